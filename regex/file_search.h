@@ -1,0 +1,54 @@
+// A file search that reads a file itself and reports its matching lines.
+//
+// The object form of the library's file search (SCompileRGrep .. SFileClose
+// wrap one process-wide instance). Each FileSearch owns its compiled pattern
+// and its read buffer and reuses both from file to file, so searching many
+// files costs one compile and no allocation per file.
+//
+// Contract: the file is read in large blocks (64 KiB or more), each searched
+// as a whole; memory stays bounded whatever the file size, except for a
+// single line longer than a block. Lines end at LF; a CR before the LF is
+// not part of the line's text; a last line without a line break counts.
+//
+// Thread safety: one FileSearch per thread; distinct objects are independent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gleaner::rx {
+
+class FileSearch {
+ public:
+  FileSearch();
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+
+  // Compiles PATTERN (the syntax of ygrep.h) with the case flag (-1
+  // case-sensitive, 0 folding). A repeated call with the same pattern and
+  // flag reuses what was compiled. Returns false for an invalid pattern and
+  // puts the reason into *error when given; the search then finds nothing.
+  bool Compile(std::string_view pattern, int32_t caseFlag, std::string* error = nullptr);
+
+  // Counting mode on an already open file: reads FD from offset 0 (pread,
+  // the descriptor's offset is left alone) and returns the number of lines
+  // that hold a match, or -1 when a read fails. Stops looking at a line once
+  // it matched.
+  int64_t CountMatchingLines(int fd);
+
+  // Line mode: open PATH, then take the matching lines one by one as
+  // "N:text\r\n"; the view stays valid until the next call. Close returns
+  // the number of lines returned and closes the file.
+  bool Open(const std::string& path);
+  bool NextMatchingLine(std::string_view& line);
+  int64_t Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gleaner::rx

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the Debian packages Gleaner builds and tests with, when missing.
+# Usage: scripts/deps.sh [extra-package ...]
+set -eu
+PACKAGES="cmake g++ make pkg-config qt6-base-dev libre2-dev libzip-dev libgtest-dev zip unzip $*"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs them all under ctest, offscreen.
+set -eu
+cd "$(dirname "$0")/.."
+# ripgrep is not needed by the tests; grep's counts are the cross-check.
+scripts/deps.sh grep
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
+cmake --build build/test -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cd build/test
+ctest --output-on-failure -j"$(nproc)" --timeout 600
