@@ -1,0 +1,24 @@
+#include "platform/zip/extract_budget.h"
+
+#include <algorithm>
+
+namespace gleaner {
+
+uint64_t ExtractBudget::Reserve(uint64_t fileSystemBytes) {
+  constexpr uint64_t kReserve = uint64_t{64} << 20;
+  return std::min(kReserve, fileSystemBytes / 20);
+}
+
+ExtractBudget::ExtractBudget(uint64_t cap, uint64_t freeBytes, uint64_t fileSystemBytes) {
+  const uint64_t reserve = Reserve(fileSystemBytes);
+  const uint64_t usable = freeBytes > reserve ? freeBytes - reserve : 0;
+  remaining_ = std::min(cap, usable);
+}
+
+bool ExtractBudget::Take(uint64_t bytes) {
+  if (!Fits(bytes)) return false;
+  remaining_ -= bytes;
+  return true;
+}
+
+}  // namespace gleaner

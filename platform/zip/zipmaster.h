@@ -1,0 +1,74 @@
+// The zip extractor Gleaner unpacks archives with, over libzip.
+//
+// Set ZipFilename, ExtrBaseDir and Password, then call Extract: every file
+// member is written straight into ExtrBaseDir under the last component of
+// its name (inner folders are dropped), replacing a file of that name when
+// ExtrOptions holds ExtrOverWrite; without it the existing file is kept and
+// a code-0 message says so. Folder members are passed over. Archives are
+// outside input, so:
+//   - nothing is ever written outside ExtrBaseDir: a name is cut to what
+//     follows its last '/' or '\'; an empty name, "." and ".." are skipped
+//     (code 0); ExtrBaseDir itself must not be a link;
+//   - a member is never written through what already stands at its name: it
+//     is written under a private name and renamed over that entry, so a link
+//     there is replaced, not followed; a folder there is never removed (the
+//     member fails). Link members are not created at all (code 0): a link
+//     would let a later reader reach outside the folder;
+//   - bytes are counted as they are inflated, never trusted from headers: an
+//     archive that would exceed the free space of the target (less a
+//     reserve) or MaxExtractBytes, that holds more than MaxMembers entries,
+//     whose members claim more compressed bytes than the file holds (as
+//     overlapping members do), or a member inflating to another size than it
+//     declares, is refused;
+//   - a wrong password, a truncated or corrupt archive, a CRC error: an
+//     error; a partly written member never appears under its name.
+// The first error ends the extraction; members written before it stay in
+// ExtrBaseDir, for the caller to delete with the folder. Codes are listed in
+// zip_codes.h; every message names the archive and, if any, the member.
+// Cancel, from inside OnMessage or elsewhere on the same thread, ends the
+// extraction under way without a message; it has no effect before Extract
+// starts. Extract must not be called from inside OnMessage.
+//
+// Thread safety: one object per thread; distinct objects are independent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace gleaner {
+
+enum class ExtrOption { ExtrOverWrite };
+
+class TZipMaster {
+ public:
+  std::string ZipFilename;
+  std::string ExtrBaseDir;
+  // Tried on encrypted members; empty for none.
+  std::string Password;
+  std::set<ExtrOption> ExtrOptions{ExtrOption::ExtrOverWrite};
+  // Upper bound of the bytes one archive may unpack to.
+  uint64_t MaxExtractBytes = uint64_t{4} << 30;
+  // Upper bound of the entries (folders included) one archive may hold.
+  uint64_t MaxMembers = 100000;
+  // Called with (ErrCode, Message); ErrCode 0 is informative.
+  std::function<void(int errCode, const std::string& message)> OnMessage;
+
+  // Unpacks ZipFilename into ExtrBaseDir. Returns the number of members
+  // written; errors go through OnMessage and are counted in ErrorCount.
+  int Extract();
+  // Ends the extraction under way (the current member is removed).
+  void Cancel() { cancelled_ = true; }
+  // Errors reported by the last Extract.
+  int ErrorCount() const { return errorCount_; }
+
+ private:
+  friend class ZipExtraction;
+  void Report(int errCode, const std::string& message);
+
+  bool cancelled_ = false;
+  int errorCount_ = 0;
+};
+
+}  // namespace gleaner

@@ -1,0 +1,147 @@
+// The extractor's everyday promises: members land flat in the folder, a
+// later member replaces an earlier one of the same name, the overwrite
+// option decides about files already there, encrypted archives open only
+// with their password, and Cancel ends a run from inside OnMessage.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/zip/zip_codes.h"
+#include "tests/platform/zip_fixture.h"
+
+namespace gleaner {
+namespace {
+
+using namespace ziptest;
+using Names = std::vector<std::string>;
+
+TEST(ZipExtract, MembersLandFlatInTheFolderWithoutTheirInnerFolders) {
+  ZipTree tree;
+  WriteFile(tree.src() / "top.txt", "top\n");
+  WriteFile(tree.src() / "deep/er/inner.txt", "inner\n");
+  WriteFile(tree.src() / "deep/side.bin", std::string("\0\1\2", 3));
+  WriteFile(tree.src() / "deep/empty.txt", "");
+  tree.Zip(ShellQuote(tree.archive().string()) + " -r .");
+
+  TZipMaster zip;
+  int written = 0;
+  const Messages messages = tree.Extract(zip, tree.archive(), &written);
+
+  EXPECT_EQ(written, 4);
+  EXPECT_TRUE(messages.ErrorCodes().empty());
+  EXPECT_EQ(zip.ErrorCount(), 0);
+  EXPECT_EQ(tree.OutEntries(), (Names{"empty.txt", "inner.txt", "side.bin", "top.txt"}));
+  EXPECT_EQ(ReadFile(tree.out() / "inner.txt"), "inner\n");
+  EXPECT_EQ(ReadFile(tree.out() / "side.bin"), std::string("\0\1\2", 3));
+}
+
+TEST(ZipExtract, KeepsTheMembersDate) {
+  ZipTree tree;
+  WriteFile(tree.src() / "dated.txt", "x");
+  const std::string dated = ShellQuote((tree.src() / "dated.txt").string());
+  ASSERT_EQ(std::system(("touch -t 200103041530 " + dated).c_str()), 0);
+  struct stat original;
+  ASSERT_EQ(stat((tree.src() / "dated.txt").c_str(), &original), 0);
+  tree.Zip(ShellQuote(tree.archive().string()) + " dated.txt");
+
+  TZipMaster zip;
+  tree.Extract(zip, tree.archive());
+
+  struct stat copy;
+  ASSERT_EQ(stat((tree.out() / "dated.txt").c_str(), &copy), 0);
+  EXPECT_NEAR(static_cast<double>(copy.st_mtime), static_cast<double>(original.st_mtime), 2.0);
+}
+
+TEST(ZipExtract, LaterMemberOfTheSameNameReplacesTheEarlier) {
+  ZipTree tree;
+  WriteWithLibzip(tree.archive(), {{"one/same.txt", "first"}, {"two/same.txt", "second"}});
+
+  TZipMaster zip;
+  int written = 0;
+  const Messages messages = tree.Extract(zip, tree.archive(), &written);
+
+  EXPECT_EQ(written, 2);
+  EXPECT_TRUE(messages.all.empty());
+  EXPECT_EQ(tree.OutEntries(), (Names{"same.txt"}));
+  EXPECT_EQ(ReadFile(tree.out() / "same.txt"), "second");
+}
+
+TEST(ZipExtract, OverwriteOptionDecidesAboutAFileAlreadyThere) {
+  struct Case {
+    bool overwrite;
+    const char* expected;
+    std::vector<int> codes;
+  } const cases[] = {
+      {true, "from archive", {}},
+      {false, "already here", {zipcode::kInfo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overwrite ? "overwrite" : "keep");
+    ZipTree tree;
+    WriteFile(tree.out() / "note.txt", "already here");
+    WriteWithLibzip(tree.archive(), {{"note.txt", "from archive"}});
+
+    TZipMaster zip;
+    if (!c.overwrite) zip.ExtrOptions.clear();
+    const Messages messages = tree.Extract(zip, tree.archive());
+
+    EXPECT_EQ(ReadFile(tree.out() / "note.txt"), c.expected);
+    EXPECT_EQ(messages.Codes(), c.codes);
+    EXPECT_EQ(tree.OutEntries(), (Names{"note.txt"}));
+  }
+}
+
+TEST(ZipExtract, EncryptedArchiveUnpacksOnlyWithItsPassword) {
+  struct Case {
+    const char* password;
+    std::vector<int> errors;
+    Names left;
+  } const cases[] = {
+      {"sesame", {}, {"secret.txt"}},
+      {"wrong", {zipcode::kWrongPassword}, {}},
+      {"", {zipcode::kWrongPassword}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("password \"") + c.password + "\"");
+    ZipTree tree;
+    WriteFile(tree.src() / "secret.txt", std::string(5000, 's'));
+    tree.Zip("-P sesame " + ShellQuote(tree.archive().string()) + " secret.txt");
+
+    TZipMaster zip;
+    zip.Password = c.password;
+    const Messages messages = tree.Extract(zip, tree.archive());
+
+    EXPECT_EQ(messages.ErrorCodes(), c.errors);
+    EXPECT_EQ(zip.ErrorCount(), static_cast<int>(c.errors.size()));
+    EXPECT_EQ(tree.OutEntries(), c.left);
+    if (!c.errors.empty()) {
+      const std::string& text = messages.all.back().second;
+      EXPECT_NE(text.find(tree.archive().string()), std::string::npos) << text;
+      EXPECT_NE(text.find("secret.txt"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(ZipExtract, CancelFromInsideOnMessageEndsTheRun) {
+  ZipTree tree;
+  // The link member draws an informative message before any file is written.
+  WriteWithLibzip(tree.archive(), {{"lnk", "elsewhere", true}, {"a.txt", "a"}, {"b.txt", "b"}});
+
+  TZipMaster zip;
+  zip.ZipFilename = tree.archive().string();
+  zip.ExtrBaseDir = tree.out().string();
+  int calls = 0;
+  zip.OnMessage = [&](int, const std::string&) {
+    ++calls;
+    zip.Cancel();
+  };
+
+  EXPECT_EQ(zip.Extract(), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(tree.OutEntries().empty());
+
+  zip.OnMessage = nullptr;
+  EXPECT_EQ(zip.Extract(), 2) << "a cancel ends one run, not the next";
+}
+
+}  // namespace
+}  // namespace gleaner
