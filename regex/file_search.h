@@ -13,6 +13,7 @@
 // Thread safety: one FileSearch per thread; distinct objects are independent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +23,11 @@ namespace gleaner::rx {
 
 class FileSearch {
  public:
-  FileSearch();
+  static constexpr size_t kDefaultBlockSize = size_t{256} << 10;
+
+  // BLOCKSIZE is the read size; tests pass small ones to cut lines across
+  // block boundaries.
+  explicit FileSearch(size_t blockSize = kDefaultBlockSize);
   ~FileSearch();
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
@@ -45,6 +50,10 @@ class FileSearch {
   bool Open(const std::string& path);
   bool NextMatchingLine(std::string_view& line);
   int64_t Close();
+
+  // Counting mode on the file opened by Open: the number of matching lines
+  // not yet returned, or -1 when a read fails. Close still closes the file.
+  int64_t CountRemainingLines();
 
  private:
   struct Impl;

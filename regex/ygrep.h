@@ -42,6 +42,7 @@
 namespace gleaner::rx {
 class CompiledPattern;  // our compiled form; defined in the implementation
 class FileSearchState;
+struct MemoryCursor;    // what a block remembers between RGrep calls
 }  // namespace gleaner::rx
 
 constexpr int32_t kRGrepCaseSensitive = -1;
@@ -57,6 +58,8 @@ struct RGrepBlock {
   // After CompileRGrep returned non-zero: why, in plain words.
   std::string error;
   std::shared_ptr<const gleaner::rx::CompiledPattern> compiled;
+  // Lets RGrep continue from matchEnd without looking back over the text.
+  std::shared_ptr<gleaner::rx::MemoryCursor> cursor;
 };
 
 // Compiles PATTERN for the memory search. Returns 0 on success; otherwise a

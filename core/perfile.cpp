@@ -1,0 +1,193 @@
+// One file of a search run: one open, one fstat, one read of the first
+// bytes, then the count (text files through the library's file search on the
+// open descriptor, binary files through the block-wise memory search).
+// Compiled patterns and buffers live in the FileSearcher and are reused.
+#include "core/perfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <limits>
+
+#include "core/binary_count.h"
+#include "regex/file_search.h"
+#include "regex/ygrep.h"
+
+namespace gleaner {
+namespace {
+
+constexpr size_t kFirstLookSize = 100;
+constexpr const char* kFallbackDateTimeFormat = "dd/mm/yy  h:mm";
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// -1 on a read error, else the number of bytes read (short only at the end).
+ssize_t ReadAt(int fd, char* into, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = pread(fd, into + done, length - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// The last-write time at the resolution the result list shows (two
+// seconds), or 1 January 1980 00:00 local when it cannot be shown.
+std::time_t LastWriteTime(const struct stat& st) {
+  std::time_t t = st.st_mtime;
+  std::tm local{};
+  if (localtime_r(&t, &local) != nullptr) return t - (local.tm_sec % 2);
+  std::tm fallback{};
+  fallback.tm_year = 80;
+  fallback.tm_mday = 1;
+  fallback.tm_isdst = -1;
+  return std::mktime(&fallback);
+}
+
+int32_t ToCount(int64_t count) {
+  return static_cast<int32_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
+}
+
+std::string_view NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+std::string_view DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+}
+
+}  // namespace
+
+FileKind KindOfFirstBytes(std::string_view firstBytes) {
+  for (char c : firstBytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 && b != 9 && b != 10 && b != 13) return FileKind::Binary;
+  }
+  return FileKind::Text;
+}
+
+bool IsWordPerfect(std::string_view firstBytes) {
+  return firstBytes.size() >= 4 && firstBytes.substr(0, 4) == std::string_view("\xFFWPC", 4);
+}
+
+bool HasZipExtension(std::string_view path) {
+  if (path.size() < 4) return false;
+  const std::string_view tail = path.substr(path.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p';
+}
+
+struct FileSearcher::Impl {
+  rx::FileSearch textSearch;
+  BinaryMatchCounter binaryCounter;
+  RGrepBlock block;
+  std::string blockPattern;
+  int32_t blockCaseFlag = 0;
+  bool blockCompiled = false;
+  bool blockValid = false;
+  std::array<char, kFirstLookSize> firstLook{};
+
+  // The block's pattern, compiled again only when pattern or case changed.
+  bool CompileBlock(const std::string& pattern, int32_t caseFlag) {
+    if (!blockCompiled || blockPattern != pattern || blockCaseFlag != caseFlag) {
+      blockValid = CompileRGrep(pattern, caseFlag, block) == 0;
+      blockPattern = pattern;
+      blockCaseFlag = caseFlag;
+      blockCompiled = true;
+    }
+    return blockValid;
+  }
+
+  int64_t CountText(int fd, const FileSearchOptions& options) {
+    if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
+    return std::max<int64_t>(textSearch.CountMatchingLines(fd), 0);
+  }
+
+  int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
+                      const FileSearchOptions& options) {
+    if (!CompileBlock(options.pattern, CaseFlag(options))) return 0;
+    const int64_t count = binaryCounter.Count(fd, size, firstBytes, IsWordPerfect(firstBytes),
+                                              options.maxMatchLen, block);
+    return std::max<int64_t>(count, 0);
+  }
+
+  static int32_t CaseFlag(const FileSearchOptions& options) {
+    return options.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
+  }
+};
+
+FileSearcher::FileSearcher() : impl_(std::make_unique<Impl>()) {}
+FileSearcher::~FileSearcher() = default;
+
+FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions& options,
+                                const std::function<void(const std::string&)>& onSearching) {
+  FileResult result;
+  const bool zip = HasZipExtension(path);
+  if (zip && !options.searchZip) return result;
+
+  // O_NONBLOCK: should the path have turned into a FIFO since the walk, the
+  // open returns at once and fstat turns it away.
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+
+  char* const first = impl_->firstLook.data();
+  const ssize_t firstLength = ReadAt(file.get(), first, zip ? 2 : kFirstLookSize);
+  if (firstLength < 0) return result;
+  const std::string_view firstBytes(first, static_cast<size_t>(firstLength));
+  if (zip) {
+    if (firstBytes == "PK") result.outcome = FileOutcome::ZipCollected;
+    return result;
+  }
+
+  const FileKind kind = KindOfFirstBytes(firstBytes);
+  const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
+  if (!wanted) return result;
+  if (onSearching) onSearching(path);
+
+  const int64_t count = kind == FileKind::Binary
+                            ? impl_->CountBinary(file.get(), st.st_size, firstBytes, options)
+                            : impl_->CountText(file.get(), options);
+  result.count = ToCount(count);
+  if (result.count == 0) {
+    result.outcome = FileOutcome::NoMatch;
+    return result;
+  }
+
+  result.outcome = FileOutcome::Matched;
+  ResultRow& row = result.row;
+  row.FileName = NameOf(path);
+  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  row.Matches = std::to_string(result.count);
+  row.Type = kind == FileKind::Binary ? "B" : "T";
+  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
+  const std::string_view format =
+      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
+  row.DateTime = FormatDateTime(format, LastWriteTime(st), options.locale);
+  if (options.searchingZips) row.ExtractedPath = path;
+  return result;
+}
+
+}  // namespace gleaner

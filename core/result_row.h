@@ -1,0 +1,25 @@
+// A row of the file list: what one file with matches contributes to a search
+// result, as the texts the list shows, plus the derived path and title.
+// Plain data; safe to copy between threads.
+#pragma once
+
+#include <string>
+
+namespace gleaner {
+
+struct ResultRow {
+  std::string FileName;       // caption: the name without its directory
+  std::string Directory;      // ends in '/'; a zip member: its archive's path
+  std::string Matches;        // decimal count, at least 1
+  std::string Type;           // "T" text, "B" binary
+  std::string Size;           // bytes, decimal, no separators
+  std::string DateTime;       // last write, formatted with DateTimeFormat
+  std::string ExtractedPath;  // a zip member's unpacked copy, else empty
+};
+
+// The file to read or open: the extracted copy, else Directory + FileName.
+std::string RowFilePath(const ResultRow& row);
+// For headings: the file path, or for a zip member "NAME (in ARCHIVE)".
+std::string RowTitle(const ResultRow& row);
+
+}  // namespace gleaner

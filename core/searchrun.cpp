@@ -1,0 +1,197 @@
+// The sequence of one search run: resets, old folders, walks, zip phase and
+// summary, with the scanner's two handlers.
+#include "core/searchrun.h"
+
+#include <chrono>
+#include <filesystem>
+#include <limits>
+
+#include "core/textutil.h"
+
+namespace gleaner {
+namespace {
+
+// Marks the object busy for one Execute, also when a hook throws.
+class RunningScope {
+ public:
+  explicit RunningScope(bool& running) : running_(running) { running_ = true; }
+  ~RunningScope() { running_ = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  bool& running_;
+};
+
+int32_t SaturatingAdd(int32_t total, int64_t amount) {
+  const int64_t sum = static_cast<int64_t>(total) + amount;
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(sum > kMax ? kMax : sum);
+}
+
+}  // namespace
+
+SearchRun::SearchRun(MainGlobals& globals, SearchRunHooks hooks)
+    : globals_(globals), hooks_(std::move(hooks)) {
+  scanner_.OnDirectoryFound = [this](TTreeScanner& scanner) { OnDirectoryFound(scanner); };
+  scanner_.OnFileFound = [this](TTreeScanner& scanner) { OnFileFound(scanner); };
+  scanner_.ProcessMessages = [this] { ProcessMessages(); };
+  onSearching_ = [this](const std::string& path) { OnSearching(path); };
+}
+
+SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
+  if (running_) return SearchRunResult{};
+  RunningScope scope(running_);
+
+  ResetRunState();
+  fileOptions_ = FileSearchOptions{};
+  fileOptions_.pattern = input.searchPattern;
+  fileOptions_.maxMatchLen = input.maxMatchLen;
+  fileOptions_.locale = input.locale;
+
+  const std::string walkSpec = SpecForWalk(input.fileSpec, ReadOptions().searchZip);
+  globals_.ZipFiles.clear();
+  if (!input.listedRun) DeleteOldExtractionFolders();
+
+  const auto start = std::chrono::steady_clock::now();
+  if (input.listedRun) {
+    WalkListedRows(input.listedRows);
+  } else {
+    WalkMasks(input.startDirectory, walkSpec);
+  }
+  if (!globals_.ZipFiles.empty()) SearchArchives(UpperAscii(input.fileSpec));
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  SearchRunResult result;
+  result.started = true;
+  result.FilesSearched = filesSearched_;
+  result.FilesMatched = filesMatched_;
+  result.TotalMatches = totalMatches_;
+  result.StopRequested = stopRequested_;
+  result.elapsedSeconds = elapsed.count();
+  result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
+                               result.elapsedSeconds, input.decimalSeparator);
+  SetStatus(result.summary);
+  return result;
+}
+
+void SearchRun::ResetRunState() {
+  searchingZips_ = false;
+  stopRequested_ = false;
+  zipFailed_ = false;
+  currentZip_.clear();
+  filesSearched_ = 0;
+  filesMatched_ = 0;
+  totalMatches_ = 0;
+}
+
+void SearchRun::DeleteOldExtractionFolders() {
+  if (!globals_.TempFolders.empty()) {
+    SetStatus("Deleting temporary files");
+    // One path each: a folder name may hold a comma, which a path list
+    // would split into two other paths.
+    for (const std::string& folder : globals_.TempFolders) DeleteOnePath(folder);
+    SetStatus("");
+  }
+  globals_.TempFolders.clear();
+}
+
+void SearchRun::WalkMasks(const std::string& directory, const std::string& specText) {
+  for (const std::string& mask : MasksOf(specText)) Walk(directory, mask);
+}
+
+void SearchRun::WalkListedRows(const std::vector<ResultRow>& rows) {
+  // A copy: the window may change its lists while the walk processes messages.
+  const std::vector<ResultRow> listed = rows;
+  for (const ResultRow& row : listed) Walk(ListedRowDirectory(row), row.FileName);
+}
+
+void SearchRun::Walk(const std::string& directory, const std::string& mask) {
+  scanner_.InitialDirectory = directory;
+  scanner_.FileMask = mask;
+  scanner_.Scan();
+}
+
+void SearchRun::SearchArchives(const std::string& memberSpec) {
+  searchingZips_ = true;
+  // Archives met inside extraction folders are collected after this count
+  // is fixed, so an archive inside an archive is never unpacked.
+  const size_t archiveCount = globals_.ZipFiles.size();
+  for (size_t index = 0; index < archiveCount; ++index) {
+    const std::string archive = globals_.ZipFiles[index];
+    SearchArchive(archive, memberSpec);
+  }
+}
+
+void SearchRun::SearchArchive(const std::string& archive, const std::string& memberSpec) {
+  currentZip_ = archive;
+  zipFailed_ = false;
+  fileOptions_.currentZip = currentZip_;
+  SetStatus("Extracting Zip file " + archive);
+  if (globals_.TempPath.empty()) return;  // no private folder to unpack into
+
+  const std::string folder = ExtractionFolderFor(globals_.TempPath, archive);
+  std::error_code ignored;  // an existing folder is written into
+  std::filesystem::create_directory(folder, ignored);
+  globals_.TempFolders.push_back(folder);
+
+  zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
+  if (!zipFailed_) WalkMasks(folder, memberSpec);
+}
+
+void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
+  if (!ReadOptions().includeSubdirectories) scanner.KeepScanning = false;
+}
+
+void SearchRun::OnFileFound(TTreeScanner& scanner) {
+  ProcessMessages();
+  if (stopRequested_) {
+    scanner.KeepScanning = false;
+    return;
+  }
+  const LiveOptions live = ReadOptions();
+  fileOptions_.caseSensitive = live.caseSensitive;
+  fileOptions_.searchZip = live.searchZip;
+  fileOptions_.textFiles = live.textFiles;
+  fileOptions_.binaryFiles = live.binaryFiles;
+  fileOptions_.searchingZips = searchingZips_;
+  // The window may rebuild the format when it is activated during a run.
+  if (fileOptions_.dateTimeFormat != globals_.DateTimeFormat) {
+    fileOptions_.dateTimeFormat = globals_.DateTimeFormat;
+  }
+
+  const std::string& path = scanner.FileFound();
+  FileResult result = searcher_.Handle(path, fileOptions_, onSearching_);
+  switch (result.outcome) {
+    case FileOutcome::ZipCollected:
+      globals_.ZipFiles.push_back(path);
+      break;
+    case FileOutcome::Matched:
+      filesMatched_ = SaturatingAdd(filesMatched_, 1);
+      totalMatches_ = SaturatingAdd(totalMatches_, result.count);
+      if (hooks_.rowFound) hooks_.rowFound(result.row);
+      break;
+    case FileOutcome::PassedOver:
+    case FileOutcome::NoMatch:
+      break;
+  }
+}
+
+void SearchRun::OnSearching(const std::string& path) {
+  SetStatus(" Searching " + path);
+  filesSearched_ = SaturatingAdd(filesSearched_, 1);
+}
+
+LiveOptions SearchRun::ReadOptions() const {
+  return hooks_.readOptions ? hooks_.readOptions() : LiveOptions{};
+}
+
+void SearchRun::ProcessMessages() const {
+  if (hooks_.processMessages) hooks_.processMessages();
+}
+
+void SearchRun::SetStatus(const std::string& text) const {
+  if (hooks_.setStatus) hooks_.setStatus(text);
+}
+
+}  // namespace gleaner

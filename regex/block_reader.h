@@ -1,0 +1,48 @@
+// Reads a file in large blocks and hands it out as runs of whole lines.
+//
+// Contract: after Start(fd), each NextRegion() makes region() the next run
+// of whole lines: it ends just after an LF, or at the end of the file for a
+// last line without one. A line cut by the end of a block is carried over
+// to the next region; a line longer than the block grows the buffer until
+// it fits (the only case where memory exceeds the block size; Start gives
+// the extra back). The file is read with pread from offset 0, so the
+// descriptor's own offset is left alone and the descriptor is not owned.
+// NextRegion() returns false at the end of the file or when a read fails;
+// failed() tells the two apart.
+//
+// Thread safety: one reader per thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace gleaner::rx {
+
+class BlockReader {
+ public:
+  explicit BlockReader(size_t blockSize);
+
+  void Start(int fd);
+  void Stop() { fd_ = -1; }
+  bool NextRegion();
+  std::string_view region() const { return {buf_.get(), regionEnd_}; }
+  bool failed() const { return failed_; }
+
+ private:
+  bool ReadMore();
+  void Grow();
+
+  size_t blockSize_;
+  size_t capacity_ = 0;
+  std::unique_ptr<char[]> buf_;
+  int fd_ = -1;
+  uint64_t offset_ = 0;
+  size_t dataLen_ = 0;
+  size_t regionEnd_ = 0;
+  bool eof_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace gleaner::rx

@@ -1,0 +1,69 @@
+// A search pattern compiled for both searches, and the cache that shares it.
+//
+// A CompiledPattern holds the parse tree and the RE2 programs made from it:
+//   sources()         the ways a reported match arises: one source for all
+//                     alternatives without '&' together, one per '&'
+//                     alternative (its first term is the one reported, the
+//                     others must match in the same line);
+//   lineCandidates()  one program for the first term of every alternative,
+//                     which finds the lines worth a closer look;
+//   LineHolds(line)   whether one line satisfies some alternative.
+//
+// Contract: Compile returns the compiled pattern or nullptr with a reason in
+// *error (see pattern_parser.h for what is invalid). The same pattern, case
+// flag and code set as a recent call returns the same object, so searching
+// many files costs one compile.
+//
+// Thread safety: a CompiledPattern is immutable and safe to use from many
+// threads; Compile may be called concurrently (the cache has a lock).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regex/encoding.h"
+#include "regex/pattern_tree.h"
+
+namespace re2 {
+class RE2;
+}
+
+namespace gleaner::rx {
+
+struct MatchSource {
+  std::unique_ptr<re2::RE2> first;
+  std::vector<std::unique_ptr<re2::RE2>> others;  // empty unless from '&'
+};
+
+class CompiledPattern {
+ public:
+  static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, int32_t caseFlag,
+                                                        std::string* error);
+  ~CompiledPattern();
+
+  const PatternTree& tree() const { return tree_; }
+  bool foldCase() const { return foldCase_; }
+  const std::vector<MatchSource>& sources() const { return sources_; }
+  const re2::RE2& lineCandidates() const { return *lineCandidates_; }
+  bool hasConjunction() const { return hasConjunction_; }
+  bool LineHolds(std::string_view line) const;
+
+  // Builds without the cache; for Compile and for tests.
+  static std::shared_ptr<const CompiledPattern> Build(std::string_view pattern, bool foldCase,
+                                                      Encoding encoding, std::string* error);
+
+ private:
+  CompiledPattern() = default;
+  bool Init(std::string_view pattern, bool foldCase, Encoding encoding, std::string* error);
+
+  PatternTree tree_;
+  bool foldCase_ = false;
+  bool hasConjunction_ = false;
+  std::vector<MatchSource> sources_;
+  std::unique_ptr<re2::RE2> lineCandidates_;
+};
+
+}  // namespace gleaner::rx

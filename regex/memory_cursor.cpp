@@ -1,0 +1,73 @@
+#include "regex/memory_cursor.h"
+
+#include "regex/line_finder.h"
+#include "regex/re2_match.h"
+
+namespace gleaner::rx {
+namespace {
+
+bool NextNonEmpty(const re2::RE2& re, std::string_view text, size_t from, size_t* start, size_t* end) {
+  while (FindMatch(re, text, from, start, end)) {
+    if (*end > *start) return true;
+    from = *start + 1;  // an empty match is never reported: move on
+  }
+  return false;
+}
+
+// Judges the line around POS, looking back no further than LOW, a line start.
+void JudgeLine(const MatchSource& source, std::string_view text, size_t low, size_t pos, SourceMemo& memo) {
+  LineAround(text, low, pos, &memo.lineStart, &memo.lineEnd);
+  const std::string_view line = text.substr(memo.lineStart, memo.lineEnd - memo.lineStart);
+  memo.lineHolds = true;
+  for (const auto& other : source.others) memo.lineHolds = memo.lineHolds && HoldsMatch(*other, line);
+  memo.lineKnown = true;
+}
+
+bool NextFromSource(const MatchSource& source, std::string_view text, size_t from, SourceMemo& memo,
+                    size_t* start, size_t* end) {
+  while (NextNonEmpty(*source.first, text, from, start, end)) {
+    if (source.others.empty()) return true;
+    if (!memo.lineKnown || *start < memo.lineStart || *start >= memo.lineEnd) {
+      const size_t low = memo.lineKnown && memo.lineEnd <= *start ? memo.lineEnd : 0;
+      JudgeLine(source, text, low, *start, memo);
+    }
+    if (memo.lineHolds) return true;
+    from = memo.lineEnd;
+  }
+  return false;
+}
+
+bool Continues(const MemoryCursor& cursor, const CompiledPattern& pattern, std::string_view text, size_t from) {
+  return cursor.pattern == &pattern && cursor.text == text.data() && cursor.size == text.size() &&
+         from == cursor.lastEnd && from != 0;
+}
+
+}  // namespace
+
+bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from, MemoryCursor& cursor,
+                     size_t* start, size_t* end) {
+  const auto& sources = pattern.sources();
+  if (!Continues(cursor, pattern, text, from)) {
+    cursor = MemoryCursor{&pattern, text.data(), text.size(), 0, std::vector<SourceMemo>(sources.size())};
+  }
+  bool any = false;
+  for (size_t k = 0; k < sources.size(); ++k) {
+    SourceMemo& memo = cursor.sources[k];
+    if (!memo.known || from < memo.from || (memo.found && from > memo.start)) {
+      memo.known = true;
+      memo.from = from;
+      memo.found = NextFromSource(sources[k], text, from, memo, &memo.start, &memo.end);
+    }
+    if (!memo.found) continue;
+    const bool better = !any || memo.start < *start || (memo.start == *start && memo.end > *end);
+    if (better) {
+      *start = memo.start;
+      *end = memo.end;
+      any = true;
+    }
+  }
+  if (any) cursor.lastEnd = *end;
+  return any;
+}
+
+}  // namespace gleaner::rx

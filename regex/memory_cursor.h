@@ -1,0 +1,47 @@
+// What a memory search remembers between calls on one block, so that
+// stepping through a text from match to match stays linear: the next match
+// of each source computed so far, and the line last checked for the other
+// terms of an '&' alternative.
+//
+// Contract: NextMemoryMatch finds the leftmost-longest non-empty match that
+// begins at or after FROM in TEXT, across all sources of PATTERN. The
+// cursor's memory is used only while the caller continues the same text
+// (same address and size, FROM at the end of the previous match); any other
+// call starts afresh. Never fails.
+//
+// Thread safety: a cursor belongs to one block; one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "regex/compiled_pattern.h"
+
+namespace gleaner::rx {
+
+struct SourceMemo {
+  bool known = false;
+  size_t from = 0;
+  bool found = false;
+  size_t start = 0;
+  size_t end = 0;
+  // The line last judged for the other terms of an '&' alternative.
+  bool lineKnown = false;
+  size_t lineStart = 0;
+  size_t lineEnd = 0;
+  bool lineHolds = false;
+};
+
+struct MemoryCursor {
+  const void* pattern = nullptr;
+  const char* text = nullptr;
+  size_t size = 0;
+  size_t lastEnd = 0;
+  std::vector<SourceMemo> sources;
+};
+
+bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from,
+                     MemoryCursor& cursor, size_t* start, size_t* end);
+
+}  // namespace gleaner::rx

@@ -1,0 +1,28 @@
+// The two questions the searches ask RE2, with our line rules applied.
+//
+// Contract:
+//   FindMatch   the leftmost-longest match of RE in TEXT that begins at or
+//               after FROM, as byte offsets [*start, *end). TEXT is the
+//               whole context, so '^' and word boundaries at FROM look at
+//               the byte before it. A CR that the line-end anchor took in
+//               is trimmed from the end. False when there is none.
+//   HoldsMatch  whether LINE (one line with its LF, or the text's last line)
+//               holds a match of RE; an empty match counts.
+// Neither fails: RE2 reports no errors once compiled.
+//
+// Thread safety: RE2 objects are safe to match from several threads.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace re2 {
+class RE2;
+}
+
+namespace gleaner::rx {
+
+bool FindMatch(const re2::RE2& re, std::string_view text, size_t from, size_t* start, size_t* end);
+bool HoldsMatch(const re2::RE2& re, std::string_view line);
+
+}  // namespace gleaner::rx
