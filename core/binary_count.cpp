@@ -64,6 +64,7 @@ struct BinaryMatchCounter::Window {
   int64_t base = 0;
   size_t length = 0;
   int64_t resume = 0;
+  bool onLongLine = false;  // the unfinished line outgrew longestWholeLine_
   int64_t end() const { return base + static_cast<int64_t>(length); }
 };
 
@@ -116,13 +117,15 @@ int64_t BinaryMatchCounter::Count(int fd, int64_t size, std::string_view firstBy
 // up to its last line feed after the resume point; on an unfinished line,
 // nothing until the line is longestWholeLine_ bytes long, then up to the
 // overlap before the window's end (moved back to the start of a character).
-int64_t BinaryMatchCounter::DecidedLimit(const Window& w, size_t overlap) const {
+int64_t BinaryMatchCounter::DecidedLimit(Window& w, size_t overlap) const {
   const char* text = buffer_.data();
   const size_t from = static_cast<size_t>(w.resume - w.base);
   if (const void* lastLf = memrchr(text + from, '\n', w.length - from)) {
+    w.onLongLine = false;
     return w.base + (static_cast<const char*>(lastLf) - text) + 1;
   }
-  if (w.length - from < longestWholeLine_) return w.resume;
+  if (!w.onLongLine && w.length - from < longestWholeLine_) return w.resume;
+  w.onLongLine = true;
   int64_t limit = w.end() - static_cast<int64_t>(overlap);
   for (int back = 0; back < 3 && limit > w.resume && IsUtf8Continuation(text[limit - w.base]); ++back) {
     --limit;

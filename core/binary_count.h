@@ -56,7 +56,7 @@ class BinaryMatchCounter {
 
  private:
   struct Window;
-  int64_t DecidedLimit(const Window& w, size_t overlap) const;
+  int64_t DecidedLimit(Window& w, size_t overlap) const;
   int64_t SearchWindow(Window& w, int64_t limit, bool atEnd, int maxMatchLen, RGrepBlock& block) const;
   void KeepUnfinishedLine(Window& w);
 

@@ -181,7 +181,7 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
   row.FileName = NameOf(path);
   row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
   row.Matches = std::to_string(result.count);
-  row.Type = kind == FileKind::Binary ? "B" : "T";
+  row.Type.assign(1, kind == FileKind::Binary ? 'B' : 'T');
   row.Size = std::to_string(static_cast<int64_t>(st.st_size));
   const std::string_view format =
       options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;

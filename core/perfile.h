@@ -9,8 +9,13 @@
 // that starts with FF "WPC" has 0x80 and 0xCF read as blanks. Text files are
 // counted by matching lines, binary files by single matches of length at
 // most maxMatchLen, with NULs read as byte 1. A binary file of any size is
-// searched without being read whole into memory. A file that cannot be
-// opened or read is passed over like one that cannot be opened.
+// searched without being read whole into memory (see binary_count.h).
+//
+// Files are regular files or links to them, opened once without blocking
+// (a FIFO, device or directory is passed over, never read). Failure: a file
+// that cannot be opened, examined or given its first look is PassedOver; a
+// read error or an invalid pattern during the count gives a count of 0
+// (NoMatch: it was searched, no row). Nothing is thrown.
 //
 // Not thread-safe: a FileSearcher holds reusable buffers and compiled
 // patterns; use one per thread.
@@ -39,7 +44,7 @@ struct FileSearchOptions {
   int maxMatchLen = 300;       // MaxMatchLen
   bool searchingZips = false;  // SearchingZips
   std::string currentZip;      // CurrentZip
-  std::string dateTimeFormat;  // DateTimeFormat
+  std::string dateTimeFormat;  // DateTimeFormat; empty: "dd/mm/yy  h:mm"
   DateTimeLocale locale;       // separators for the date
 };
 
