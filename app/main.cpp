@@ -1,13 +1,15 @@
-// Placeholder entry until the main window lands: a window that says so.
+// Gleaner's entry. The program reads no command line: Qt gets only the
+// program's own name, so no option of Qt's can change it either.
 #include <QApplication>
-#include <QLabel>
+#include <clocale>
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Gleaner");
-  QLabel label("Gleaner: the main window is being built.");
-  label.setWindowTitle("Gleaner");
-  label.resize(400, 100);
-  label.show();
-  return app.exec();
+#include "ui/Startup.h"
+
+int main(int, char** argv) {
+  std::setlocale(LC_ALL, "");  // the pattern library reads the user's character set
+  char fallbackName[] = "gleaner";
+  int qtArgc = 1;
+  char* qtArgv[] = {argv != nullptr && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  QApplication application(qtArgc, qtArgv);
+  return gleaner::RunGleaner();
 }

@@ -8,6 +8,8 @@ scripts/deps.sh grep
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+export LC_ALL=C.UTF-8
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build/test

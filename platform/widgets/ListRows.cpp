@@ -1,0 +1,94 @@
+#include "platform/widgets/ListRows.h"
+
+namespace gleaner {
+
+ListRows::ListRows(QObject* parent) : QAbstractTableModel(parent) {
+  flushTimer_.setSingleShot(true);
+  flushTimer_.setInterval(kBatchMs);
+  connect(&flushTimer_, &QTimer::timeout, this, &ListRows::Flush);
+  sinceFlush_.start();
+}
+
+void ListRows::SetColumns(const QStringList& captions) {
+  Flush();
+  beginResetModel();
+  captions_ = captions;
+  alignments_.resize(captions.size(), Qt::AlignLeft);
+  endResetModel();
+}
+
+void ListRows::SetColumnAlignment(int column, Qt::Alignment alignment) {
+  if (column < 0 || column >= ColumnCount()) return;
+  alignments_[column] = alignment;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+  if (shownRows_ > 0) emit dataChanged(index(0, column), index(shownRows_ - 1, column));
+}
+
+Qt::Alignment ListRows::ColumnAlignment(int column) const {
+  return column >= 0 && column < ColumnCount() ? alignments_[column] : Qt::AlignLeft;
+}
+
+void ListRows::AddRow(const QStringList& texts) {
+  rows_.push_back(texts);
+  if (sinceFlush_.elapsed() >= kBatchMs) {
+    Flush();
+  } else if (!flushTimer_.isActive()) {
+    flushTimer_.start();
+  }
+}
+
+void ListRows::SetRows(std::vector<QStringList> rows) {
+  flushTimer_.stop();
+  beginResetModel();
+  rows_ = std::move(rows);
+  shownRows_ = static_cast<int>(rows_.size());
+  endResetModel();
+  sinceFlush_.restart();
+}
+
+void ListRows::Clear() { SetRows({}); }
+
+int ListRows::RowCount() const { return static_cast<int>(rows_.size()); }
+
+const QStringList& ListRows::Row(int row) const {
+  static const QStringList none;
+  return row >= 0 && row < RowCount() ? rows_[row] : none;
+}
+
+QString ListRows::Text(int row, int column) const { return Row(row).value(column); }
+
+void ListRows::Flush() {
+  flushTimer_.stop();
+  sinceFlush_.restart();
+  const int total = RowCount();
+  if (total == shownRows_) return;
+  beginInsertRows({}, shownRows_, total - 1);
+  shownRows_ = total;
+  endInsertRows();
+}
+
+int ListRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+
+int ListRows::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount();
+}
+
+QVariant ListRows::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shownRows_) return {};
+  if (role == Qt::DisplayRole) return Text(index.row(), index.column());
+  if (role == Qt::TextAlignmentRole) {
+    return static_cast<int>(ColumnAlignment(index.column()) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant ListRows::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return ColumnCaption(section);
+  if (role == Qt::TextAlignmentRole) {
+    return static_cast<int>(ColumnAlignment(section) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+}  // namespace gleaner

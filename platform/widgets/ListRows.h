@@ -1,0 +1,60 @@
+// The row store behind a report-style list view: rows of texts (a caption
+// and its sub-values), column captions and column alignments.
+//
+// Appending is cheap however long the list grows: new rows wait in a
+// pending batch that is handed to the views at most every kBatchMs (a view
+// re-lays out all its rows on every change, so handing rows over one by one
+// would cost time that grows with the list). Every reader sees the pending
+// rows too, so a batch is never observable, only its painting is deferred.
+//
+// Contract: rows are indexed from 0 in list order; a row may hold fewer
+// texts than there are columns (the rest read as empty). Failure: reads
+// outside the rows give empty texts. User-interface thread only.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
+#include <vector>
+
+namespace gleaner {
+
+class ListRows : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kBatchMs = 100;
+
+  explicit ListRows(QObject* parent = nullptr);
+
+  void SetColumns(const QStringList& captions);
+  int ColumnCount() const { return static_cast<int>(captions_.size()); }
+  QString ColumnCaption(int column) const { return captions_.value(column); }
+  void SetColumnAlignment(int column, Qt::Alignment alignment);
+  Qt::Alignment ColumnAlignment(int column) const;
+
+  void AddRow(const QStringList& texts);
+  void SetRows(std::vector<QStringList> rows);  // replaces all rows at once
+  void Clear();
+  int RowCount() const;
+  const QStringList& Row(int row) const;
+  QString Text(int row, int column) const;
+
+  // Hands the pending rows to the views now.
+  void Flush();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  QStringList captions_;
+  std::vector<Qt::Alignment> alignments_;
+  std::vector<QStringList> rows_;  // shown rows, then pending ones
+  int shownRows_ = 0;
+  QElapsedTimer sinceFlush_;
+  QTimer flushTimer_;
+};
+
+}  // namespace gleaner

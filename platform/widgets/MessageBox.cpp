@@ -1,0 +1,55 @@
+#include "platform/widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace gleaner {
+namespace {
+
+MessageBoxHandler& CurrentHandler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+QMessageBox::Icon QtIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Exclamation: return QMessageBox::Warning;
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+BoxAnswer ShowRealBox(const MessageBoxRequest& request) {
+  const QMessageBox::StandardButtons buttons =
+      request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+  QMessageBox box(QtIcon(request.icon), request.caption, request.text, buttons, request.owner);
+  box.setTextFormat(Qt::PlainText);
+  if (request.buttons == BoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return BoxAnswer::Yes;
+    case QMessageBox::No: return BoxAnswer::No;
+    default: break;
+  }
+  // Closing a Yes/No box with Escape or its close button answers No.
+  return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+}
+
+}  // namespace
+
+BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
+                         BoxIcon icon, BoxButtons buttons) {
+  MessageBoxRequest request{owner, text, caption, icon, buttons};
+  if (request.caption.isEmpty()) request.caption = QApplication::applicationDisplayName();
+  if (CurrentHandler()) return CurrentHandler()(request);
+  return ShowRealBox(request);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  MessageBoxHandler previous = std::move(CurrentHandler());
+  CurrentHandler() = std::move(handler);
+  return previous;
+}
+
+}  // namespace gleaner

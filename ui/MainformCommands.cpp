@@ -1,0 +1,51 @@
+// The main window's small commands: the menus, the drive selector and the
+// expression token list. The search run, printing and the dialogs of saved
+// searches, preferences and the directory listing plug into the slots left
+// empty here.
+#include <QComboBox>
+
+#include "core/pattern.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/DriveComboBox.h"
+#include "platform/widgets/HelpViewer.h"
+#include "ui/About.h"
+#include "ui/Mainform.h"
+
+namespace gleaner {
+
+void TfrmMain::cmdSearchClick() {}
+void TfrmMain::cmdStopClick() {}
+void TfrmMain::cmdPrintClick() {}
+void TfrmMain::RetrieveSearch1Click() {}
+void TfrmMain::SaveSearch1Click() {}
+void TfrmMain::Preferences1Click() {}
+void TfrmMain::View1Click() {}
+void TfrmMain::Open1Click() {}
+void TfrmMain::Edit1Click() {}
+
+void TfrmMain::Dir1MouseDown(Qt::MouseButton button, const QPoint& position) {
+  // The right button will open the listing of the folder's files.
+  (void)button;
+  (void)position;
+}
+
+void TfrmMain::cboRegExpClick(int index) {
+  if (index < 0) return;
+  const std::string item = cboRegExp->itemText(index).toStdString();
+  const std::string text = AppendRegExpToken(cboSearch->currentText().toStdString(), item);
+  cboSearch->setEditText(QString::fromStdString(text));
+}
+
+void TfrmMain::Drive1Change() { Dir1->SetDirectory(Drive1->Drive()); }
+
+void TfrmMain::Exit1Click() { close(); }
+
+void TfrmMain::Refresh1Click() { Dir1->Refresh(); }
+
+void TfrmMain::Contents1Click() { ShowHelpContents(this, HelpFile); }
+
+void TfrmMain::About1Click() {
+  if (frmAbout_ != nullptr) frmAbout_->exec();
+}
+
+}  // namespace gleaner

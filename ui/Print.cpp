@@ -1,0 +1,93 @@
+#include "ui/Print.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/MessageBox.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/Placement.h"
+
+namespace gleaner {
+namespace {
+
+constexpr int kSelectedFileOption = 1;
+
+}  // namespace
+
+TfrmPrint::TfrmPrint(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("frmPrint"));
+  setWindowTitle(QStringLiteral("Print"));
+  setFont(DesignFont());
+  setFixedSize(372, 126);
+  MakeOptions();
+  cmdPrint = MakeButton("cmdPrint", QStringLiteral("&Print"), 14);
+  cmdPrintSetup = MakeButton("cmdPrintSetup", QStringLiteral("Printer &Setup"), 48);
+  cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), 82);
+  cmdPrint->setDefault(true);
+  connect(cmdPrint, &QPushButton::clicked, this, &TfrmPrint::cmdPrintClick);
+  connect(cmdPrintSetup, &QPushButton::clicked, this, &TfrmPrint::cmdPrintSetupClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &TfrmPrint::cmdCancelClick);
+}
+
+void TfrmPrint::MakeOptions() {
+  optPrint = new QGroupBox(QStringLiteral(" Print Options "), this);
+  optPrint->setObjectName(QStringLiteral("optPrint"));
+  optPrint->setGeometry(8, 6, 252, 112);
+  optPrintItems = new QButtonGroup(optPrint);
+  const QStringList captions{QStringLiteral("File list only"),
+                             QStringLiteral("Matches for currently selected file"),
+                             QStringLiteral("Matches for all files")};
+  for (int index = 0; index < captions.size(); ++index) {
+    auto* option = new QRadioButton(captions[index], optPrint);
+    option->setObjectName(QStringLiteral("optPrint%1").arg(index));
+    option->setGeometry(12, 22 + index * 28, 232, 20);
+    optPrintItems->addButton(option, index);
+  }
+  optPrintItems->button(0)->setChecked(true);
+}
+
+QPushButton* TfrmPrint::MakeButton(const char* name, const QString& caption, int top) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(270, top, 94, 28);
+  return button;
+}
+
+void TfrmPrint::SetSelectedFileTest(std::function<bool()> hasSelectedFile) {
+  hasSelectedFile_ = std::move(hasSelectedFile);
+}
+
+int TfrmPrint::SelectedOption() const { return optPrintItems->checkedId(); }
+
+void TfrmPrint::cmdPrintSetupClick() {
+  QPrintDialog setup(&CurrentPrinter(), this);
+  setup.setWindowTitle(QStringLiteral("Printer Setup"));
+  setup.exec();
+}
+
+void TfrmPrint::cmdPrintClick() {
+  printChoice_ = SelectedOption();
+  const bool hasSelection = hasSelectedFile_ && hasSelectedFile_();
+  if (printChoice_ == kSelectedFileOption && !hasSelection) {
+    ShowMessageBox(this, QStringLiteral("No file is currently selected"), QStringLiteral("Error"),
+                   BoxIcon::Exclamation);
+    printChoice_ = -1;
+    return;
+  }
+  accept();
+}
+
+void TfrmPrint::cmdCancelClick() { reject(); }
+
+void TfrmPrint::showEvent(QShowEvent* event) {
+  CentreOnScreen(this);
+  QDialog::showEvent(event);
+}
+
+}  // namespace gleaner
