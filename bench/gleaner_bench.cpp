@@ -1,0 +1,200 @@
+// gleaner-bench: one search run without a window, for timing and for
+// cross-checking counts against grep.
+//
+//   gleaner-bench [--case] [--word] [--literal] [--no-subdirs]
+//                 [--text-only|--binary-only] [--rows] [--zip] DIR MASKS TEXT
+//
+// TEXT is checked and built like the search box's text; a refused text or
+// one that does not compile ends the program with exit code 2 and the reason
+// on stderr. Prints the summary line on stdout (after the rows with --rows:
+// File Name, Directory, Matches, Type, Size, tab-separated, in the order
+// found) and the peak memory on stderr. Exit code 0 after a run, 1 for bad
+// arguments, 2 for a refused text, 3 for an error during the run. The
+// extraction folders and the private temporary folder are removed at exit.
+// Single-threaded.
+#include <sys/resource.h>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/pattern.h"
+#include "core/searchrun.h"
+#include "core/settings_defaults.h"
+#include "core/textutil.h"
+#include "platform/zip/zipmaster.h"
+
+namespace {
+
+using gleaner::LiveOptions;
+
+struct BenchArguments {
+  LiveOptions live;
+  bool wholeWords = false;
+  bool literal = false;
+  bool printRows = false;
+  std::string directory;
+  std::string masks;
+  std::string text;
+};
+
+constexpr const char* kUsage =
+    "usage: gleaner-bench [--case] [--word] [--literal] [--no-subdirs]\n"
+    "                     [--text-only|--binary-only] [--rows] [--zip] DIR MASKS TEXT\n";
+
+bool ApplyFlag(const std::string& flag, BenchArguments& arguments) {
+  LiveOptions& live = arguments.live;
+  if (flag == "--case") live.caseSensitive = true;
+  else if (flag == "--word") arguments.wholeWords = true;
+  else if (flag == "--literal") arguments.literal = true;
+  else if (flag == "--no-subdirs") live.includeSubdirectories = false;
+  else if (flag == "--text-only") live.binaryFiles = false;
+  else if (flag == "--binary-only") live.textFiles = false;
+  else if (flag == "--rows") arguments.printRows = true;
+  else if (flag == "--zip") live.searchZip = true;
+  else return false;
+  return true;
+}
+
+std::optional<BenchArguments> ParseArguments(int argc, char** argv) {
+  BenchArguments arguments;
+  std::vector<std::string> positional;
+  for (int index = 1; index < argc; ++index) {
+    const std::string word = argv[index];
+    if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
+      if (!ApplyFlag(word, arguments)) {
+        std::cerr << "gleaner-bench: unknown option " << word << "\n";
+        return std::nullopt;
+      }
+    } else {
+      positional.push_back(word);
+    }
+  }
+  if (positional.size() != 3 || (!arguments.live.textFiles && !arguments.live.binaryFiles)) {
+    return std::nullopt;
+  }
+  arguments.directory = positional[0];
+  arguments.masks = positional[1];
+  arguments.text = positional[2];
+  return arguments;
+}
+
+// The search box's check; prints why a text is refused.
+bool AcceptSearchText(const BenchArguments& arguments) {
+  std::string compileError;
+  const auto showRefusal = [](const std::string& text, const std::string& caption) {
+    std::cerr << caption << ": " << text << "\n";
+  };
+  if (gleaner::CheckSearchPattern(arguments.text, arguments.literal, showRefusal, &compileError)) {
+    return true;
+  }
+  if (!compileError.empty()) std::cerr << "Regular Expression Error: " << compileError << "\n";
+  return false;
+}
+
+// Unpacks with the zip extractor; an error is reported and ends that archive.
+bool ExtractArchive(const std::string& archive, const std::string& folder) {
+  gleaner::TZipMaster zip;
+  bool failed = false;
+  zip.ZipFilename = archive;
+  zip.ExtrBaseDir = folder;
+  zip.Password = gleaner::kDefaultExtractPassword;
+  zip.OnMessage = [&](int errCode, const std::string& message) {
+    if (errCode == 0) return;
+    std::cerr << "Zip File Error: Error in Zip file: " << zip.ZipFilename << ": " << message
+              << "\n";
+    zip.Cancel();
+    failed = true;
+  };
+  zip.Extract();
+  return !failed;
+}
+
+void PrintRow(const gleaner::ResultRow& row) {
+  std::string line;
+  line.reserve(row.FileName.size() + row.Directory.size() + 32);
+  line.append(row.FileName).append("\t").append(row.Directory).append("\t");
+  line.append(row.Matches).append("\t").append(row.Type).append("\t");
+  line.append(row.Size).append("\n");
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+char LocaleDecimalSeparator() {
+  const std::lconv* conventions = std::localeconv();
+  if (conventions == nullptr || conventions->decimal_point == nullptr) return '.';
+  const char separator = conventions->decimal_point[0];
+  return separator == '\0' ? '.' : separator;
+}
+
+gleaner::DateTimeLocale BenchDateLocale() {
+  gleaner::DateTimeLocale locale;
+  locale.shortDateFormat = "yyyy-MM-dd";
+  locale.timeFormat = "HH:mm:ss";
+  return locale;
+}
+
+void PrintPeakMemory() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return;
+  std::fprintf(stderr, "peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+void RemoveTemporaryFolders(gleaner::MainGlobals& globals) {
+  for (const std::string& folder : globals.TempFolders) gleaner::DeleteOnePath(folder);
+  globals.TempFolders.clear();
+  gleaner::RemovePrivateTempPath(globals);
+}
+
+gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::MainGlobals& globals) {
+  gleaner::SearchRunHooks hooks;
+  hooks.readOptions = [&] { return arguments.live; };
+  if (arguments.printRows) hooks.rowFound = PrintRow;
+  hooks.extract = ExtractArchive;
+
+  gleaner::SearchRunInput input;
+  input.searchPattern =
+      gleaner::BuildSearchPattern(arguments.text, arguments.literal, arguments.wholeWords);
+  input.fileSpec = arguments.masks;
+  input.startDirectory = arguments.directory;
+  input.locale = BenchDateLocale();
+  input.decimalSeparator = LocaleDecimalSeparator();
+
+  gleaner::SearchRun run(globals, std::move(hooks));
+  return run.Execute(input);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const std::optional<BenchArguments> arguments = ParseArguments(argc, argv);
+  if (!arguments) {
+    std::cerr << kUsage;
+    return 1;
+  }
+  if (!AcceptSearchText(*arguments)) return 2;
+
+  gleaner::MainGlobals globals;
+  if (!gleaner::InitMainGlobals(globals) && arguments->live.searchZip) {
+    std::cerr << "gleaner-bench: no private temporary folder; archives are not unpacked\n";
+  }
+  gleaner::ApplyDateTimeRule(globals, BenchDateLocale());
+
+  int exitCode = 0;
+  try {
+    const gleaner::SearchRunResult result = RunSearch(*arguments, globals);
+    std::fflush(stdout);
+    std::cout << result.summary << std::endl;
+  } catch (const std::exception& error) {
+    std::cerr << "gleaner-bench: " << error.what() << "\n";
+    exitCode = 3;
+  }
+  RemoveTemporaryFolders(globals);
+  PrintPeakMemory();
+  return exitCode;
+}
