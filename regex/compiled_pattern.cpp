@@ -5,12 +5,13 @@
 #include "regex/pattern_parser.h"
 #include "regex/re2_match.h"
 #include "regex/re2_syntax.h"
+#include "regex/word_chars.h"
 
 namespace gleaner::rx {
 namespace {
 
-std::string Union(const std::vector<std::string>& parts, bool foldCase) {
-  std::string out = Re2Flags(foldCase);
+std::string Union(const std::vector<std::string>& parts) {
+  std::string out = "(?m)";
   for (size_t k = 0; k < parts.size(); ++k) {
     if (k > 0) out += '|';
     out += "(?:" + parts[k] + ")";
@@ -18,10 +19,11 @@ std::string Union(const std::vector<std::string>& parts, bool foldCase) {
   return out;
 }
 
-std::unique_ptr<re2::RE2> MakeRe2(const std::string& text, bool bytewise, std::string* error) {
+std::unique_ptr<re2::RE2> MakeRe2(const std::string& text, bool bytewise, std::string* error,
+                                  bool longest = true) {
   re2::RE2::Options options;
   options.set_encoding(bytewise ? re2::RE2::Options::EncodingLatin1 : re2::RE2::Options::EncodingUTF8);
-  options.set_longest_match(true);
+  options.set_longest_match(longest);
   options.set_log_errors(false);
   options.set_max_mem(int64_t{64} << 20);
   auto re = std::make_unique<re2::RE2>(text, options);
@@ -30,25 +32,78 @@ std::unique_ptr<re2::RE2> MakeRe2(const std::string& text, bool bytewise, std::s
   return nullptr;
 }
 
+bool IsBoundary(const Piece& piece) { return piece.atom.kind == AtomKind::WordBoundary; }
+
+// A single term of single characters, with word boundaries at its ends and
+// nowhere else: the whole-word search. Its boundaries are checked again in
+// our code, which knows letters beyond ASCII; RE2's \b does not (and is
+// left out next to such a letter, see re2_syntax.cpp). The fixed width
+// keeps that exact: a match that fails the check has no shorter match at
+// the same start that could pass.
+bool BoundariesOnlyAtEdges(const PatternTree& tree) {
+  if (tree.alternatives.size() != 1 || tree.alternatives[0].terms.size() != 1) return false;
+  const std::vector<Piece>& pieces = tree.alternatives[0].terms[0].pieces;
+  if (pieces.size() < 2 || !(IsBoundary(pieces.front()) || IsBoundary(pieces.back()))) return false;
+  size_t consuming = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const bool edge = k == 0 || k + 1 == pieces.size();
+    if (IsBoundary(pieces[k])) {
+      if (!edge) return false;
+      continue;
+    }
+    if (pieces[k].repeat != Repeat::One) return false;
+    ++consuming;
+  }
+  return consuming > 0;
+}
+
 }  // namespace
 
 CompiledPattern::~CompiledPattern() = default;
 
+bool CompiledPattern::EdgesHold(std::string_view text, size_t start, size_t end) const {
+  return (!boundaryAtStart_ || IsWordBoundary(text, start, tree_.bytewise)) &&
+         (!boundaryAtEnd_ || IsWordBoundary(text, end, tree_.bytewise));
+}
+
 bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding encoding, std::string* error) {
   if (!ParsePattern(pattern, encoding == Encoding::Utf8, tree_, error)) return false;
   foldCase_ = foldCase;
-  const bool bytewise = tree_.bytewise;
-  std::vector<std::string> plain, firsts;
-  for (const Alternative& alt : tree_.alternatives) {
-    firsts.push_back(TermToRe2(alt.terms[0]));
+  if (BoundariesOnlyAtEdges(tree_)) {
+    const Term& term = tree_.alternatives[0].terms[0];
+    boundaryAtStart_ = IsBoundary(term.pieces.front());
+    boundaryAtEnd_ = IsBoundary(term.pieces.back());
+  }
+  std::vector<std::string> firsts;
+  for (const Alternative& alt : tree_.alternatives) firsts.push_back(TermToRe2(alt.terms[0], foldCase));
+  if (!BuildSources(firsts, error)) return false;
+  lineCandidates_ = MakeRe2(Union(firsts), tree_.bytewise, error);
+  if (!lineCandidates_) return false;
+  // \C: any byte, so the lead-in also crosses bytes that are not UTF-8.
+  lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + Union(firsts) + ")", tree_.bytewise, error, false);
+  if (!lineFinder_) return false;
+  LiteralPlan plan = PlanLiterals(tree_, foldCase);
+  literalKind_ = plan.kind;
+  if (plan.kind != LiteralKind::None) scanner_ = std::make_unique<LiteralScanner>(std::move(plan.needles));
+  return true;
+}
+
+// One source for all plain alternatives together, then one per '&' one.
+bool CompiledPattern::BuildSources(const std::vector<std::string>& firsts, std::string* error) {
+  std::vector<std::string> plain, plainNonEmpty;
+  bool plainNullable = false;
+  for (size_t k = 0; k < tree_.alternatives.size(); ++k) {
+    const Alternative& alt = tree_.alternatives[k];
     if (alt.terms.size() == 1) {
-      plain.push_back(firsts.back());
+      plain.push_back(firsts[k]);
+      plainNonEmpty.push_back(NonEmptyTermToRe2(alt.terms[0], foldCase_));
+      plainNullable = plainNullable || IsNullable(alt.terms[0]);
       continue;
     }
     hasConjunction_ = true;
     MatchSource source;
     for (const Term& term : alt.terms) {
-      auto re = MakeRe2(Union({TermToRe2(term)}, foldCase), bytewise, error);
+      auto re = MakeRe2(Union({TermToRe2(term, foldCase_)}), tree_.bytewise, error);
       if (!re) return false;
       if (!source.first) {
         source.first = std::move(re);
@@ -56,16 +111,22 @@ bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding enc
         source.others.push_back(std::move(re));
       }
     }
+    if (IsNullable(alt.terms[0])) {
+      source.firstNonEmpty = MakeRe2(Union({NonEmptyTermToRe2(alt.terms[0], foldCase_)}), tree_.bytewise, error);
+      if (!source.firstNonEmpty) return false;
+    }
     sources_.push_back(std::move(source));
   }
-  if (!plain.empty()) {
-    MatchSource source;
-    source.first = MakeRe2(Union(plain, foldCase), bytewise, error);
-    if (!source.first) return false;
-    sources_.insert(sources_.begin(), std::move(source));
+  if (plain.empty()) return true;
+  MatchSource source;
+  source.first = MakeRe2(Union(plain), tree_.bytewise, error);
+  if (!source.first) return false;
+  if (plainNullable) {
+    source.firstNonEmpty = MakeRe2(Union(plainNonEmpty), tree_.bytewise, error);
+    if (!source.firstNonEmpty) return false;
   }
-  lineCandidates_ = MakeRe2(Union(firsts, foldCase), bytewise, error);
-  return lineCandidates_ != nullptr;
+  sources_.insert(sources_.begin(), std::move(source));
+  return true;
 }
 
 bool CompiledPattern::LineHolds(std::string_view line) const {
@@ -75,6 +136,17 @@ bool CompiledPattern::LineHolds(std::string_view line) const {
     if (all) return true;
   }
   return false;
+}
+
+bool CompiledPattern::LineSatisfies(std::string_view line) const {
+  if (edgeChecked()) {
+    size_t start = 0, end = 0;
+    for (size_t from = 0; FindMatch(*lineCandidates_, line, from, &start, &end); from = start + 1) {
+      if (EdgesHold(line, start, end)) return true;
+    }
+    return false;
+  }
+  return hasConjunction_ ? LineHolds(line) : HoldsMatch(*lineCandidates_, line);
 }
 
 std::shared_ptr<const CompiledPattern> CompiledPattern::Build(std::string_view pattern, bool foldCase,

@@ -7,7 +7,10 @@
 //                     others must match in the same line);
 //   lineCandidates()  one program for the first term of every alternative,
 //                     which finds the lines worth a closer look;
-//   LineHolds(line)   whether one line satisfies some alternative.
+//   LineHolds(line)   whether one line satisfies some '&' or plain
+//                     alternative, each asked separately;
+//   scanner()         literal needles that find matching or candidate lines
+//                     without RE2 (see literal_plan.h).
 //
 // Contract: Compile returns the compiled pattern or nullptr with a reason in
 // *error (see pattern_parser.h for what is invalid). The same pattern, case
@@ -25,6 +28,8 @@
 #include <vector>
 
 #include "regex/encoding.h"
+#include "regex/literal_plan.h"
+#include "regex/literal_scanner.h"
 #include "regex/pattern_tree.h"
 
 namespace re2 {
@@ -36,6 +41,10 @@ namespace gleaner::rx {
 struct MatchSource {
   std::unique_ptr<re2::RE2> first;
   std::vector<std::unique_ptr<re2::RE2>> others;  // empty unless from '&'
+  std::unique_ptr<re2::RE2> firstNonEmpty;        // only when first can match empty
+
+  // What the memory search looks for: the non-empty matches of first.
+  const re2::RE2& reported() const { return firstNonEmpty ? *firstNonEmpty : *first; }
 };
 
 class CompiledPattern {
@@ -48,8 +57,25 @@ class CompiledPattern {
   bool foldCase() const { return foldCase_; }
   const std::vector<MatchSource>& sources() const { return sources_; }
   const re2::RE2& lineCandidates() const { return *lineCandidates_; }
+  // lineCandidates() behind ".*?", leftmost-first: see FindMatchEnd.
+  const re2::RE2& lineFinder() const { return *lineFinder_; }
   bool hasConjunction() const { return hasConjunction_; }
+  // Whether a line a search stops in must still be asked LineSatisfies.
+  bool needsLineCheck() const { return hasConjunction_ || edgeChecked(); }
+
+  // The whole-word form (one term, word boundaries only at its ends, fixed
+  // width): EdgesHold checks those boundaries again with word characters
+  // of every script. Matches of RE2 that fail it are no matches.
+  bool edgeChecked() const { return boundaryAtStart_ || boundaryAtEnd_; }
+  bool EdgesHold(std::string_view text, size_t start, size_t end) const;
   bool LineHolds(std::string_view line) const;
+  // Whether one line (with its LF) satisfies the pattern, asked on its own.
+  bool LineSatisfies(std::string_view line) const;
+
+  // The literal fast path: Exact or Required needles, and their scanner
+  // (nullptr for LiteralKind::None). See literal_plan.h.
+  LiteralKind literalKind() const { return literalKind_; }
+  const LiteralScanner* scanner() const { return scanner_.get(); }
 
   // Builds without the cache; for Compile and for tests.
   static std::shared_ptr<const CompiledPattern> Build(std::string_view pattern, bool foldCase,
@@ -58,12 +84,18 @@ class CompiledPattern {
  private:
   CompiledPattern() = default;
   bool Init(std::string_view pattern, bool foldCase, Encoding encoding, std::string* error);
+  bool BuildSources(const std::vector<std::string>& firsts, std::string* error);
 
   PatternTree tree_;
   bool foldCase_ = false;
   bool hasConjunction_ = false;
+  bool boundaryAtStart_ = false;
+  bool boundaryAtEnd_ = false;
   std::vector<MatchSource> sources_;
   std::unique_ptr<re2::RE2> lineCandidates_;
+  std::unique_ptr<re2::RE2> lineFinder_;
+  LiteralKind literalKind_ = LiteralKind::None;
+  std::unique_ptr<LiteralScanner> scanner_;
 };
 
 }  // namespace gleaner::rx

@@ -32,6 +32,7 @@ struct FileSearch::Impl {
   size_t countedTo = 0;  // line breaks before it are in lineNumber
   int64_t lineNumber = 1;
   int64_t returned = 0;
+  LinePace pace;
   std::string out;
 };
 
@@ -42,6 +43,7 @@ void FileSearch::Impl::Begin(int fd) {
   countedTo = 0;
   lineNumber = 1;
   returned = 0;
+  pace = LinePace{};
 }
 
 void FileSearch::Impl::CloseOwnFd() {
@@ -56,7 +58,7 @@ bool FileSearch::Impl::NextLine(std::string_view& line, bool numbered) {
     if (haveRegion) {
       const std::string_view region = reader.region();
       size_t ls = 0, le = 0;
-      const bool found = pos < region.size() && FindMatchingLine(*pattern, region, pos, &ls, &le);
+      const bool found = pos < region.size() && FindMatchingLine(*pattern, region, pos, &ls, &le, &pace);
       const size_t upTo = found ? ls : region.size();
       if (numbered) lineNumber += std::count(region.begin() + countedTo, region.begin() + upTo, '\n');
       countedTo = upTo;

@@ -5,10 +5,13 @@
 // and its read buffer and reuses both from file to file, so searching many
 // files costs one compile and no allocation per file.
 //
-// Contract: the file is read in large blocks (64 KiB or more), each searched
-// as a whole; memory stays bounded whatever the file size, except for a
-// single line longer than a block. Lines end at LF; a CR before the LF is
-// not part of the line's text; a last line without a line break counts.
+// Contract: the file is read in large blocks (256 KiB unless the
+// constructor says otherwise), each searched as a whole: literal needles
+// (literal_scanner.h) or RE2's DFA find the lines, never one call per line.
+// Memory stays bounded whatever the file size, except for a single line
+// longer than a block. Lines end at LF; a CR before the LF is not part of
+// the line's text; a last line without a line break counts. A read error
+// ends the file: counting returns -1, line mode returns no further line.
 //
 // Thread safety: one FileSearch per thread; distinct objects are independent.
 #pragma once

@@ -5,6 +5,8 @@
 // FROM that satisfies PATTERN as [*lineStart, *lineEnd), the end just past
 // its LF (or the region's end for a last line without one), or false when
 // no line is left. The region is searched as a whole, not line by line.
+// PACE, when given, carries from call to call how close together matches
+// come, which picks the quicker of two ways to ask RE2 (same results).
 // Never fails.
 //
 // Thread safety: pure with respect to its arguments.
@@ -17,8 +19,12 @@
 
 namespace gleaner::rx {
 
+struct LinePace {
+  bool dense = false;
+};
+
 bool FindMatchingLine(const CompiledPattern& pattern, std::string_view region, size_t from, size_t* lineStart,
-                      size_t* lineEnd);
+                      size_t* lineEnd, LinePace* pace = nullptr);
 
 // The line of REGION around POS, looking back no further than FROM.
 void LineAround(std::string_view region, size_t from, size_t pos, size_t* lineStart, size_t* lineEnd);

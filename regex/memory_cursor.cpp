@@ -1,5 +1,7 @@
 #include "regex/memory_cursor.h"
 
+#include <algorithm>
+
 #include "regex/line_finder.h"
 #include "regex/re2_match.h"
 
@@ -25,7 +27,7 @@ void JudgeLine(const MatchSource& source, std::string_view text, size_t low, siz
 
 bool NextFromSource(const MatchSource& source, std::string_view text, size_t from, SourceMemo& memo,
                     size_t* start, size_t* end) {
-  while (NextNonEmpty(*source.first, text, from, start, end)) {
+  while (NextNonEmpty(source.reported(), text, from, start, end)) {
     if (source.others.empty()) return true;
     if (!memo.lineKnown || *start < memo.lineStart || *start >= memo.lineEnd) {
       const size_t low = memo.lineKnown && memo.lineEnd <= *start ? memo.lineEnd : 0;
@@ -37,9 +39,20 @@ bool NextFromSource(const MatchSource& source, std::string_view text, size_t fro
   return false;
 }
 
+std::string Edges(std::string_view text) {
+  const size_t n = std::min(text.size(), MemoryCursor::kEdge);
+  return std::string(text.substr(0, n)).append(text.substr(text.size() - n));
+}
+
+bool SameEdges(const std::string& edges, std::string_view text) {
+  const size_t n = std::min(text.size(), MemoryCursor::kEdge);
+  return edges.size() == 2 * n && text.compare(0, n, edges.data(), n) == 0 &&
+         text.compare(text.size() - n, n, edges.data() + n, n) == 0;
+}
+
 bool Continues(const MemoryCursor& cursor, const CompiledPattern& pattern, std::string_view text, size_t from) {
   return cursor.pattern == &pattern && cursor.text == text.data() && cursor.size == text.size() &&
-         from == cursor.lastEnd && from != 0;
+         from == cursor.lastEnd && from != 0 && SameEdges(cursor.edges, text);
 }
 
 }  // namespace
@@ -47,8 +60,18 @@ bool Continues(const MemoryCursor& cursor, const CompiledPattern& pattern, std::
 bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from, MemoryCursor& cursor,
                      size_t* start, size_t* end) {
   const auto& sources = pattern.sources();
+  if (pattern.edgeChecked()) {
+    while (NextNonEmpty(sources[0].reported(), text, from, start, end)) {
+      if (pattern.EdgesHold(text, *start, *end)) return true;
+      from = *start + 1;
+    }
+    return false;
+  }
+  if (sources.size() == 1 && sources[0].others.empty()) {
+    return NextNonEmpty(sources[0].reported(), text, from, start, end);  // nothing worth remembering
+  }
   if (!Continues(cursor, pattern, text, from)) {
-    cursor = MemoryCursor{&pattern, text.data(), text.size(), 0, std::vector<SourceMemo>(sources.size())};
+    cursor = MemoryCursor{&pattern, text.data(), text.size(), 0, Edges(text), std::vector<SourceMemo>(sources.size())};
   }
   bool any = false;
   for (size_t k = 0; k < sources.size(); ++k) {

@@ -1,18 +1,22 @@
 // What a memory search remembers between calls on one block, so that
 // stepping through a text from match to match stays linear: the next match
 // of each source computed so far, and the line last checked for the other
-// terms of an '&' alternative.
+// terms of an '&' alternative. Without it, a text whose '&' alternative
+// matches rarely while another matches often would be searched again from
+// every match end to the rare one: quadratic.
 //
 // Contract: NextMemoryMatch finds the leftmost-longest non-empty match that
 // begins at or after FROM in TEXT, across all sources of PATTERN. The
-// cursor's memory is used only while the caller continues the same text
-// (same address and size, FROM at the end of the previous match); any other
-// call starts afresh. Never fails.
+// cursor's memory is used only while the caller continues the same text:
+// same address and size, the same first and last bytes (a caller that
+// slides a window through one buffer changes those), and FROM at the end of
+// the previous match. Any other call starts afresh. Never fails.
 //
 // Thread safety: a cursor belongs to one block; one thread at a time.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,10 +38,13 @@ struct SourceMemo {
 };
 
 struct MemoryCursor {
+  static constexpr size_t kEdge = 32;
+
   const void* pattern = nullptr;
   const char* text = nullptr;
   size_t size = 0;
   size_t lastEnd = 0;
+  std::string edges;  // the text's first and last kEdge bytes
   std::vector<SourceMemo> sources;
 };
 

@@ -20,10 +20,21 @@ bool FindMatch(const re2::RE2& re, std::string_view text, size_t from, size_t* s
 }
 
 bool HoldsMatch(const re2::RE2& re, std::string_view line) {
-  size_t s = 0, e = 0;
-  if (!FindMatch(re, line, 0, &s, &e)) return false;
-  // Past the line's LF, RE2 sees the start of an empty line that is not ours.
-  return !(s == line.size() && !line.empty() && line.back() == '\n');
+  // Without its LF the line ends where the text ends, which '$' and word
+  // boundaries treat alike, and RE2 sees no empty line past it.
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return re.Match(re2::StringPiece(line.data(), line.size()), 0, line.size(), re2::RE2::UNANCHORED, nullptr, 0);
+}
+
+bool FindMatchEnd(const re2::RE2& finder, std::string_view text, size_t from, size_t* end) {
+  if (from > text.size()) return false;
+  re2::StringPiece match;
+  if (!finder.Match(re2::StringPiece(text.data(), text.size()), from, text.size(), re2::RE2::ANCHOR_START, &match,
+                    1)) {
+    return false;
+  }
+  *end = static_cast<size_t>(match.data() + match.size() - text.data());
+  return true;
 }
 
 }  // namespace gleaner::rx

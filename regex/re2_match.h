@@ -8,6 +8,11 @@
 //               is trimmed from the end. False when there is none.
 //   HoldsMatch  whether LINE (one line with its LF, or the text's last line)
 //               holds a match of RE; an empty match counts.
+//   FindMatchEnd  for a FINDER built as ".*?" ahead of a pattern and
+//               compiled leftmost-first (CompiledPattern::lineFinder): the
+//               end of the earliest-starting match at or after FROM, which
+//               lies in that match's line. One forward pass, no search back
+//               for the match's start.
 // Neither fails: RE2 reports no errors once compiled.
 //
 // Thread safety: RE2 objects are safe to match from several threads.
@@ -24,5 +29,6 @@ namespace gleaner::rx {
 
 bool FindMatch(const re2::RE2& re, std::string_view text, size_t from, size_t* start, size_t* end);
 bool HoldsMatch(const re2::RE2& re, std::string_view line);
+bool FindMatchEnd(const re2::RE2& finder, std::string_view text, size_t from, size_t* end);
 
 }  // namespace gleaner::rx

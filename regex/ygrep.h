@@ -24,14 +24,48 @@
 //                reported is that of a
 // Everything else, ( ) { } ? / included, stands for itself.
 //
+// Where the syntax leaves room, this library decides:
+//   - Line breaks: neither '.' nor any set matches CR or LF, and a CR or LF
+//     in the pattern is an error, so a match never holds a line break and a
+//     lone CR inside a line is matched by nothing. A match that ends at a
+//     line end never includes the CR of CR LF; a CR that ends the text also
+//     counts as a line end for '$'.
+//   - '^' and '$' anchor at the start and end of every '&' operand too.
+//   - '*', '+', '-' after '^', '\<' or '\>' are plain; runs of them combine
+//     ("a+-" reads as "a*").
+//   - A trailing lone backslash stands for itself (a literal search for
+//     "C:\" finds "C:\").
+//   - Invalid, with a reason such as "Unclosed '[' at position 3" (positions
+//     count characters from 1): an empty pattern, an empty alternative
+//     ("Nothing after '|' at position 2"), an unclosed '[', a range whose
+//     end is below its start, a line break in the pattern.
+//   - Word characters for \< \> are letters and decimal digits of any
+//     script and the underscore, when the pattern is the whole-word form:
+//     one term of single characters (no repeats) with boundaries only at
+//     its ends, as "Match whole words only" builds it. The one gap there: a
+//     boundary between a non-word character of the pattern ("\<-x") and a
+//     letter beyond ASCII, or between '.' or a set and a letter beyond ASCII
+//     it would match, is missed. In other patterns word characters are
+//     ASCII ones, and a boundary right next to a letter beyond ASCII is not
+//     checked at all.
+//   - Case folding: an ASCII letter matches its two ASCII cases only; other
+//     letters fold as Unicode says (as Latin-1 in an 8-bit code set).
+//
 // Case flag: -1 is case-sensitive, 0 folds letter case. Texts are bytes:
 // read as UTF-8 when the locale's code set is UTF-8 (invalid bytes never stop
-// a search), as Latin-1 otherwise. Matching is leftmost-longest.
+// a search; '.' and sets do not match them), as Latin-1 otherwise. A pattern
+// that is not valid UTF-8 is read byte for byte. Matching is leftmost-longest.
+//
+// Cost: a pattern is compiled once; compiling the same pattern, case flag
+// and code set again (as the per-file search does for every file) reuses
+// the compiled form. Stepping RGrep through a text from match end to match
+// end costs time proportional to the text, however many matches it holds.
 //
 // Thread safety: the memory search is safe to call concurrently as long as
-// each thread uses its own RGrepBlock. The file search holds the state of one
-// file in the library: one file search at a time in the whole process, and
-// never two interleaved. Use FileSearch directly for an independent one.
+// each thread uses its own RGrepBlock; compiling is safe from any thread.
+// The file search holds the state of one file in the library: one file
+// search at a time in the whole process, and never two interleaved. Use
+// gleaner::rx::FileSearch (file_search.h) directly for an independent one.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Matches, ::testing::Values(
     EncodedCase{"abc", -1, "\xff\xfe abc", {3, 6}},  // invalid bytes do not stop the search
     EncodedCase{"abc", 0, "\xc3 ABC \xe9", {2, 5}},
     EncodedCase{"\xe9", -1, "caf\xe9", {3, 4}},      // a pattern that is not UTF-8: byte for byte
-    EncodedCase{"\\<élan\\>", -1, "élans un élan", {10, 15}}));
+    EncodedCase{"k", 0, "\u212A K", {4, 5}},          // ASCII letters fold within ASCII only
+    EncodedCase{"\\<élan\\>", -1, "élans un élan", {10, 15}},
+    EncodedCase{"\\<é", -1, "né é", {4, 6}},                 // letters beyond ASCII are word characters
+    EncodedCase{"\\<café\\>", 0, "cafés écafé CAFÉ", {15, 20}},
+    EncodedCase{"\\<x\\>", -1, "éx x", {4, 5}},
+    EncodedCase{"\\<x\\>", -1, "\xffx", {1, 2}}));           // an invalid byte is no letter
 
 INSTANTIATE_TEST_SUITE_P(Table, Latin1Matches, ::testing::Values(
     EncodedCase{"\xe9", -1, "x\xe9", {1, 2}},
@@ -58,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Latin1Matches, ::testing::Values(
     EncodedCase{"\xe9", -1, "x\xc9", kNoMatch},
     EncodedCase{"x.y", -1, "x\xe9y", {0, 3}},
     EncodedCase{"[\xe0-\xff]+", -1, "a\xe9\xe8z", {1, 3}},
+    EncodedCase{"\\<x\\>", -1, "\xe9x x", {3, 4}},              // a Latin-1 letter is a word character
     EncodedCase{"é", -1, "xé", {1, 3}}));  // UTF-8 bytes are two Latin-1 characters
 
 TEST_F(EncodingTest, FollowsTheLocaleUnlessOverridden) {

@@ -101,10 +101,10 @@ TEST(FileSearchBlocks, EveryBlockSizeGivesTheSameLines) {
 TEST(FileSearchBlocks, LineLongerThanTheBlock) {
   const std::string longLine = std::string(100000, 'y') + "needle" + std::string(5000, 'z');
   TempDir dir;
-  const std::string path = dir.Write("long.txt", "a\n" + longLine + "\nneedle\n");
+  const std::string path = dir.Write("long.txt", std::string("a\n") + longLine + "\nneedle\n");
   FileSearch search(4096);
   ASSERT_TRUE(search.Compile("needle", -1));
-  EXPECT_EQ(MatchingLines(search, path), (Lines{"2:" + longLine + "\r\n", "3:needle\r\n"}));
+  EXPECT_EQ(MatchingLines(search, path), (Lines{std::string("2:") + longLine + "\r\n", "3:needle\r\n"}));
   // The grown buffer is given back; the next file still searches correctly.
   const std::string small = dir.Write("small.txt", "needle\nx\nneedle");
   EXPECT_EQ(MatchingLines(search, small), (Lines{"1:needle\r\n", "3:needle\r\n"}));
@@ -152,7 +152,7 @@ TEST(FileSearchFiles, OneObjectSearchesFileAfterFile) {
   for (int i = 1; i <= 30; ++i) {
     std::string content;
     for (int k = 0; k < i; ++k) content += (k % 2 == 0) ? "k\n" : "-\n";
-    const std::string path = dir.Write("f" + std::to_string(i), content);
+    const std::string path = dir.Write(std::string("f") + std::to_string(i), content);
     EXPECT_EQ(Count(search, path), (i + 1) / 2) << i;
     EXPECT_EQ(MatchingLines(search, path).size(), static_cast<size_t>((i + 1) / 2)) << i;
   }

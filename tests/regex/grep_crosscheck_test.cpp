@@ -24,9 +24,8 @@ std::string ShellQuote(const std::string& s) {
 bool GrepAvailable() { return std::system("grep --version > /dev/null 2>&1") == 0; }
 
 long GrepCount(const std::string& options, const std::string& pattern, const std::string& path) {
-  // Word boundaries know ASCII word characters only, as grep's do in the C locale.
-  const bool asciiWords = pattern.find("\\<") != std::string::npos;
-  const std::string cmd = std::string(asciiWords ? "LC_ALL=C" : "LC_ALL=C.UTF-8") + " grep -c -a " + options + " -e " + ShellQuote(pattern) + " -- " + ShellQuote(path);
+  const std::string cmd =
+      std::string("LC_ALL=C.UTF-8 grep -c -a ") + options + " -e " + ShellQuote(pattern) + " -- " + ShellQuote(path);
   FILE* pipe = popen(cmd.c_str(), "r");
   if (pipe == nullptr) return -1;
   long count = -1;
@@ -55,8 +54,8 @@ std::vector<std::string> MakeTree(const TempDir& dir) {
       content += crlf ? "\r\n" : "\n";
     }
     if (f % 5 == 0 && !content.empty()) content.pop_back();  // no final line break
-    paths.push_back(dir.Write("d" + std::to_string(f % 7) + "/f" + std::to_string(f) + (f == 7 ? "'q" : "") + ".txt",
-                              content));
+    const std::string name = std::string("d") + std::to_string(f % 7) + "/f" + std::to_string(f) + (f == 7 ? "'q" : "") + ".txt";
+    paths.push_back(dir.Write(name, content));
   }
   return paths;
 }
@@ -101,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GrepCrossCheck, ::testing::Values(
     CrossCase{"^static", -1, "-G", "^static"},
     CrossCase{"[0-9][0-9]*x", -1, "-G", "[0-9][0-9]*x"},
     CrossCase{"\\<foo\\>", -1, "-G", "\\<foo\\>"},
+    CrossCase{"\\<é", 0, "-G -i", "\\<é"},
     CrossCase{"foo|BAR|int|(", -1, "-E", "foo|BAR|int|\\("},
     CrossCase{"bar$", 0, "-E -i", "bar\r?$"},
     CrossCase{"^$", -1, "-E", "^\r?$"},

@@ -111,11 +111,24 @@ TEST(MemorySearch, StepsThroughEveryMatchAndEnds) {
   EXPECT_EQ(AllMatches("a", -1, "aaa"), (std::vector<Span>{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(AllMatches("x*", -1, "axxbx"), (std::vector<Span>{{1, 3}, {4, 5}}));
   EXPECT_TRUE(AllMatches("x*", -1, "aaa").empty());    // only empty matches: none reported
+  EXPECT_EQ(AllMatches("a-b*", -1, "xabbyb"), (std::vector<Span>{{1, 4}, {5, 6}}));
+  EXPECT_EQ(AllMatches("^x*$", -1, "\nxx\r\n\nx"), (std::vector<Span>{{1, 3}, {6, 7}}));
+  EXPECT_EQ(AllMatches("q|x*&y", -1, "xq y\nxx"), (std::vector<Span>{{0, 1}, {1, 2}}));
   EXPECT_TRUE(AllMatches("^", -1, "a\nb\n").empty());
   EXPECT_TRUE(AllMatches("\\r\\n", -1, "a\r\nb\r\n").empty());
   EXPECT_EQ(AllMatches("cat&dog", -1, "cat dog cat\ncat\ndog cat"),
             (std::vector<Span>{{0, 3}, {8, 11}, {20, 23}}));
   EXPECT_EQ(AllMatches("ab|b&z|bc", -1, "abc zbc\nbc"), (std::vector<Span>{{0, 2}, {5, 7}, {8, 10}}));
+}
+
+TEST(MemorySearch, ABufferRewrittenBetweenCallsIsSearchedAfresh) {
+  std::string buffer = "c a b";
+  RGrepBlock block;
+  ASSERT_EQ(CompileRGrep("a&b|c", -1, block), 0);
+  ASSERT_EQ(RGrep(buffer, buffer.data(), block), 1);
+  ASSERT_EQ(block.matchEnd, buffer.data() + 1);
+  buffer = "c xxx";  // same address and size, as a sliding window leaves it
+  EXPECT_EQ(RGrep(buffer, block.matchEnd, block), 0);
 }
 
 TEST(MemorySearch, NulBytesAreOrdinaryCharacters) {

@@ -1,0 +1,207 @@
+#include "regex/literal_scanner.h"
+
+#include "regex/byte_rarity.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace gleaner::rx {
+namespace {
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+unsigned char Lower(unsigned char c) { return IsAsciiLetter(c) ? (c | 0x20) : c; }
+
+// The offsets of the two rarest bytes of NEEDLE (the same one twice for a
+// single byte), so the vector filter lets few false candidates through.
+void PickRareOffsets(const std::string& needle, bool fold, size_t* first, size_t* second) {
+  const auto rank = [&](size_t k) { return ByteCommonness(static_cast<unsigned char>(needle[k]), fold); };
+  *first = 0;
+  for (size_t k = 1; k < needle.size(); ++k) {
+    if (rank(k) < rank(*first)) *first = k;
+  }
+  *second = *first;
+  for (size_t k = 0; k < needle.size(); ++k) {
+    if (k != *first && (*second == *first || rank(k) < rank(*second))) *second = k;
+  }
+}
+
+}  // namespace
+
+LiteralScanner::LiteralScanner(std::vector<Needle> needles) {
+  for (Needle& n : needles) {
+    Probe p;
+    p.fold = n.foldAscii;
+    p.lowered = std::move(n.bytes);
+    if (p.fold) {
+      for (char& c : p.lowered) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+    }
+    PickRareOffsets(p.lowered, p.fold, &p.offset1, &p.offset2);
+    p.byte1 = static_cast<unsigned char>(p.lowered[p.offset1]);
+    p.byte2 = static_cast<unsigned char>(p.lowered[p.offset2]);
+    p.foldMask1 = p.fold && IsAsciiLetter(p.byte1) ? 0x20 : 0;
+    p.foldMask2 = p.fold && IsAsciiLetter(p.byte2) ? 0x20 : 0;
+    maxLength_ = std::max(maxLength_, p.lowered.size());
+    anyFold_ = anyFold_ || p.foldMask1 != 0 || p.foldMask2 != 0;
+    probes_.push_back(std::move(p));
+  }
+}
+
+size_t LiteralScanner::LongestAt(std::string_view text, size_t pos) const {
+  size_t best = 0;
+  for (const Probe& p : probes_) {
+    const size_t n = p.lowered.size();
+    if (n <= best || pos + n > text.size()) continue;
+    const char* at = text.data() + pos;
+    bool same = true;
+    if (!p.fold) {
+      same = std::memcmp(at, p.lowered.data(), n) == 0;
+    } else {
+      for (size_t k = 0; same && k < n; ++k) same = Lower(static_cast<unsigned char>(at[k])) == static_cast<unsigned char>(p.lowered[k]);
+    }
+    if (same) best = n;
+  }
+  return best;
+}
+
+size_t LiteralScanner::FindScalar(std::string_view text, size_t from, size_t* length) const {
+  for (size_t pos = from; pos < text.size(); ++pos) {
+    if (const size_t n = LongestAt(text, pos)) {
+      *length = n;
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+struct Sse2Probe {
+  __m128i byte1, byte2, fold1, fold2;
+  size_t offset1, offset2;
+};
+
+inline __m128i Load16(const char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); }
+
+// Flags, one per position from AT over 32 positions: where both probe
+// bytes agree. Without KFOLD the fold masks are all zero and skipped.
+template <bool kFold>
+inline uint64_t Sse2Candidates(const char* at, const Sse2Probe& p) {
+  uint64_t flags = 0;
+  for (size_t delta = 0; delta < 32; delta += 16) {
+    __m128i a = Load16(at + delta + p.offset1);
+    __m128i b = Load16(at + delta + p.offset2);
+    if constexpr (kFold) {
+      a = _mm_or_si128(a, p.fold1);
+      b = _mm_or_si128(b, p.fold2);
+    }
+    const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(a, p.byte1), _mm_cmpeq_epi8(b, p.byte2));
+    flags |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(both))) << delta;
+  }
+  return flags;
+}
+
+}  // namespace
+
+template <bool kFold>
+size_t LiteralScanner::FindSse2(std::string_view text, size_t from, size_t* length) const {
+  Sse2Probe probes[kMaxNeedles];
+  const size_t count = std::min(probes_.size(), kMaxNeedles);
+  for (size_t k = 0; k < count; ++k) {
+    const Probe& p = probes_[k];
+    probes[k] = {_mm_set1_epi8(static_cast<char>(p.byte1)), _mm_set1_epi8(static_cast<char>(p.byte2)),
+                 _mm_set1_epi8(static_cast<char>(p.foldMask1)), _mm_set1_epi8(static_cast<char>(p.foldMask2)),
+                 p.offset1, p.offset2};
+  }
+  size_t i = from;
+  for (; i + 32 + maxLength_ <= text.size(); i += 32) {
+    uint64_t mask = Sse2Candidates<kFold>(text.data() + i, probes[0]);
+    for (size_t k = 1; k < count; ++k) mask |= Sse2Candidates<kFold>(text.data() + i, probes[k]);
+    if (mask != 0) {
+      const size_t pos = FirstConfirmed(text, i, mask, length);
+      if (pos != std::string_view::npos) return pos;
+    }
+  }
+  return FindScalar(text, i, length);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+
+// AVX2 is not the baseline: this runs only where the processor has it, and
+// is written out by hand because helpers would not inherit the target.
+__attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view text, size_t from,
+                                                                size_t* length) const {
+  __m256i byte1[kMaxNeedles], byte2[kMaxNeedles], fold1[kMaxNeedles], fold2[kMaxNeedles];
+  const size_t count = std::min(probes_.size(), kMaxNeedles);
+  for (size_t k = 0; k < count; ++k) {
+    byte1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte1));
+    byte2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte2));
+    fold1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask1));
+    fold2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask2));
+  }
+  size_t i = from;
+  for (; i + 64 + maxLength_ <= text.size(); i += 64) {
+    uint64_t mask = 0;
+    for (size_t k = 0; k < count; ++k) {
+      for (size_t delta = 0; delta < 64; delta += 32) {
+        const char* at = text.data() + i + delta;
+        const __m256i a = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probes_[k].offset1)), fold1[k]);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probes_[k].offset2)), fold2[k]);
+        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(a, byte1[k]), _mm256_cmpeq_epi8(b, byte2[k]));
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(both))) << delta;
+      }
+    }
+    if (mask != 0) {
+      const size_t pos = FirstConfirmed(text, i, mask, length);
+      if (pos != std::string_view::npos) return pos;
+    }
+  }
+  return FindScalar(text, i, length);
+}
+#endif
+
+size_t LiteralScanner::FirstConfirmed(std::string_view text, size_t base, uint64_t mask, size_t* length) const {
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t pos = base + static_cast<size_t>(__builtin_ctzll(mask));
+    if (const size_t n = LongestAt(text, pos)) {
+      *length = n;
+      return pos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) const {
+  size_t ignored = 0;
+  size_t* out = length != nullptr ? length : &ignored;
+  if (from >= text.size()) return std::string_view::npos;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) return FindAvx2(text, from, out);
+#endif
+#if defined(__SSE2__)
+  return anyFold_ ? FindSse2<true>(text, from, out) : FindSse2<false>(text, from, out);
+#else
+  return FindScalar(text, from, out);
+#endif
+}
+
+}  // namespace gleaner::rx

@@ -1,0 +1,121 @@
+// The literal fast paths must find exactly what the plain RE2 path finds.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "regex/fast_path_switch.h"
+#include "regex/file_search.h"
+#include "regex/literal_scanner.h"
+#include "regex_test_support.h"
+
+namespace gleaner::rx::testing {
+namespace {
+
+std::vector<std::string> Lines(const std::string& pattern, int32_t caseFlag, const std::string& path,
+                               size_t block, bool fast) {
+  SetFastPathsEnabled(fast);
+  FileSearch search(block);
+  std::vector<std::string> out;
+  if (!search.Compile(pattern, caseFlag) || !search.Open(path)) return out;
+  std::string_view line;
+  while (search.NextMatchingLine(line)) out.emplace_back(line);
+  search.Close();
+  SetFastPathsEnabled(true);
+  return out;
+}
+
+// Text where needles, their case variants and near misses sit at every
+// distance from line starts and ends.
+std::string MixedText() {
+  static const char* const kPieces[] = {"PM_RESUME", "pm_resume", "Pm_ReSuMe", "PM_RESUM", "M_RESUME", "_RESUME",
+                                        "static", "STATIC", "inline", "x", "\\", "@", "`", "[", "{", "é", "É",
+                                        "\xff", "int", "interrupt", " ", " ", "\t", "42", "foo", "bar"};
+  std::mt19937 rng(99);
+  std::string text;
+  for (int line = 0; line < 3000; ++line) {
+    const int n = static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) text += kPieces[rng() % std::size(kPieces)];
+    text += (rng() % 4 == 0) ? "\r\n" : "\n";
+  }
+  return text + "PM_RESUME";
+}
+
+struct FastCase {
+  const char* pattern;
+  int32_t caseFlag;
+};
+
+void PrintTo(const FastCase& c, std::ostream* os) { *os << "'" << c.pattern << "' flag " << c.caseFlag; }
+
+class FastPaths : public ::testing::TestWithParam<FastCase> {};
+
+TEST_P(FastPaths, GiveThePlainPathsLines) {
+  TempDir dir;
+  const std::string path = dir.Write("mixed.txt", MixedText());
+  const FastCase& c = GetParam();
+  const auto plain = Lines(c.pattern, c.caseFlag, path, FileSearch::kDefaultBlockSize, false);
+  EXPECT_FALSE(plain.empty());
+  for (const size_t block : {size_t{7}, size_t{4096}, FileSearch::kDefaultBlockSize}) {
+    EXPECT_EQ(Lines(c.pattern, c.caseFlag, path, block, true), plain) << "block " << block;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
+    FastCase{"PM_RESUME", -1}, FastCase{"PM_RESUME", 0},                // exact literal
+    FastCase{"\\[{", -1}, FastCase{"@", 0}, FastCase{"\\\\x", 0},        // bytes that must not fold
+    FastCase{"x", 0}, FastCase{"é", -1}, FastCase{"é", 0},              // one byte; beyond ASCII
+    FastCase{"PM_RESUME|static|inline|int", -1},                          // several needles
+    FastCase{"PM_RESUME|static|inline|int", 0},
+    FastCase{"\\<PM_RESUME\\>", -1}, FastCase{"\\<int\\>", 0},           // required literals
+    FastCase{"[A-Z]+_RESUME", -1}, FastCase{"[a-z]+_RESUME", 0},
+    FastCase{"^static", 0}, FastCase{"inline$", -1}, FastCase{"inline\\r\\n", 0},
+    FastCase{"static&inline", -1}, FastCase{"static&INLINE|foobar", 0},
+    FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0}));
+
+// The scanner against a plain search, at every start, on texts whose
+// length puts the needles at each offset of the vector loop and its tail.
+TEST(LiteralScannerFind, AgreesWithASimpleSearch) {
+  const std::vector<Needle> needles = {{"aB@", true}, {"zz", false}, {"Q", false}, {"a`b", true}};
+  const LiteralScanner scanner(needles);
+  const auto simple = [&](std::string_view text, size_t from, size_t* length) {
+    for (size_t pos = from; pos < text.size(); ++pos) {
+      size_t best = 0;
+      for (const Needle& n : needles) {
+        if (pos + n.bytes.size() > text.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < n.bytes.size() && same; ++k) {
+          const unsigned char t = static_cast<unsigned char>(text[pos + k]);
+          const unsigned char b = static_cast<unsigned char>(n.bytes[k]);
+          const bool letter = (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+          same = (n.foldAscii && letter) ? (t | 0x20) == (b | 0x20) : t == b;
+        }
+        if (same) best = std::max(best, n.bytes.size());
+      }
+      if (best > 0) {
+        *length = best;
+        return pos;
+      }
+    }
+    return std::string_view::npos;
+  };
+  std::mt19937 rng(7);
+  const char alphabet[] = "aAbB@`zZqQ .";
+  for (int round = 0; round < 300; ++round) {
+    std::string text(rng() % 200, ' ');
+    for (char& ch : text) ch = alphabet[rng() % (sizeof alphabet - 1)];
+    for (size_t from = 0; from <= text.size(); from += 1 + rng() % 5) {
+      size_t gotLength = 0, wantLength = 0;
+      const size_t got = scanner.Find(text, from, &gotLength);
+      const size_t want = simple(text, from, &wantLength);
+      ASSERT_EQ(got, want) << "text '" << text << "' from " << from;
+      if (want != std::string_view::npos) {
+        ASSERT_EQ(gotLength, wantLength);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gleaner::rx::testing
