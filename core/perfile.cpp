@@ -1,5 +1,6 @@
-// One file of a search run: one open, one fstat, one read of the first
-// bytes, then the count (text files through the library's file search on the
+// One file of a search run: one open, one fstat, the first look (taken
+// from the text search's first block when both kinds are searched), then
+// the count (text files through the library's file search on the
 // open descriptor, binary files through the block-wise memory search).
 // Compiled patterns and buffers live in the FileSearcher and are reused.
 #include "core/perfile.h"
@@ -120,9 +121,12 @@ struct FileSearcher::Impl {
     return blockValid;
   }
 
-  int64_t CountText(int fd, const FileSearchOptions& options) {
+  // ALREADYBEGUN: BeginCount has read the first block of FD.
+  int64_t CountText(int fd, int64_t size, bool alreadyBegun, const FileSearchOptions& options) {
     if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
-    return std::max<int64_t>(textSearch.CountMatchingLines(fd), 0);
+    const int64_t count =
+        alreadyBegun ? textSearch.CountRemainingLines() : textSearch.CountMatchingLines(fd, size);
+    return std::max<int64_t>(count, 0);
   }
 
   int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
@@ -153,10 +157,21 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
   struct stat st;
   if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
 
-  char* const first = impl_->firstLook.data();
-  const ssize_t firstLength = ReadAt(file.get(), first, zip ? 2 : kFirstLookSize);
-  if (firstLength < 0) return result;
-  const std::string_view firstBytes(first, static_cast<size_t>(firstLength));
+  const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
+  std::string_view firstBytes;
+  if (!firstBlockRead) {
+    // Only the first look is needed before the boxes may turn the file away.
+    char* const first = impl_->firstLook.data();
+    const ssize_t firstLength = ReadAt(file.get(), first, zip ? 2 : kFirstLookSize);
+    if (firstLength < 0) return result;
+    firstBytes = std::string_view(first, static_cast<size_t>(firstLength));
+  } else {
+    // Both kinds are searched: the text search's first block serves as the
+    // first look, so a small text file costs one read.
+    firstBytes = impl_->textSearch.BeginCount(file.get(), st.st_size);
+    if (impl_->textSearch.ReadFailed()) return result;
+    firstBytes = firstBytes.substr(0, std::min(firstBytes.size(), kFirstLookSize));
+  }
   if (zip) {
     if (firstBytes == "PK") result.outcome = FileOutcome::ZipCollected;
     return result;
@@ -169,7 +184,7 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
 
   const int64_t count = kind == FileKind::Binary
                             ? impl_->CountBinary(file.get(), st.st_size, firstBytes, options)
-                            : impl_->CountText(file.get(), options);
+                            : impl_->CountText(file.get(), st.st_size, firstBlockRead, options);
   result.count = ToCount(count);
   if (result.count == 0) {
     result.outcome = FileOutcome::NoMatch;

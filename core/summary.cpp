@@ -12,8 +12,7 @@ std::string OneDecimal(double seconds, char decimalSeparator) {
   // to_chars never consults the C locale, so the separator is ours to place.
   const auto [end, error] =
       std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 1);
-  if (error != std::errc()) return "0" + std::string(1, decimalSeparator) + "0";
-  std::string text(buffer, end);
+  std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0.0");
   if (const size_t dot = text.find('.'); dot != std::string::npos) text[dot] = decimalSeparator;
   return text;
 }

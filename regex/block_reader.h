@@ -10,6 +10,11 @@
 // NextRegion() returns false at the end of the file or when a read fails;
 // failed() tells the two apart.
 //
+// Two shortcuts spare a small file system calls: Start may be told the
+// file's size, so the read that would only report the end is not made; and
+// Prime reads the first block ahead, so a caller that must look at the first
+// bytes anyway (to tell text from binary) needs no read of its own.
+//
 // Thread safety: one reader per thread.
 #pragma once
 
@@ -24,7 +29,12 @@ class BlockReader {
  public:
   explicit BlockReader(size_t blockSize);
 
-  void Start(int fd);
+  // KNOWNSIZE, when not negative, is where the file ends (from fstat); a
+  // file that has grown since is read up to that size.
+  void Start(int fd, int64_t knownSize = -1);
+  // Reads the first block and returns it (empty at once on an empty file or
+  // a read error); the following NextRegion calls start from it.
+  std::string_view Prime();
   void Stop() { fd_ = -1; }
   bool NextRegion();
   std::string_view region() const { return {buf_.get(), regionEnd_}; }
@@ -39,6 +49,8 @@ class BlockReader {
   std::unique_ptr<char[]> buf_;
   int fd_ = -1;
   uint64_t offset_ = 0;
+  int64_t knownSize_ = -1;
+  bool primed_ = false;  // the buffer holds data not yet searched for LF
   size_t dataLen_ = 0;
   size_t regionEnd_ = 0;
   bool eof_ = false;

@@ -15,7 +15,7 @@ struct FileSearch::Impl {
   explicit Impl(size_t blockSize) : reader(blockSize) {}
 
   bool NextLine(std::string_view& line, bool numbered);
-  void Begin(int fd);
+  void Begin(int fd, int64_t knownSize = -1);
   void CloseOwnFd();
 
   std::shared_ptr<const CompiledPattern> pattern;
@@ -36,8 +36,8 @@ struct FileSearch::Impl {
   std::string out;
 };
 
-void FileSearch::Impl::Begin(int fd) {
-  reader.Start(fd);
+void FileSearch::Impl::Begin(int fd, int64_t knownSize) {
+  reader.Start(fd, knownSize);
   haveRegion = false;
   pos = 0;
   countedTo = 0;
@@ -95,10 +95,17 @@ bool FileSearch::Compile(std::string_view pattern, int32_t caseFlag, std::string
   return m.pattern != nullptr;
 }
 
-int64_t FileSearch::CountMatchingLines(int fd) {
+int64_t FileSearch::CountMatchingLines(int fd, int64_t knownSize) {
   if (fd < 0) return -1;
-  impl_->Begin(fd);
+  impl_->Begin(fd, knownSize);
   return CountRemainingLines();
+}
+
+bool FileSearch::ReadFailed() const { return impl_->reader.failed(); }
+
+std::string_view FileSearch::BeginCount(int fd, int64_t knownSize) {
+  impl_->Begin(fd, knownSize);
+  return fd < 0 ? std::string_view() : impl_->reader.Prime();
 }
 
 int64_t FileSearch::CountRemainingLines() {

@@ -26,7 +26,7 @@ namespace gleaner::rx {
 
 class FileSearch {
  public:
-  static constexpr size_t kDefaultBlockSize = size_t{256} << 10;
+  static constexpr size_t kDefaultBlockSize = size_t{64} << 10;
 
   // BLOCKSIZE is the read size; tests pass small ones to cut lines across
   // block boundaries.
@@ -45,7 +45,18 @@ class FileSearch {
   // the descriptor's offset is left alone) and returns the number of lines
   // that hold a match, or -1 when a read fails. Stops looking at a line once
   // it matched.
-  int64_t CountMatchingLines(int fd);
+  // KNOWNSIZE, when not negative, is the file's size from fstat: the read
+  // that would only report the end of the file is then not made.
+  int64_t CountMatchingLines(int fd, int64_t knownSize = -1);
+
+  // Starts a count on FD like CountMatchingLines and returns the first block
+  // read (up to the block size; empty for an empty file or a read error), so
+  // the caller can look at the first bytes without a read of its own. The
+  // view stays valid until CountRemainingLines. Finish with
+  // CountRemainingLines, or simply start the next file.
+  std::string_view BeginCount(int fd, int64_t knownSize = -1);
+  // True when the last read of the file begun by BeginCount failed.
+  bool ReadFailed() const;
 
   // Line mode: open PATH, then take the matching lines one by one as
   // "N:text\r\n"; the view stays valid until the next call. Close returns
@@ -54,8 +65,9 @@ class FileSearch {
   bool NextMatchingLine(std::string_view& line);
   int64_t Close();
 
-  // Counting mode on the file opened by Open: the number of matching lines
-  // not yet returned, or -1 when a read fails. Close still closes the file.
+  // Counting mode on the file opened by Open or begun by BeginCount: the
+  // number of matching lines not yet returned, or -1 when a read fails.
+  // Close still closes a file opened by Open.
   int64_t CountRemainingLines();
 
  private:

@@ -31,6 +31,18 @@ int64_t Count(FileSearch& search, const std::string& path) {
   return n;
 }
 
+// The count as the per-file search takes it: the first block read ahead and
+// handed out, the file's size known, then the rest of the count.
+int64_t PrimedCount(FileSearch& search, const std::string& path, std::string* firstBlock) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return -2;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  firstBlock->assign(search.BeginCount(fd, size));
+  const int64_t n = search.CountRemainingLines();
+  ::close(fd);
+  return n;
+}
+
 using Lines = std::vector<std::string>;
 
 struct FileCase {
@@ -94,6 +106,10 @@ TEST(FileSearchBlocks, EveryBlockSizeGivesTheSameLines) {
       ASSERT_TRUE(search.Compile(pattern, -1));
       EXPECT_EQ(MatchingLines(search, path), expected) << pattern << " block " << block;
       EXPECT_EQ(Count(search, path), static_cast<int64_t>(expected.size())) << pattern << " block " << block;
+      std::string firstBlock;
+      EXPECT_EQ(PrimedCount(search, path, &firstBlock), static_cast<int64_t>(expected.size()))
+          << pattern << " block " << block;
+      EXPECT_EQ(firstBlock, content.substr(0, block)) << pattern << " block " << block;
     }
   }
 }
