@@ -8,6 +8,9 @@ namespace gleaner::rx {
 namespace {
 
 constexpr std::string_view kEndOfLineText = "\\r\\n";
+// What whole-word matching makes of a search text that ends in "$": the end
+// of the line is still meant, with the word's end right before it.
+constexpr std::string_view kEndOfLineThenWordEnd = "\\r\\n\\>";
 
 class Parser {
  public:
@@ -92,7 +95,12 @@ class Parser {
         ++i_;
         return true;
       }
-      if (p_.substr(i_) == kEndOfLineText) {
+      if (p_.substr(i_) == kEndOfLineText || p_.substr(i_) == kEndOfLineThenWordEnd) {
+        if (p_.substr(i_) == kEndOfLineThenWordEnd) {
+          Piece boundary;
+          boundary.atom.kind = AtomKind::WordBoundary;
+          term.pieces.push_back(std::move(boundary));
+        }
         term.atLineEnd = true;
         i_ = p_.size();
         return true;

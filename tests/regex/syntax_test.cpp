@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(LineAnchors, Syntax, ::testing::Values(
     SyntaxCase{"ab\\r\\n", "ab\r\n", {0, 2}, {0, 2}},
     SyntaxCase{"a$\\r\\n", "a$ a$\r\n", {3, 5}, {3, 5}},  // a plain $, then the line end
     SyntaxCase{"a\\r\\nb", "arnb", {0, 4}, {0, 4}},       // only at the very end
+    // A whole-word search for a text ending in "$": the word, then the line end.
+    SyntaxCase{"\\<ab\\r\\n\\>", "xab ab\r\nabrn", {4, 6}, {4, 6}},
+    SyntaxCase{"\\<ab\\r\\n\\>", "ab-rn", kNoMatch, kNoMatch},
     SyntaxCase{"x$|^y", "y x", {0, 1}, {0, 1}},
     SyntaxCase{"^x$", "ax\nx\r\n", {3, 4}, {3, 4}}));
 
