@@ -178,7 +178,12 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
 }
 
 void SearchRun::OnSearching(const std::string& path) {
-  SetStatus(" Searching " + path);
+  const std::string text = " Searching " + path;
+  if (hooks_.showProgress) {
+    hooks_.showProgress(text);
+  } else {
+    SetStatus(text);
+  }
   filesSearched_ = SaturatingAdd(filesSearched_, 1);
 }
 

@@ -64,6 +64,10 @@ struct SearchRunHooks {
   std::function<LiveOptions()> readOptions;          // the boxes as they are now
   std::function<void(const ResultRow&)> rowFound;    // append a row, visible at once
   std::function<void(const std::string&)> setStatus; // status text, repainted at once
+  // The " Searching PATH" text of each searched file; it may be painted
+  // lazily, since a repaint per file would dominate a run over a big tree.
+  // Unset: setStatus receives it.
+  std::function<void(const std::string&)> showProgress;
   // Unpacks ARCHIVE into FOLDER; returns false when it failed (after the
   // window showed its error), and the folder is then not walked. Unset:
   // archives are collected but never unpacked.

@@ -87,6 +87,7 @@ void TfrmMain::FormCreate() {
   // Without a private temporary folder a zip search cannot unpack; the zip
   // phase finds TempPath empty and says so then, not at start-up.
   InitMainGlobals(globals_);
+  MakeSearchRun();
   // The zip extractor needs no library loaded at run time, and files are
   // always opened read-only with sharing here, so nothing more to set up.
 }

@@ -12,6 +12,11 @@
 // compact layout when it is first shown. The screen size and the locale
 // come from the functions in MainformEnvironment (the real ones by default).
 //
+// The Search button runs a whole search (MainformSearch.cpp) through a
+// SearchRun whose hooks are this window's boxes, file list and status panel;
+// a press while a run is in progress is ignored, and an error inside a run
+// puts the window back before it is shown.
+//
 // Failure: handlers turn failures into message boxes owned by this window
 // (ShowMessageBox); closing deletes folders without reporting anything.
 #pragma once
@@ -20,6 +25,7 @@
 #include <memory>
 
 #include "core/globals.h"
+#include "core/settings_defaults.h"
 #include "platform/zip/zipmaster.h"
 #include "ui/LocaleFormats.h"
 #include "ui/Screen.h"
@@ -36,6 +42,11 @@ class QMenu;
 namespace gleaner {
 
 class SearchRun;
+class StatusThrottle;
+struct LiveOptions;
+struct ResultRow;
+struct SearchRunInput;
+struct SearchRunResult;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
@@ -110,6 +121,22 @@ class TfrmMain : public QMainWindow {
 
   TZipMaster Zip1;
   QString HelpFile;  // the program's directory + "SIFTER.HLP"
+  std::string ExtractPassword = kDefaultExtractPassword;
+
+  // The run state other windows read: the built pattern and the text as
+  // typed at the start of the last Search press (set even when refused).
+  std::string SearchPattern;
+  std::string SearchText;
+  // The last run and its counters; null before the first run that started.
+  const SearchRun* Run() const { return searchRun_.get(); }
+  // The status text as last handed over, painted or not yet.
+  QString StatusText() const;
+
+  // The window's side of the run's file and zip handlers: a row found is
+  // appended (and shown while the run goes on); an extraction error is
+  // shown, cancels that extraction and keeps its folder from being walked.
+  void Tree1FileFound(const ResultRow& row);
+  void Zip1Message(int ErrCode, const std::string& Message);
 
  public slots:
   void cmdSearchClick();
@@ -149,13 +176,25 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
 
+  bool SearchFieldsAccepted();
+  void ShowRunStarting();
+  void ResetResultsForRun();
+  SearchRunInput RunInput() const;
+  void ShowRunResult(const SearchRunResult& result);
+  void RecoverFromRunError(const QString& error);
+  void MakeSearchRun();
+  LiveOptions ReadLiveOptions() const;
+  bool ExtractArchive(const std::string& archive, const std::string& folder);
+
   void SetClientSize(QSize client);
   void ApplyCompactLayout();
   void PlaceStatusPanel();
 
   MainformEnvironment environment_;
   MainGlobals globals_;
-  std::unique_ptr<SearchRun> searchRun_;  // made by the Search button's run
+  std::unique_ptr<SearchRun> searchRun_;
+  StatusThrottle* status_ = nullptr;  // paints pnlStatus
+  bool zipFailed_ = false;            // set by Zip1Message during one extraction
   std::unique_ptr<TfrmSplash> splash_;
   TfrmAbout* frmAbout_ = nullptr;
   TfrmPrint* frmPrint_ = nullptr;

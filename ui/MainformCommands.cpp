@@ -1,7 +1,6 @@
 // The main window's small commands: the menus, the drive selector and the
-// expression token list. The search run, printing and the dialogs of saved
-// searches, preferences and the directory listing plug into the slots left
-// empty here.
+// expression token list. Printing and the dialogs of saved searches,
+// preferences and the directory listing plug into the slots left empty here.
 #include <QComboBox>
 
 #include "core/pattern.h"
@@ -13,8 +12,6 @@
 
 namespace gleaner {
 
-void TfrmMain::cmdSearchClick() {}
-void TfrmMain::cmdStopClick() {}
 void TfrmMain::cmdPrintClick() {}
 void TfrmMain::RetrieveSearch1Click() {}
 void TfrmMain::SaveSearch1Click() {}

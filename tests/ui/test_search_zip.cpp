@@ -1,0 +1,141 @@
+// Searching ZIP archives through the window: members listed under their
+// archive with the unpacked copy as the hidden path, the "Zip File Error"
+// box for an archive that cannot be unpacked, hostile member names, and the
+// extraction folders' life across runs.
+#include <zip.h>
+
+#include "test_search_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+void WriteWithLibzip(const std::string& path,
+                     const std::vector<std::pair<std::string, std::string>>& members) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr) << "zip_open " << error;
+  for (const auto& [name, content] : members) {
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0)
+        << zip_strerror(archive);
+  }
+  ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ZipSearchTest : public SearchWindowTest {
+ protected:
+  ZipSearchTest() {
+    frm->chkSearchZip->setChecked(true);
+    frm->chkInclSub->setChecked(true);
+    tree.Make("arc");  // archives go here, their sources stay in src
+  }
+
+  std::string Folder(const std::string& archiveName) const {
+    return frm->Globals().TempPath + archiveName;
+  }
+
+  // The rows as File Name | Directory | extracted copy.
+  std::vector<std::string> Cells() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < frm->lstFiles1->RowCount(); ++row) {
+      rows.push_back(TextToPath(frm->lstFiles1->Text(row, 0)) + " | " +
+                     TextToPath(frm->lstFiles1->Text(row, 1)) + " | " +
+                     TextToPath(frm->lstFiles1->Text(row, 6)));
+    }
+    return rows;
+  }
+};
+
+TEST_F(ZipSearchTest, MembersAreListedUnderTheirArchiveAndSearchedWithTheUsersMasks) {
+  Write("arc/plain.txt", "abc\n");
+  Write("src/inner/m1.txt", "abc\nabc\n");
+  Write("src/m2.doc", "abc\n");
+  Zip("src", "-r ../arc/notes.zip inner m2.doc");
+  const std::string archive = tree.path() + "/arc/notes.zip";
+  Search("abc", "*.TXT", "arc");
+  const std::string copy = Folder("notes.zip") + "/m1.txt";
+  EXPECT_EQ(Cells(), (std::vector<std::string>{"plain.txt | " + tree.path() + "/arc/ | ",
+                                               "m1.txt | " + archive + " | " + copy}));
+  EXPECT_EQ(frm->lstFiles1->Text(1, 2), "2");
+  EXPECT_EQ(ReadAll(copy), "abc\nabc\n");
+  EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("notes.zip")});
+
+  Search("abc", "*.*", "arc");  // "*.*" meets the archive and every member
+  EXPECT_EQ(Cells(), (std::vector<std::string>{
+                         "plain.txt | " + tree.path() + "/arc/ | ",
+                         "m1.txt | " + archive + " | " + copy,
+                         "m2.doc | " + archive + " | " + Folder("notes.zip") + "/m2.doc"}));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ZipSearchTest, AnArchiveThatCannotBeUnpackedIsReportedAndTheRunGoesOn) {
+  Write("src/secret.txt", "abc\n");
+  Write("src/open.txt", "abc\n");
+  Zip("src", "-P right ../arc/a-locked.zip secret.txt");
+  Zip("src", "../arc/b-open.zip open.txt");
+  frm->ExtractPassword = "wrong";
+  Search("abc", "*.txt", "arc");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  const MessageBoxRequest& box = boxes.boxes[0];
+  EXPECT_EQ(box.text.toStdString(), "Error in Zip file: " + tree.path() +
+                                        "/arc/a-locked.zip\n\nThis file will not be searched, but "
+                                        "processing\nwill continue for other files.");
+  EXPECT_EQ(box.caption, "Zip File Error");
+  EXPECT_EQ(box.icon, BoxIcon::Exclamation);
+  EXPECT_EQ(box.owner, frm.get());
+  EXPECT_EQ(Cells(), std::vector<std::string>{"open.txt | " + tree.path() + "/arc/b-open.zip | " +
+                                              Folder("b-open.zip") + "/open.txt"});
+  EXPECT_EQ(frm->Globals().TempFolders.size(), 2u);  // the failed one is deleted later too
+}
+
+TEST_F(ZipSearchTest, AnArchiveWithTheExtractionPasswordIsUnpacked) {
+  Write("src/secret.txt", "abc\n");
+  Zip("src", "-P " + frm->ExtractPassword + " ../arc/locked.zip secret.txt");
+  Search("abc", "*.txt", "arc");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(frm->lstFiles1->RowCount(), 1);
+}
+
+TEST_F(ZipSearchTest, HostileMemberNamesWriteNothingOutsideTheExtractionFolder) {
+  WriteWithLibzip(tree.path() + "/arc/evil.zip", {{"../escape.txt", "abc\n"},
+                                              {"../../deep.txt", "abc\n"},
+                                              {"/abs.txt", "abc\n"}});
+  Search("abc", "*.txt", "arc");
+  const std::string folder = Folder("evil.zip");
+  for (const char* name : {"escape.txt", "deep.txt", "abs.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::exists(folder + "/" + name));  // cut to its last component
+    EXPECT_FALSE(fs::exists(frm->Globals().TempPath + name));
+    EXPECT_FALSE(fs::exists(fs::path(frm->Globals().TempPath).parent_path().parent_path() / name));
+    EXPECT_FALSE(fs::exists(tree.path() + "/" + name));
+  }
+  EXPECT_EQ(frm->lstFiles1->RowCount(), 3);
+  EXPECT_EQ(Summary().rfind(" Found 3 matches in 3 files of 3 searched - elapsed time ", 0), 0u);
+}
+
+TEST_F(ZipSearchTest, FoldersStayForAListedRunAndGoWithTheNextOrdinaryOne) {
+  Write("src/m.txt", "abc\n");
+  Zip("src", "../arc/pack.zip m.txt");
+  Search("abc", "*.txt", "arc");
+  const std::string folder = Folder("pack.zip");
+  ASSERT_TRUE(fs::exists(folder + "/m.txt"));
+
+  frm->chkSearchListed->setChecked(true);
+  Search("abc", "");
+  EXPECT_TRUE(fs::exists(folder + "/m.txt"));
+  // Found again in its folder, outside the zip phase: an ordinary row.
+  EXPECT_EQ(Cells(), std::vector<std::string>{"m.txt | " + folder + "/ | "});
+
+  frm->chkSearchZip->setChecked(false);
+  Search("abc", "*.txt", "arc");
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(frm->Globals().TempFolders.empty());
+}
+
+}  // namespace
+}  // namespace gleaner::testing

@@ -1,0 +1,232 @@
+// The Search and Stop buttons: the window's side of a search run. The run's
+// sequence is SearchRun's; here the boxes are read, the fields checked, the
+// window prepared, the hooks answered and the result shown.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <exception>
+
+#include "core/pattern.h"
+#include "core/searchrun.h"
+#include "platform/widgets/BitButton.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MessageBox.h"
+#include "ui/Mainform.h"
+#include "ui/RowTexts.h"
+#include "ui/StatusThrottle.h"
+
+namespace gleaner {
+namespace {
+
+const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
+
+// The hourglass for as long as the run lasts, however it ends.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The summary takes one byte; a separator beyond ASCII falls back to '.'.
+char UserDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() != 1 || point.at(0).unicode() >= 0x80) return '.';
+  return static_cast<char>(point.at(0).unicode());
+}
+
+QString ZipErrorText(const std::string& archive) {
+  return QStringLiteral("Error in Zip file: ") + PathToText(archive) +
+         QStringLiteral("\n\nThis file will not be searched, but processing\n"
+                        "will continue for other files.");
+}
+
+}  // namespace
+
+void TfrmMain::cmdSearchClick() {
+  // The Stop button only covers this one; its accelerator still gets here.
+  if (searchRun_ && searchRun_->Running()) return;
+  SearchText = cboSearch->currentText().toStdString();
+  SearchPattern = SearchText;
+  if (!SearchFieldsAccepted()) return;
+
+  SearchRunResult result;
+  try {
+    WaitCursor hourglass;
+    ShowRunStarting();
+    ResetResultsForRun();
+    result = searchRun_->Execute(RunInput());
+  } catch (const std::exception& error) {
+    RecoverFromRunError(QString::fromLocal8Bit(error.what()));
+    return;
+  } catch (...) {
+    RecoverFromRunError(QStringLiteral("The search ended with an unexpected error."));
+    return;
+  }
+  ShowRunResult(result);
+}
+
+void TfrmMain::cmdStopClick() {
+  if (searchRun_) searchRun_->RequestStop();
+}
+
+QString TfrmMain::StatusText() const { return status_->Text(); }
+
+void TfrmMain::Tree1FileFound(const ResultRow& row) {
+  const QStringList texts = RowTexts(row);
+  lstFiles1->AddRow(texts.first(), texts.mid(1));
+}
+
+void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {
+  (void)Message;  // the box names the archive; the reason is the extractor's
+  if (ErrCode == 0) return;
+  ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename), QStringLiteral("Zip File Error"),
+                 BoxIcon::Exclamation);
+  Zip1.Cancel();
+  zipFailed_ = true;
+}
+
+bool TfrmMain::SearchFieldsAccepted() {
+  if (SearchText.empty() || (txtFilespec->text().isEmpty() && !chkSearchListed->isChecked())) {
+    ShowMessageBox(this, QStringLiteral("File specification and search text must be entered"),
+                   QStringLiteral("Error"), BoxIcon::Exclamation);
+    return false;
+  }
+  const auto showRefusal = [this](const std::string& text, const std::string& caption) {
+    ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(caption),
+                   BoxIcon::Exclamation);
+  };
+  std::string compileError;
+  if (CheckSearchPattern(SearchText, chkLiteral->isChecked(), showRefusal, &compileError)) {
+    return true;
+  }
+  // A text the pattern library cannot compile would otherwise be refused
+  // without a word.
+  if (!compileError.empty()) {
+    ShowMessageBox(this, QString::fromStdString(compileError), kRegExpErrorCaption,
+                   BoxIcon::Exclamation);
+  }
+  return false;
+}
+
+void TfrmMain::ShowRunStarting() {
+  cmdStop->move(cmdSearch->pos());
+  cmdStop->setVisible(true);
+  cmdStop->raise();
+  lblMatches->setVisible(false);
+  cboRegExp->setCurrentIndex(-1);
+  lstFiles1->setEnabled(true);
+  lstLines1->setEnabled(false);
+  cmdPrint->setEnabled(false);
+}
+
+void TfrmMain::ResetResultsForRun() {
+  const QString typed = cboSearch->currentText();
+  cboSearch->insertItem(0, typed);
+  cboSearch->setEditText(typed);  // a new first item must not replace the text
+  SearchPattern = BuildSearchPattern(SearchText, chkLiteral->isChecked(), chkWord->isChecked());
+
+  if (chkSearchListed->isChecked()) {
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<size_t>(lstFiles1->RowCount()));
+    for (int row = 0; row < lstFiles1->RowCount(); ++row) rows.push_back(lstFiles1->Row(row));
+    lstFiles2->SetRows(std::move(rows));
+  }
+  lstFiles1->Clear();
+  lstLines1->Clear();
+  // A window never activated yet has no date format; rows need one.
+  if (globals_.DateTimeFormat.empty()) ApplyDateTimeRule(globals_, environment_.dateTimeLocale());
+}
+
+SearchRunInput TfrmMain::RunInput() const {
+  SearchRunInput input;
+  input.searchPattern = SearchPattern;
+  input.fileSpec = txtFilespec->text().toStdString();
+  input.startDirectory = Dir1->Directory();
+  input.listedRun = chkSearchListed->isChecked();
+  if (input.listedRun) {
+    input.listedRows.reserve(static_cast<size_t>(lstFiles2->RowCount()));
+    for (int row = 0; row < lstFiles2->RowCount(); ++row) {
+      input.listedRows.push_back(RowFromTexts(lstFiles2->Row(row)));
+    }
+  }
+  input.locale = environment_.dateTimeLocale();
+  input.decimalSeparator = UserDecimalSeparator();
+  return input;
+}
+
+void TfrmMain::ShowRunResult(const SearchRunResult& result) {
+  cmdStop->setVisible(false);
+  if (result.FilesSearched == 0) {
+    ShowMessageBox(this, QStringLiteral("No files found"), QStringLiteral("Message"),
+                   BoxIcon::Information);
+    lstFiles1->setEnabled(false);
+    chkSearchListed->setEnabled(false);
+  } else if (result.TotalMatches > 0) {
+    chkSearchListed->setEnabled(true);
+    lstFiles1->setFocus();
+    lstFiles1->SelectRow(0);
+    cmdPrint->setEnabled(true);
+  } else {
+    ShowMessageBox(this, QStringLiteral("No matches found"), QStringLiteral("Message"),
+                   BoxIcon::Information);
+    lstFiles1->setEnabled(false);
+    chkSearchListed->setEnabled(false);
+  }
+  chkSearchListed->setChecked(false);
+}
+
+void TfrmMain::RecoverFromRunError(const QString& error) {
+  cmdStop->setVisible(false);
+  status_->ShowNow(QString());
+  // The rows found before the error stay and can be browsed and printed.
+  const bool haveRows = lstFiles1->RowCount() > 0;
+  lstFiles1->setEnabled(haveRows);
+  cmdPrint->setEnabled(haveRows);
+  chkSearchListed->setEnabled(haveRows);
+  chkSearchListed->setChecked(false);
+  ShowMessageBox(this, error, QString(), BoxIcon::Exclamation);
+}
+
+void TfrmMain::MakeSearchRun() {
+  status_ = new StatusThrottle(pnlStatus);
+  Zip1.OnMessage = [this](int errCode, const std::string& message) {
+    Zip1Message(errCode, message);
+  };
+  SearchRunHooks hooks;
+  hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.readOptions = [this] { return ReadLiveOptions(); };
+  hooks.rowFound = [this](const ResultRow& row) { Tree1FileFound(row); };
+  hooks.setStatus = [this](const std::string& text) { status_->ShowNow(PathToText(text)); };
+  hooks.showProgress = [this](const std::string& text) { status_->ShowProgress(text); };
+  hooks.extract = [this](const std::string& archive, const std::string& folder) {
+    return ExtractArchive(archive, folder);
+  };
+  searchRun_ = std::make_unique<SearchRun>(globals_, std::move(hooks));
+}
+
+LiveOptions TfrmMain::ReadLiveOptions() const {
+  LiveOptions live;
+  live.includeSubdirectories = chkInclSub->isChecked();
+  live.searchZip = chkSearchZip->isChecked();
+  live.caseSensitive = chkCase->isChecked();
+  live.textFiles = chkTextFiles->isChecked();
+  live.binaryFiles = chkBinaryFiles->isChecked();
+  return live;
+}
+
+bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& folder) {
+  zipFailed_ = false;
+  Zip1.ZipFilename = archive;
+  Zip1.ExtrBaseDir = folder;
+  Zip1.Password = ExtractPassword;
+  Zip1.Extract();
+  return !zipFailed_;
+}
+
+}  // namespace gleaner
