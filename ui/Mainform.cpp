@@ -77,6 +77,15 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // The run lives inside a handler further up the stack: deleting its
+  // folders now would pull them from under it. Stop it; it closes the
+  // window again when it has unwound.
+  if (searchRun_ && searchRun_->Running()) {
+    searchRun_->RequestStop();
+    closeAfterRun_ = true;
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }

@@ -182,6 +182,8 @@ class TfrmMain : public QMainWindow {
   SearchRunInput RunInput() const;
   void ShowRunResult(const SearchRunResult& result);
   void RecoverFromRunError(const QString& error);
+  // After a close request during the run: closes the window now, true then.
+  bool CloseIfAskedDuringRun();
   void MakeSearchRun();
   LiveOptions ReadLiveOptions() const;
   bool ExtractArchive(const std::string& archive, const std::string& folder);
@@ -195,6 +197,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SearchRun> searchRun_;
   StatusThrottle* status_ = nullptr;  // paints pnlStatus
   bool zipFailed_ = false;            // set by Zip1Message during one extraction
+  bool closeAfterRun_ = false;        // the window was closed while a run went on
   std::unique_ptr<TfrmSplash> splash_;
   TfrmAbout* frmAbout_ = nullptr;
   TfrmPrint* frmPrint_ = nullptr;

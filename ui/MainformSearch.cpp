@@ -62,13 +62,21 @@ void TfrmMain::cmdSearchClick() {
     ResetResultsForRun();
     result = searchRun_->Execute(RunInput());
   } catch (const std::exception& error) {
-    RecoverFromRunError(QString::fromLocal8Bit(error.what()));
+    if (!CloseIfAskedDuringRun()) RecoverFromRunError(QString::fromLocal8Bit(error.what()));
     return;
   } catch (...) {
-    RecoverFromRunError(QStringLiteral("The search ended with an unexpected error."));
+    if (!CloseIfAskedDuringRun()) RecoverFromRunError(QStringLiteral("The search ended with an unexpected error."));
     return;
   }
-  ShowRunResult(result);
+  if (!CloseIfAskedDuringRun()) ShowRunResult(result);
+}
+
+bool TfrmMain::CloseIfAskedDuringRun() {
+  if (!closeAfterRun_) return false;
+  closeAfterRun_ = false;
+  cmdStop->setVisible(false);
+  close();
+  return true;
 }
 
 void TfrmMain::cmdStopClick() {

@@ -244,5 +244,32 @@ TEST_F(SearchWindowTest, ASearchPressDuringARunIsIgnored) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(SearchWindowTest, ClosingTheWindowDuringARunStopsItAndClosesWhenItHasUnwound) {
+  for (int index = 0; index < 40; ++index) Write("d" + std::to_string(index) + "/f.a", "abc\n");
+  frm->chkInclSub->setChecked(true);
+  frm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+  const std::string tempPath = frm->Globals().TempPath;
+  ASSERT_FALSE(tempPath.empty());
+  bool folderThereAtClose = false;
+  int rowsAtClose = -1;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (rowsAtClose < 0 && frm->lstFiles1->RowCount() >= 3) {
+      rowsAtClose = frm->lstFiles1->RowCount();
+      frm->close();
+      folderThereAtClose = fs::exists(tempPath);
+    }
+  });
+  watcher.start(0);
+  Search("abc", "*.A");
+  ASSERT_GE(rowsAtClose, 3);
+  EXPECT_TRUE(folderThereAtClose);  // nothing was deleted under the running walk
+  EXPECT_EQ(frm->lstFiles1->RowCount(), rowsAtClose);
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_FALSE(fs::exists(tempPath));
+  EXPECT_TRUE(BoxTexts().empty());  // no result box after the window went
+}
+
 }  // namespace
 }  // namespace gleaner::testing
