@@ -39,7 +39,7 @@ namespace gleaner {
 
 class BinaryMatchCounter {
  public:
-  static constexpr size_t kDefaultBlockSize = size_t{1} << 20;
+  static constexpr size_t kDefaultBlockSize = size_t{256} << 10;
   static constexpr size_t kMaxLineContext = size_t{64} << 10;
   static constexpr size_t kLongestWholeLine = size_t{4} << 20;
 
