@@ -1,4 +1,5 @@
 #include "core/binary_count.h"
+#include "core/read_fully.h"
 
 #include <unistd.h>
 
@@ -29,21 +30,6 @@ bool RunsIntoWindowEnd(int64_t windowEnd, int64_t limit, int64_t stop) {
 }
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Reads up to LENGTH bytes at OFFSET, retrying short reads; -1 on error.
-ssize_t ReadFully(int fd, char* into, size_t length, int64_t offset) {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "core/binary_count.h"
+#include "core/read_fully.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
@@ -38,20 +39,6 @@ class FileDescriptor {
   int fd_;
 };
 
-// -1 on a read error, else the number of bytes read (short only at the end).
-ssize_t ReadAt(int fd, char* into, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = pread(fd, into + done, length - done, static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 // The last-write time at the resolution the result list shows (two
 // seconds), or 1 January 1980 00:00 local when it cannot be shown.
@@ -162,7 +149,7 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
   if (!firstBlockRead) {
     // Only the first look is needed before the boxes may turn the file away.
     char* const first = impl_->firstLook.data();
-    const ssize_t firstLength = ReadAt(file.get(), first, zip ? 2 : kFirstLookSize);
+    const ssize_t firstLength = ReadFully(file.get(), first, zip ? 2 : kFirstLookSize, 0);
     if (firstLength < 0) return result;
     firstBytes = std::string_view(first, static_cast<size_t>(firstLength));
   } else {
