@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gleaner {
 namespace {
 
@@ -30,12 +34,26 @@ bool RunsIntoWindowEnd(int64_t windowEnd, int64_t limit, int64_t stop) {
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Binary files are mostly NULs and other low bytes, so a branch per byte
+// mispredicts all the time: sixteen bytes at once, raised to at least 1.
+void RaiseNuls(char* bytes, size_t length) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  for (; i + 16 <= length; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(bytes + i);
+    _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), one));
+  }
+#endif
+  for (; i < length; ++i) {
+    if (bytes[i] == '\0') bytes[i] = '\1';
+  }
+}
+
 }  // namespace
 
 void SanitizeBinaryText(char* bytes, size_t length, bool wordPerfect) {
-  for (size_t i = 0; i < length; ++i) {
-    if (bytes[i] == '\0') bytes[i] = '\1';
-  }
+  RaiseNuls(bytes, length);
   if (!wordPerfect) return;
   for (size_t i = 0; i < length; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);

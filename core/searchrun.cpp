@@ -128,7 +128,11 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& mem
   zipFailed_ = false;
   fileOptions_.currentZip = currentZip_;
   SetStatus("Extracting Zip file " + archive);
-  if (globals_.TempPath.empty()) return;  // no private folder to unpack into
+  if (globals_.TempPath.empty()) {
+    zipFailed_ = true;
+    if (hooks_.cannotUnpack) hooks_.cannotUnpack(archive);
+    return;
+  }
 
   const std::string folder = ExtractionFolderFor(globals_.TempPath, archive);
   std::error_code ignored;  // an existing folder is written into

@@ -72,6 +72,9 @@ struct SearchRunHooks {
   // window showed its error), and the folder is then not walked. Unset:
   // archives are collected but never unpacked.
   std::function<bool(const std::string& archive, const std::string& folder)> extract;
+  // ARCHIVE cannot be unpacked because there is no private temporary folder
+  // to unpack into (it could not be made at start); the window says so.
+  std::function<void(const std::string& archive)> cannotUnpack;
 };
 
 struct SearchRunInput {

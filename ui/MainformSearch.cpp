@@ -215,6 +215,9 @@ void TfrmMain::MakeSearchRun() {
   hooks.extract = [this](const std::string& archive, const std::string& folder) {
     return ExtractArchive(archive, folder);
   };
+  hooks.cannotUnpack = [this](const std::string& archive) {
+    ShowMessageBox(this, ZipErrorText(archive), QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
+  };
   searchRun_ = std::make_unique<SearchRun>(globals_, std::move(hooks));
 }
 

@@ -113,6 +113,26 @@ TEST(PerFileKind, WordPerfectAndZipNames) {
 
 // ----------------------------------------------------- archives and boxes
 
+// Every byte value, at every offset of the vectorised loop and its tail:
+// only NUL changes (to 1) and, in a WordPerfect text, 0x80 and 0xCF (to a
+// space); bytes from 0x80 up are not taken for negative ones.
+TEST(PerFileKind, SanitizingChangesOnlyNulsAndWordPerfectBytes) {
+  for (const bool wordPerfect : {false, true}) {
+    for (size_t length = 0; length <= 300; length += 1 + length / 16) {
+      std::string text(length, '\0');
+      for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>((i * 37 + length) % 256);
+      std::string want = text;
+      for (char& c : want) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0) c = '\1';
+        if (wordPerfect && (b == 0x80 || b == 0xCF)) c = ' ';
+      }
+      SanitizeBinaryText(text.data(), text.size(), wordPerfect);
+      ASSERT_EQ(text, want) << "length " << length << (wordPerfect ? ", WordPerfect" : "");
+    }
+  }
+}
+
 TEST(PerFileOutcome, ArchivesAreCollectedOrPassedOverNeverSearched) {
   TempFolder d;
   FileSearcher searcher;

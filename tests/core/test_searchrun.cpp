@@ -450,6 +450,27 @@ TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedButItsFolderIsStillListed) {
   EXPECT_FALSE(run_.ZipFailed());  // the last archive went well
 }
 
+TEST_F(SearchRunTest, WithoutAPrivateTemporaryFolderArchivesAreReportedAndNothingIsUnpacked) {
+  Zip("notes.zip", {{"m.txt", "abc\n"}});
+  live_.searchZip = true;
+  RemovePrivateTempPath(globals_);
+  globals_.TempPath.clear();
+  std::vector<std::string> reported;
+  bool extracted = false;
+  SearchRunHooks hooks = hooks_;
+  hooks.extract = [&](const std::string&, const std::string&) { return extracted = true; };
+  hooks.cannotUnpack = [&](const std::string& archive) { reported.push_back(archive); };
+  SearchRun run(globals_, hooks);
+
+  run.Execute(Ordinary("*.TXT"));
+
+  EXPECT_EQ(reported, std::vector<std::string>{Dir() + "notes.zip"});
+  EXPECT_FALSE(extracted);
+  EXPECT_TRUE(rows_.empty());
+  EXPECT_TRUE(globals_.TempFolders.empty());
+  EXPECT_TRUE(run.ZipFailed());
+}
+
 TEST_F(SearchRunTest, ExtractionFoldersStayForAListedRunAndGoWithTheNextOrdinaryOne) {
   Zip("notes.zip", {{"m.txt", "abc\n"}});
   live_.searchZip = true;
