@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "regex/fast_path_switch.h"
 #include "regex/line_finder.h"
+#include "regex/memory_literal.h"
 #include "regex/re2_match.h"
 
 namespace gleaner::rx {
@@ -40,25 +42,41 @@ bool NextFromSource(const MatchSource& source, std::string_view text, size_t fro
 }
 
 std::string Edges(std::string_view text) {
-  const size_t n = std::min(text.size(), MemoryCursor::kEdge);
+  const size_t n = std::min(text.size(), TextMark::kEdge);
   return std::string(text.substr(0, n)).append(text.substr(text.size() - n));
 }
 
 bool SameEdges(const std::string& edges, std::string_view text) {
-  const size_t n = std::min(text.size(), MemoryCursor::kEdge);
+  const size_t n = std::min(text.size(), TextMark::kEdge);
   return edges.size() == 2 * n && text.compare(0, n, edges.data(), n) == 0 &&
          text.compare(text.size() - n, n, edges.data() + n, n) == 0;
 }
 
-bool Continues(const MemoryCursor& cursor, const CompiledPattern& pattern, std::string_view text, size_t from) {
-  return cursor.pattern == &pattern && cursor.text == text.data() && cursor.size == text.size() &&
-         from == cursor.lastEnd && from != 0 && SameEdges(cursor.edges, text);
+}  // namespace
+
+void TextMark::Mark(const void* p, std::string_view t) {
+  pattern = p;
+  text = t.data();
+  size = t.size();
+  lastEnd = 0;
+  edges = Edges(t);
 }
 
-}  // namespace
+bool TextMark::Continues(const void* p, std::string_view t, size_t from) const {
+  return pattern == p && text == t.data() && size == t.size() && from == lastEnd && from != 0 &&
+         SameEdges(edges, t);
+}
 
 bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from, MemoryCursor& cursor,
                      size_t* start, size_t* end) {
+  if (pattern.scanner() != nullptr && FastPathsEnabled()) {
+    return NextLiteralMemoryMatch(pattern, text, from, cursor, start, end);
+  }
+  return NextPlainMemoryMatch(pattern, text, from, cursor, start, end);
+}
+
+bool NextPlainMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from,
+                          MemoryCursor& cursor, size_t* start, size_t* end) {
   const auto& sources = pattern.sources();
   if (pattern.edgeChecked()) {
     while (NextNonEmpty(sources[0].reported(), text, from, start, end)) {
@@ -70,8 +88,9 @@ bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size
   if (sources.size() == 1 && sources[0].others.empty()) {
     return NextNonEmpty(sources[0].reported(), text, from, start, end);  // nothing worth remembering
   }
-  if (!Continues(cursor, pattern, text, from)) {
-    cursor = MemoryCursor{&pattern, text.data(), text.size(), 0, Edges(text), std::vector<SourceMemo>(sources.size())};
+  if (!cursor.mark.Continues(&pattern, text, from)) {
+    cursor.mark.Mark(&pattern, text);
+    cursor.sources.assign(sources.size(), SourceMemo{});
   }
   bool any = false;
   for (size_t k = 0; k < sources.size(); ++k) {
@@ -89,7 +108,7 @@ bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size
       any = true;
     }
   }
-  if (any) cursor.lastEnd = *end;
+  if (any) cursor.mark.lastEnd = *end;
   return any;
 }
 

@@ -37,7 +37,8 @@ struct SourceMemo {
   bool lineHolds = false;
 };
 
-struct MemoryCursor {
+// Which text a memory is about, and where the last match ended.
+struct TextMark {
   static constexpr size_t kEdge = 32;
 
   const void* pattern = nullptr;
@@ -45,10 +46,36 @@ struct MemoryCursor {
   size_t size = 0;
   size_t lastEnd = 0;
   std::string edges;  // the text's first and last kEdge bytes
-  std::vector<SourceMemo> sources;
+
+  void Mark(const void* pattern, std::string_view text);
+  // Whether a call for TEXT from FROM continues the marked one.
+  bool Continues(const void* pattern, std::string_view text, size_t from) const;
 };
 
+// The literal fast path's place: the line (with its LF) that held needles
+// and in which the last match was found.
+struct CandidateLine {
+  TextMark mark;
+  bool known = false;
+  size_t start = 0;
+  size_t end = 0;
+};
+
+struct MemoryCursor {
+  static constexpr size_t kEdge = TextMark::kEdge;
+
+  TextMark mark;
+  std::vector<SourceMemo> sources;
+  CandidateLine candidate;  // used by the literal fast path only
+};
+
+// Uses the literal fast path (memory_literal.h) when the pattern has
+// needles and fast paths are on; the same results either way.
 bool NextMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from,
                      MemoryCursor& cursor, size_t* start, size_t* end);
+
+// The same search by RE2 alone, over the whole of TEXT.
+bool NextPlainMemoryMatch(const CompiledPattern& pattern, std::string_view text, size_t from,
+                          MemoryCursor& cursor, size_t* start, size_t* end);
 
 }  // namespace gleaner::rx

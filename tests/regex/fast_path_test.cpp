@@ -74,6 +74,84 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     FastCase{"static&inline", -1}, FastCase{"static&INLINE|foobar", 0},
     FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0}));
 
+std::vector<Span> Matches(const std::string& pattern, int32_t caseFlag, std::string_view text, bool fast) {
+  SetFastPathsEnabled(fast);
+  auto out = AllMatches(pattern, caseFlag, text, 1000000);
+  SetFastPathsEnabled(true);
+  return out;
+}
+
+// The first match from START alone, as a caller starting mid-text sees it.
+Span MatchFrom(const std::string& pattern, int32_t caseFlag, std::string_view text, size_t start, bool fast) {
+  SetFastPathsEnabled(fast);
+  RGrepBlock block;
+  Span out = kNoMatch;
+  if (CompileRGrep(pattern, caseFlag, block) == 0 && RGrep(text, text.data() + start, block) == 1) {
+    out = {block.matchStart - text.data(), block.matchEnd - text.data()};
+  }
+  SetFastPathsEnabled(true);
+  return out;
+}
+
+// A binary file as the memory search gets it: NULs turned into bytes 1,
+// runs without any line feed, lone CRs, CR LF, invalid UTF-8, and the
+// needles with their near misses everywhere, the first and last bytes too.
+std::string BinaryText() {
+  static const char* const kPieces[] = {"PM_RESUME", "pm_resume", "Pm_ReSuMe", "PM_RESUM", "_RESUME", "resume",
+                                        "static", "STATIC", "inline", "int", "interrupt", "x", "k", "\xE2\x84\xAA",
+                                        "\x01", "\x01\x01\x01", "\r", "\xff", "\xC3", "é", "É", " ", "\t", "@"};
+  std::mt19937 rng(5);
+  std::string text = "PM_RESUME";
+  for (int chunk = 0; chunk < 2500; ++chunk) {
+    const int n = static_cast<int>(rng() % 10);
+    for (int k = 0; k < n; ++k) text += kPieces[rng() % std::size(kPieces)];
+    const unsigned r = rng() % 10;
+    text += r < 4 ? "\n" : r < 6 ? "\r\n" : "\x01";  // some lines run on for long
+  }
+  return text + "static inline PM_RESUME";
+}
+
+class MemoryFastPaths : public ::testing::TestWithParam<FastCase> {};
+
+TEST_P(MemoryFastPaths, StepThroughTheTextAsThePlainPathDoes) {
+  const FastCase& c = GetParam();
+  const std::string text = BinaryText();
+  const auto plain = Matches(c.pattern, c.caseFlag, text, false);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(Matches(c.pattern, c.caseFlag, text, true), plain);
+}
+
+// Starting anywhere, inside a match or a line whose '&' needle lies before
+// the start, at the very end; the small texts put lines at the text's edges.
+TEST_P(MemoryFastPaths, FindThePlainFirstMatchFromEveryStart) {
+  const FastCase& c = GetParam();
+  const std::string texts[] = {
+      "PM_RESUME", "static inline PM_RESUME\r\nint interrupt\n", "\nresume\x01static inline\r",
+      "pm_resume static\x01inline int\n\ninline\r\nPM_RESUME static",
+      "x\xE2\x84\xAA" "k\xC3 \xC3\xA9tat \xC3\x89TAT_RESUME\n resume_RESUME\r\n",
+  };
+  for (const std::string& text : texts) {
+    for (size_t start = 0; start <= text.size(); ++start) {
+      ASSERT_EQ(MatchFrom(c.pattern, c.caseFlag, text, start, true),
+                MatchFrom(c.pattern, c.caseFlag, text, start, false))
+          << "text '" << text << "' from " << start;
+    }
+    EXPECT_EQ(Matches(c.pattern, c.caseFlag, text, true), Matches(c.pattern, c.caseFlag, text, false))
+        << "text '" << text << "'";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MemoryFastPaths, ::testing::Values(
+    FastCase{"PM_RESUME", -1}, FastCase{"PM_RESUME", 0},                   // exact literal
+    FastCase{"x", 0}, FastCase{"k", 0}, FastCase{"é", -1},                 // one byte; Kelvin sign; UTF-8
+    FastCase{"PM_RESUM|PM_RESUME|static", -1},                               // longest at one start
+    FastCase{"\\<resume\\>", -1}, FastCase{"\\<int\\>", 0},                  // whole words
+    FastCase{"[A-Z]+_RESUME", -1}, FastCase{"[a-z]+_RESUME", 0},
+    FastCase{"^static", 0}, FastCase{"inline$", -1}, FastCase{"inline\\r\\n", 0},
+    FastCase{"static&inline", -1}, FastCase{"in&PM_RESUME", 0},             // needle in the other term
+    FastCase{"x*&static", 0}, FastCase{"static&INLINE|resume", 0},         // empty first term; mixed
+    FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0}));
+
 // The scanner against a plain search, at every start, on texts whose
 // length puts the needles at each offset of the vector loop and its tail.
 TEST(LiteralScannerFind, AgreesWithASimpleSearch) {
