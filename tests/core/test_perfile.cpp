@@ -397,7 +397,7 @@ TEST(PerFileRow, DerivedPathAndTitle) {
   };
   const Case cases[] = {
       {{"a.txt", "/d/", "1", "T", "1", "", ""}, "/d/a.txt", "/d/a.txt"},
-      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/tmp/x/m.txt"}, "/tmp/x/m.txt", "m.txt (in /z/p.zip)"},
+      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/t/x/m.txt"}, "/t/x/m.txt", "m.txt (in /z/p.zip)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RowFilePath(c.row), c.path);
