@@ -82,6 +82,7 @@ bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding enc
   // \C: any byte, so the lead-in also crosses bytes that are not UTF-8.
   lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + Union(firsts) + ")", tree_.bytewise, error, false);
   if (!lineFinder_) return false;
+  FindStartBytes();
   LiteralPlan plan = PlanLiterals(tree_, foldCase);
   literalKind_ = plan.kind;
   if (plan.kind != LiteralKind::None) scanner_ = std::make_unique<LiteralScanner>(std::move(plan.needles));
@@ -127,6 +128,23 @@ bool CompiledPattern::BuildSources(const std::vector<std::string>& firsts, std::
   }
   sources_.insert(sources_.begin(), std::move(source));
   return true;
+}
+
+void CompiledPattern::FindStartBytes() {
+  for (const Alternative& alt : tree_.alternatives) {
+    const Term& first = alt.terms[0];
+    if (IsNullable(first)) return;
+    for (const Piece& piece : first.pieces) {
+      if (IsBoundary(piece)) return;
+    }
+  }
+  // Every match lies between MIN and MAX, so its first byte lies between
+  // theirs. RE2 rounds MAX up when it cuts it short, which only widens.
+  std::string min, max;
+  if (!lineCandidates_->PossibleMatchRange(&min, &max, 1) || min.empty() || max.empty()) return;
+  startLo_ = static_cast<unsigned char>(min[0]);
+  startHi_ = static_cast<unsigned char>(max[0]);
+  hasStartBytes_ = startLo_ <= startHi_;
 }
 
 bool CompiledPattern::LineHolds(std::string_view line) const {

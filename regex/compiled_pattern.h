@@ -60,6 +60,15 @@ class CompiledPattern {
   // lineCandidates() behind ".*?", leftmost-first: see FindMatchEnd.
   const re2::RE2& lineFinder() const { return *lineFinder_; }
   bool hasConjunction() const { return hasConjunction_; }
+  // Every match of lineCandidates() begins with a byte in [lo, hi]; false
+  // when that cannot be told (a first term that can match empty, or one
+  // with a word boundary, whose truth before the first byte depends on
+  // the byte ahead of the match).
+  bool StartBytes(unsigned char* lo, unsigned char* hi) const {
+    *lo = startLo_;
+    *hi = startHi_;
+    return hasStartBytes_;
+  }
   // Whether a line a search stops in must still be asked LineSatisfies.
   bool needsLineCheck() const { return hasConjunction_ || edgeChecked(); }
 
@@ -85,12 +94,16 @@ class CompiledPattern {
   CompiledPattern() = default;
   bool Init(std::string_view pattern, bool foldCase, Encoding encoding, std::string* error);
   bool BuildSources(const std::vector<std::string>& firsts, std::string* error);
+  void FindStartBytes();
 
   PatternTree tree_;
   bool foldCase_ = false;
   bool hasConjunction_ = false;
   bool boundaryAtStart_ = false;
   bool boundaryAtEnd_ = false;
+  bool hasStartBytes_ = false;
+  unsigned char startLo_ = 0;
+  unsigned char startHi_ = 0;
   std::vector<MatchSource> sources_;
   std::unique_ptr<re2::RE2> lineCandidates_;
   std::unique_ptr<re2::RE2> lineFinder_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "regex/byte_range_scan.h"
 #include "regex/fast_path_switch.h"
 #include "regex/re2_match.h"
 
@@ -21,6 +22,13 @@ namespace {
 // pass forward) is quicker; where they are rare, RE2's own unanchored
 // search is. Both land in the same line. POS is a position in that line.
 bool NextHit(const CompiledPattern& pattern, std::string_view region, size_t from, bool dense, size_t* pos) {
+  // No match starts on a byte that cannot begin one, so RE2 need not
+  // walk those; FindByteInRange passes them many times faster.
+  unsigned char lo = 0, hi = 0;
+  if (FastPathsEnabled() && pattern.StartBytes(&lo, &hi)) {
+    from = FindByteInRange(region, from, lo, hi);
+    if (from == std::string_view::npos) return false;
+  }
   size_t start = 0, end = 0;
   const bool found = dense ? FindMatchEnd(pattern.lineFinder(), region, from, &end)
                            : FindMatch(pattern.lineCandidates(), region, from, &start, &end);

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     FastCase{"[A-Z]+_RESUME", -1}, FastCase{"[a-z]+_RESUME", 0},
     FastCase{"^static", 0}, FastCase{"inline$", -1}, FastCase{"inline\\r\\n", 0},
     FastCase{"static&inline", -1}, FastCase{"static&INLINE|foobar", 0},
-    FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0}));
+    FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0},
+    // No literal, a match on most lines: RE2 skips ahead to a byte that can start one.
+    FastCase{"[0-9][0-9]", -1}, FastCase{"^[a-z]", -1}, FastCase{"[a-z]$", 0},
+    FastCase{"x*e", -1}, FastCase{"[a-z]&[0-9]", 0}, FastCase{"[é-ÿ][a-z]|@", 0}));
 
 std::vector<Span> Matches(const std::string& pattern, int32_t caseFlag, std::string_view text, bool fast) {
   SetFastPathsEnabled(fast);

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Table, GrepCrossCheck, ::testing::Values(
     CrossCase{"bar$", 0, "-E -i", "bar\r?$"},
     CrossCase{"^$", -1, "-E", "^\r?$"},
     CrossCase{"x+-3", -1, "-E", "x*3"},
-    CrossCase{"[A-Z]+x", 0, "-E -i", "[A-Z]+x"}));
+    CrossCase{"[A-Z]+x", 0, "-E -i", "[A-Z]+x"},
+    CrossCase{"[0-9][0-9]", -1, "-G", "[0-9][0-9]"},
+    CrossCase{"^[a-z]", -1, "-G", "^[a-z]"},
+    CrossCase{"[a-z]$", -1, "-E", "[a-z]\r?$"}));
 
 }  // namespace
 }  // namespace gleaner::rx::testing
