@@ -2,7 +2,8 @@
 // timing the window's share of a run against gleaner-bench.
 //
 //   gleaner-window-bench [--case] [--word] [--literal] [--no-subdirs]
-//                        [--text-only|--binary-only] [--zip] DIR MASKS TEXT
+//                        [--text-only|--binary-only] [--zip] [--grab=PNG]
+//                        DIR MASKS TEXT
 //
 // Makes the main window (offscreen unless QT_QPA_PLATFORM says otherwise),
 // shows it, fills the directory, the search fields and the boxes as the
@@ -42,6 +43,7 @@ struct WindowBenchArguments {
   bool textFiles = true;
   bool binaryFiles = true;
   bool searchZip = false;
+  std::string grabPath;  // a picture of the window after the run, to check it by eye
   std::string directory;
   std::string masks;
   std::string text;
@@ -49,7 +51,8 @@ struct WindowBenchArguments {
 
 constexpr const char* kUsage =
     "usage: gleaner-window-bench [--case] [--word] [--literal] [--no-subdirs]\n"
-    "                            [--text-only|--binary-only] [--zip] DIR MASKS TEXT\n";
+    "                            [--text-only|--binary-only] [--zip] [--grab=PNG]\n"
+    "                            DIR MASKS TEXT\n";
 
 bool ApplyFlag(const std::string& flag, WindowBenchArguments& arguments) {
   if (flag == "--case") arguments.caseSensitive = true;
@@ -59,6 +62,7 @@ bool ApplyFlag(const std::string& flag, WindowBenchArguments& arguments) {
   else if (flag == "--text-only") arguments.binaryFiles = false;
   else if (flag == "--binary-only") arguments.textFiles = false;
   else if (flag == "--zip") arguments.searchZip = true;
+  else if (flag.rfind("--grab=", 0) == 0) arguments.grabPath = flag.substr(7);
   else return false;
   return true;
 }
@@ -160,6 +164,12 @@ int main(int argc, char** argv) {
       std::cout << frm.StatusText().toStdString() << std::endl;
     }
     std::fprintf(stderr, "wall time: %.3f s\n", static_cast<double>(elapsedMs) / 1000.0);
+    if (!arguments->grabPath.empty()) {
+      QCoreApplication::processEvents();
+      if (!frm.grab().save(QString::fromStdString(arguments->grabPath))) {
+        std::cerr << "gleaner-window-bench: cannot write " << arguments->grabPath << "\n";
+      }
+    }
     frm.close();
   }
   PrintPeakMemory();

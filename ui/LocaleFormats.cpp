@@ -3,13 +3,15 @@
 namespace gleaner {
 namespace {
 
-// The first character after a run of format letters, or FALLBACK.
+// The first mark after a run of format letters, or FALLBACK. Blanks don't
+// count: a format like "d MMM yyyy" names the month, and the numeric dates
+// of the file list would read "22 12 26" with a blank between the fields.
 std::string FirstSeparator(const QString& format, const QString& letters, const char* fallback) {
   bool seenLetter = false;
   for (const QChar c : format) {
     if (letters.contains(c)) {
       seenLetter = true;
-    } else if (seenLetter && c != QLatin1Char('\'')) {
+    } else if (seenLetter && c != QLatin1Char('\'') && !c.isSpace() && !c.isLetter()) {
       return QString(c).toStdString();
     }
   }

@@ -11,7 +11,7 @@ namespace {
 TEST(LocaleFormats, TakesQtsFormatsAndTheirSeparators) {
   struct Case { const char* locale; const char* date; const char* dateSep; const char* timeSep; };
   for (const Case& c : {Case{"en_US", "M/d/yy", "/", ":"}, Case{"de_DE", "dd.MM.yy", ".", ":"},
-                        Case{"sv_SE", "yyyy-MM-dd", "-", ":"}, Case{"C", "d MMM yyyy", " ", ":"}}) {
+                        Case{"sv_SE", "yyyy-MM-dd", "-", ":"}, Case{"C", "d MMM yyyy", "/", ":"}}) {
     SCOPED_TRACE(c.locale);
     const DateTimeLocale locale = DateTimeLocaleOf(QLocale(c.locale));
     EXPECT_EQ(locale.shortDateFormat, c.date);
