@@ -51,7 +51,8 @@ QString ZipErrorText(const std::string& archive) {
 void TfrmMain::cmdSearchClick() {
   // The Stop button only covers this one; its accelerator still gets here.
   if (searchRun_ && searchRun_->Running()) return;
-  SearchText = cboSearch->currentText().toStdString();
+  // The pattern library reads bytes in the locale's code set.
+  SearchText = cboSearch->currentText().toLocal8Bit().toStdString();
   SearchPattern = SearchText;
   if (!SearchFieldsAccepted()) return;
 
@@ -154,7 +155,7 @@ void TfrmMain::ResetResultsForRun() {
 SearchRunInput TfrmMain::RunInput() const {
   SearchRunInput input;
   input.searchPattern = SearchPattern;
-  input.fileSpec = txtFilespec->text().toStdString();
+  input.fileSpec = txtFilespec->text().toLocal8Bit().toStdString();
   input.startDirectory = Dir1->Directory();
   input.listedRun = chkSearchListed->isChecked();
   if (input.listedRun) {
