@@ -107,7 +107,7 @@ bool TfrmMain::SearchFieldsAccepted() {
     return false;
   }
   const auto showRefusal = [this](const std::string& text, const std::string& caption) {
-    ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(caption),
+    ShowMessageBox(this, QString::fromLocal8Bit(text), QString::fromStdString(caption),
                    BoxIcon::Exclamation);
   };
   std::string compileError;
