@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -88,6 +89,19 @@ inline bool PermissionsAreBypassed(const TempFolder& folder) {
   chmod(probe.c_str(), 0700);
   rmdir(probe.c_str());
   return bypassed;
+}
+
+// The local time of a calendar date and clock time, as file dates show it.
+inline std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
 }
 
 }  // namespace gleaner::fixture

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "fixture.h"
 
 namespace fs = std::filesystem;
 using namespace gleaner;
@@ -126,17 +127,6 @@ TEST(DateTimeRule, RepeatedActivationGivesTheSameFormat) {
   }
 }
 
-std::time_t LocalTimeOf(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
 struct FormatCase {
   std::string format;
   int hour, minute;
@@ -162,7 +152,7 @@ TEST(FormatDateTime, PrintsTheRuleFormatsWithTheLocaleSeparators) {
   };
   for (const FormatCase& c : cases) {
     const DateTimeLocale locale{"", "", c.dateSeparator, c.timeSeparator};
-    EXPECT_EQ(FormatDateTime(c.format, LocalTimeOf(1999, 4, 3, c.hour, c.minute), locale), c.text)
+    EXPECT_EQ(FormatDateTime(c.format, fixture::LocalTime(1999, 4, 3, c.hour, c.minute), locale), c.text)
         << c.format << " at " << c.hour << ":" << c.minute;
   }
 }
@@ -171,7 +161,7 @@ TEST(FormatDateTime, RuleFormatRoundTrip) {
   MainGlobals g;
   ApplyDateTimeRule(g, DateTimeLocale{"M/d/yyyy", "h:mm:ss tt"});
   const DateTimeLocale locale{"M/d/yyyy", "h:mm:ss tt", "/", ":"};
-  EXPECT_EQ(FormatDateTime(g.DateTimeFormat, LocalTimeOf(1999, 4, 3, 14, 5), locale),
+  EXPECT_EQ(FormatDateTime(g.DateTimeFormat, fixture::LocalTime(1999, 4, 3, 14, 5), locale),
             "04/03/99  2:05pm");
 }
 

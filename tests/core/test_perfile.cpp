@@ -22,6 +22,7 @@
 #include "regex/ygrep.h"
 
 using namespace gleaner;
+using gleaner::fixture::LocalTime;
 using gleaner::fixture::TempFolder;
 
 namespace {
@@ -338,18 +339,6 @@ TEST(PerFileCount, BinaryFileLargerThanTheBlockCountsLikeOneSearch) {
 }
 
 // ------------------------------------------------------------------ rows
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
 
 void SetLastWrite(const std::string& path, std::time_t when) {
   const timespec times[2] = {{when, 0}, {when, 0}};
