@@ -12,8 +12,6 @@
 // arguments, 2 for a refused text, 3 for an error during the run. The
 // extraction folders and the private temporary folder are removed at exit.
 // Single-threaded.
-#include <sys/resource.h>
-
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "core/globals.h"
 #include "core/pattern.h"
 #include "core/searchrun.h"
@@ -31,58 +30,12 @@
 
 namespace {
 
-using gleaner::LiveOptions;
-
-struct BenchArguments {
-  LiveOptions live;
-  bool wholeWords = false;
-  bool literal = false;
-  bool printRows = false;
-  std::string directory;
-  std::string masks;
-  std::string text;
-};
+using gleaner::bench::BenchArguments;
+using gleaner::bench::PrintPeakMemory;
 
 constexpr const char* kUsage =
     "usage: gleaner-bench [--case] [--word] [--literal] [--no-subdirs]\n"
     "                     [--text-only|--binary-only] [--rows] [--zip] DIR MASKS TEXT\n";
-
-bool ApplyFlag(const std::string& flag, BenchArguments& arguments) {
-  LiveOptions& live = arguments.live;
-  if (flag == "--case") live.caseSensitive = true;
-  else if (flag == "--word") arguments.wholeWords = true;
-  else if (flag == "--literal") arguments.literal = true;
-  else if (flag == "--no-subdirs") live.includeSubdirectories = false;
-  else if (flag == "--text-only") live.binaryFiles = false;
-  else if (flag == "--binary-only") live.textFiles = false;
-  else if (flag == "--rows") arguments.printRows = true;
-  else if (flag == "--zip") live.searchZip = true;
-  else return false;
-  return true;
-}
-
-std::optional<BenchArguments> ParseArguments(int argc, char** argv) {
-  BenchArguments arguments;
-  std::vector<std::string> positional;
-  for (int index = 1; index < argc; ++index) {
-    const std::string word = argv[index];
-    if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
-      if (!ApplyFlag(word, arguments)) {
-        std::cerr << "gleaner-bench: unknown option " << word << "\n";
-        return std::nullopt;
-      }
-    } else {
-      positional.push_back(word);
-    }
-  }
-  if (positional.size() != 3 || (!arguments.live.textFiles && !arguments.live.binaryFiles)) {
-    return std::nullopt;
-  }
-  arguments.directory = positional[0];
-  arguments.masks = positional[1];
-  arguments.text = positional[2];
-  return arguments;
-}
 
 // The search box's check; prints why a text is refused.
 bool AcceptSearchText(const BenchArguments& arguments) {
@@ -138,12 +91,6 @@ gleaner::DateTimeLocale BenchDateLocale() {
   return locale;
 }
 
-void PrintPeakMemory() {
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return;
-  std::fprintf(stderr, "peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-}
-
 void RemoveTemporaryFolders(gleaner::MainGlobals& globals) {
   for (const std::string& folder : globals.TempFolders) gleaner::DeleteOnePath(folder);
   globals.TempFolders.clear();
@@ -172,7 +119,7 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  const std::optional<BenchArguments> arguments = ParseArguments(argc, argv);
+  const std::optional<BenchArguments> arguments = gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-bench", gleaner::bench::kRowsFlag);
   if (!arguments) {
     std::cerr << kUsage;
     return 1;

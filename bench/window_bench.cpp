@@ -12,8 +12,6 @@
 // time of the press and the peak memory on stderr. Exit code 0 after a run,
 // 1 for bad arguments, 2 when the press was refused (a box said why).
 // The window's close removes the extraction folders.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_arguments.h"
 #include "core/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/MessageBox.h"
@@ -35,72 +34,29 @@
 
 namespace {
 
-struct WindowBenchArguments {
-  bool caseSensitive = false;
-  bool wholeWords = false;
-  bool literal = false;
-  bool subdirectories = true;
-  bool textFiles = true;
-  bool binaryFiles = true;
-  bool searchZip = false;
-  std::string grabPath;  // a picture of the window after the run, to check it by eye
-  std::string directory;
-  std::string masks;
-  std::string text;
-};
+using gleaner::bench::BenchArguments;
+using gleaner::bench::PrintPeakMemory;
 
 constexpr const char* kUsage =
     "usage: gleaner-window-bench [--case] [--word] [--literal] [--no-subdirs]\n"
     "                            [--text-only|--binary-only] [--zip] [--grab=PNG]\n"
     "                            DIR MASKS TEXT\n";
 
-bool ApplyFlag(const std::string& flag, WindowBenchArguments& arguments) {
-  if (flag == "--case") arguments.caseSensitive = true;
-  else if (flag == "--word") arguments.wholeWords = true;
-  else if (flag == "--literal") arguments.literal = true;
-  else if (flag == "--no-subdirs") arguments.subdirectories = false;
-  else if (flag == "--text-only") arguments.binaryFiles = false;
-  else if (flag == "--binary-only") arguments.textFiles = false;
-  else if (flag == "--zip") arguments.searchZip = true;
-  else if (flag.rfind("--grab=", 0) == 0) arguments.grabPath = flag.substr(7);
-  else return false;
-  return true;
+// The folder as the directory list reports it: absolute, no final '/'.
+std::string ListedDirectory(const std::string& typed) {
+  std::string directory = std::filesystem::absolute(typed).lexically_normal().string();
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
 }
 
-std::optional<WindowBenchArguments> ParseArguments(int argc, char** argv) {
-  WindowBenchArguments arguments;
-  std::vector<std::string> positional;
-  for (int index = 1; index < argc; ++index) {
-    const std::string word = argv[index];
-    if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
-      if (!ApplyFlag(word, arguments)) {
-        std::cerr << "gleaner-window-bench: unknown option " << word << "\n";
-        return std::nullopt;
-      }
-    } else {
-      positional.push_back(word);
-    }
-  }
-  if (positional.size() != 3 || (!arguments.textFiles && !arguments.binaryFiles)) {
-    return std::nullopt;
-  }
-  arguments.directory = std::filesystem::absolute(positional[0]).lexically_normal().string();
-  while (arguments.directory.size() > 1 && arguments.directory.back() == '/') {
-    arguments.directory.pop_back();
-  }
-  arguments.masks = positional[1];
-  arguments.text = positional[2];
-  return arguments;
-}
-
-void FillWindow(gleaner::TfrmMain& frm, const WindowBenchArguments& arguments) {
-  frm.chkCase->setChecked(arguments.caseSensitive);
+void FillWindow(gleaner::TfrmMain& frm, const BenchArguments& arguments) {
+  frm.chkCase->setChecked(arguments.live.caseSensitive);
   frm.chkWord->setChecked(arguments.wholeWords);
   frm.chkLiteral->setChecked(arguments.literal);
-  frm.chkInclSub->setChecked(arguments.subdirectories);
-  frm.chkTextFiles->setChecked(arguments.textFiles);
-  frm.chkBinaryFiles->setChecked(arguments.binaryFiles);
-  frm.chkSearchZip->setChecked(arguments.searchZip);
+  frm.chkInclSub->setChecked(arguments.live.includeSubdirectories);
+  frm.chkTextFiles->setChecked(arguments.live.textFiles);
+  frm.chkBinaryFiles->setChecked(arguments.live.binaryFiles);
+  frm.chkSearchZip->setChecked(arguments.live.searchZip);
   frm.cboSearch->setEditText(QString::fromStdString(arguments.text));
   frm.txtFilespec->setText(QString::fromStdString(arguments.masks));
 }
@@ -116,21 +72,17 @@ bool WaitUntilExposed(QWidget& window) {
   return false;
 }
 
-void PrintPeakMemory() {
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return;
-  std::fprintf(stderr, "peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  const std::optional<WindowBenchArguments> arguments = ParseArguments(argc, argv);
+  std::optional<BenchArguments> arguments =
+      gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-window-bench", gleaner::bench::kGrabFlag);
   if (!arguments) {
     std::cerr << kUsage;
     return 1;
   }
+  arguments->directory = ListedDirectory(arguments->directory);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};

@@ -1,0 +1,80 @@
+// The command line the two benchmark programs share: the window's boxes as
+// flags, then DIR MASKS TEXT; and the peak-memory line both print.
+//
+// ParseBenchArguments returns nothing (after naming an unknown option on
+// stderr) when the words do not fit; flags count only before the first
+// positional word. Header-only, for single-threaded mains.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/searchrun.h"
+
+namespace gleaner::bench {
+
+struct BenchArguments {
+  LiveOptions live;
+  bool wholeWords = false;
+  bool literal = false;
+  bool printRows = false;  // --rows
+  std::string grabPath;    // --grab=PNG
+  std::string directory;
+  std::string masks;
+  std::string text;
+};
+
+// Flags only one of the programs takes.
+enum ExtraFlag : unsigned { kRowsFlag = 1, kGrabFlag = 2 };
+
+inline bool ApplyBenchFlag(const std::string& flag, unsigned extraFlags, BenchArguments& arguments) {
+  LiveOptions& live = arguments.live;
+  if (flag == "--case") live.caseSensitive = true;
+  else if (flag == "--word") arguments.wholeWords = true;
+  else if (flag == "--literal") arguments.literal = true;
+  else if (flag == "--no-subdirs") live.includeSubdirectories = false;
+  else if (flag == "--text-only") live.binaryFiles = false;
+  else if (flag == "--binary-only") live.textFiles = false;
+  else if (flag == "--zip") live.searchZip = true;
+  else if ((extraFlags & kRowsFlag) && flag == "--rows") arguments.printRows = true;
+  else if ((extraFlags & kGrabFlag) && flag.rfind("--grab=", 0) == 0) arguments.grabPath = flag.substr(7);
+  else return false;
+  return true;
+}
+
+inline std::optional<BenchArguments> ParseBenchArguments(int argc, char** argv, const char* program,
+                                                         unsigned extraFlags) {
+  BenchArguments arguments;
+  std::vector<std::string> positional;
+  for (int index = 1; index < argc; ++index) {
+    const std::string word = argv[index];
+    if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
+      if (!ApplyBenchFlag(word, extraFlags, arguments)) {
+        std::cerr << program << ": unknown option " << word << "\n";
+        return std::nullopt;
+      }
+    } else {
+      positional.push_back(word);
+    }
+  }
+  if (positional.size() != 3 || (!arguments.live.textFiles && !arguments.live.binaryFiles)) {
+    return std::nullopt;
+  }
+  arguments.directory = positional[0];
+  arguments.masks = positional[1];
+  arguments.text = positional[2];
+  return arguments;
+}
+
+inline void PrintPeakMemory() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return;
+  std::fprintf(stderr, "peak memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+}  // namespace gleaner::bench
