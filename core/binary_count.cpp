@@ -1,5 +1,6 @@
 #include "core/binary_count.h"
 #include "core/read_fully.h"
+#include "regex/utf8.h"
 
 #include <unistd.h>
 
@@ -31,8 +32,6 @@ size_t OverlapFor(int maxMatchLen, size_t blockSize) {
 bool RunsIntoWindowEnd(int64_t windowEnd, int64_t limit, int64_t stop) {
   return stop >= limit && stop > windowEnd - static_cast<int64_t>(kLookahead);
 }
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Binary files are mostly NULs and other low bytes, so a branch per byte
 // mispredicts all the time: sixteen bytes at once, raised to at least 1.
@@ -130,7 +129,7 @@ int64_t BinaryMatchCounter::DecidedLimit(Window& w, size_t overlap) const {
   if (!w.onLongLine && w.length - from < longestWholeLine_) return w.resume;
   w.onLongLine = true;
   int64_t limit = w.end() - static_cast<int64_t>(overlap);
-  for (int back = 0; back < 3 && limit > w.resume && IsUtf8Continuation(text[limit - w.base]); ++back) {
+  for (int back = 0; back < 3 && limit > w.resume && rx::IsUtf8Continuation(static_cast<unsigned char>(text[limit - w.base])); ++back) {
     --limit;
   }
   return limit;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/treescan.h"
+#include "regex/utf8.h"
 
 namespace gleaner {
 namespace {
@@ -17,14 +18,10 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 // Bytes one character takes at I: a whole UTF-8 sequence when one starts
 // there, otherwise a single byte (names need not be valid UTF-8).
 size_t CharLengthAt(std::string_view s, size_t i) {
-  const auto lead = static_cast<uint8_t>(s[i]);
-  size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 1 || i + length > s.size()) return 1;
+  const size_t length = rx::Utf8SequenceLength(static_cast<uint8_t>(s[i]));
+  if (length <= 1 || i + length > s.size()) return 1;
   for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return 1;
+    if (!rx::IsUtf8Continuation(static_cast<uint8_t>(s[i + k]))) return 1;
   }
   return length;
 }

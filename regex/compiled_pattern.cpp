@@ -77,10 +77,11 @@ bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding enc
   std::vector<std::string> firsts;
   for (const Alternative& alt : tree_.alternatives) firsts.push_back(TermToRe2(alt.terms[0], foldCase));
   if (!BuildSources(firsts, error)) return false;
-  lineCandidates_ = MakeRe2(Union(firsts), tree_.bytewise, error);
+  const std::string candidates = Union(firsts);
+  lineCandidates_ = MakeRe2(candidates, tree_.bytewise, error);
   if (!lineCandidates_) return false;
   // \C: any byte, so the lead-in also crosses bytes that are not UTF-8.
-  lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + Union(firsts) + ")", tree_.bytewise, error, false);
+  lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + candidates + ")", tree_.bytewise, error, false);
   if (!lineFinder_) return false;
   FindStartBytes();
   LiteralPlan plan = PlanLiterals(tree_, foldCase);

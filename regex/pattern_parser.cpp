@@ -41,7 +41,7 @@ class Parser {
     if (!utf8_) return at + 1;
     size_t chars = 0;
     for (size_t k = 0; k < at && k < p_.size(); ++k) {
-      if ((static_cast<unsigned char>(p_[k]) & 0xC0) != 0x80) ++chars;
+      if (!IsUtf8Continuation(static_cast<unsigned char>(p_[k]))) ++chars;
     }
     return chars + 1;
   }

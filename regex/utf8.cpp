@@ -1,23 +1,10 @@
 #include "regex/utf8.h"
 
 namespace gleaner::rx {
-namespace {
-
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-}  // namespace
 
 char32_t DecodeUtf8(std::string_view text, size_t i, size_t* length) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  const size_t n = SequenceLength(lead);
+  const size_t n = Utf8SequenceLength(lead);
   *length = n == 0 ? 1 : n;
   if (n <= 1) return lead;
   char32_t cp = lead & (0x7F >> n);
@@ -28,10 +15,10 @@ char32_t DecodeUtf8(std::string_view text, size_t i, size_t* length) {
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
-    const size_t n = SequenceLength(static_cast<unsigned char>(text[i]));
+    const size_t n = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
     if (n == 0 || i + n > text.size()) return false;
     for (size_t k = 1; k < n; ++k) {
-      if (!IsContinuation(static_cast<unsigned char>(text[i + k]))) return false;
+      if (!IsUtf8Continuation(static_cast<unsigned char>(text[i + k]))) return false;
     }
     size_t len = 0;
     const char32_t cp = DecodeUtf8(text, i, &len);

@@ -34,9 +34,10 @@ bool IsWordCharAt(std::string_view text, size_t pos, bool bytewise) {
   const auto c = static_cast<unsigned char>(text[pos]);
   if (c < 0x80) return IsAsciiWord(c);
   if (bytewise) return IsWordSequence(text.substr(pos, 1), true);
-  const size_t expected = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+  const size_t expected = Utf8SequenceLength(c);
+  if (expected == 0) return false;
   size_t n = 1;
-  while (n < expected && pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80) ++n;
+  while (n < expected && pos + n < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[pos + n]))) ++n;
   const std::string_view character = text.substr(pos, n);
   return IsValidUtf8(character) && IsWordSequence(character, false);
 }
@@ -47,7 +48,7 @@ bool IsWordCharBefore(std::string_view text, size_t pos, bool bytewise) {
   if (c < 0x80) return IsAsciiWord(c);
   if (bytewise) return IsWordSequence(text.substr(pos - 1, 1), true);
   size_t start = pos - 1;
-  while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  while (start > 0 && pos - start < 4 && IsUtf8Continuation(static_cast<unsigned char>(text[start]))) --start;
   const std::string_view character = text.substr(start, pos - start);
   return IsValidUtf8(character) && IsWordSequence(character, false);
 }

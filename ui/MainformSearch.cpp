@@ -87,8 +87,9 @@ void TfrmMain::cmdStopClick() {
 QString TfrmMain::StatusText() const { return status_->Text(); }
 
 void TfrmMain::Tree1FileFound(const ResultRow& row) {
-  const QStringList texts = RowTexts(row);
-  lstFiles1->AddRow(texts.first(), texts.mid(1));
+  // One list as RowTexts made it: AddRow's caption/sub-values split would
+  // only be joined again, two extra lists per row found.
+  lstFiles1->Rows()->AddRow(RowTexts(row));
 }
 
 void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {
