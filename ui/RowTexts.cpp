@@ -1,6 +1,8 @@
 // Byte-exact conversion between paths and list texts.
 #include "ui/RowTexts.h"
 
+#include <QStringDecoder>
+
 namespace gleaner {
 namespace {
 
@@ -66,7 +68,10 @@ QString PathToText(const std::string& bytes) {
     valid += length;
   }
   if (valid == bytes.size()) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // fromUtf8 would drop a leading byte-order mark, and with it the first
+    // three bytes of a name that begins with one.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   }
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
@@ -79,8 +84,8 @@ QString PathToText(const std::string& bytes) {
       ++at;
       continue;
     }
-    const char32_t units[] = {codePoint};
-    text.append(QString::fromUcs4(units, 1));
+    // Not QString::fromUcs4: as a decoder it drops a byte-order mark.
+    text.append(QStringView(QChar::fromUcs4(codePoint)));
     at += length;
   }
   return text;
