@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "core/globals.h"
+#include "core/settings.h"
 #include "core/settings_defaults.h"
 #include "platform/zip/zipmaster.h"
 #include "ui/LocaleFormats.h"
@@ -74,6 +75,10 @@ class TfrmMain : public QMainWindow {
 
   MainGlobals& Globals() { return globals_; }
   const MainGlobals& Globals() const { return globals_; }
+
+  // The Settings in memory (the globals named like the stored values);
+  // readers take them when they run.
+  gleaner::Settings settings;
 
   QWidget* Client;  // the client area: every control's coordinates are on it
   TListView* lstFiles1;

@@ -165,6 +165,7 @@ SearchRunInput TfrmMain::RunInput() const {
       input.listedRows.push_back(RowFromTexts(lstFiles2->Row(row)));
     }
   }
+  input.maxMatchLen = settings.MaxMatchLen;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();
   return input;

@@ -1,0 +1,34 @@
+// The user's preferences as the program holds them in memory: the two match
+// limits, the editor, the three fonts and the two viewer colours, each named
+// like its stored value. Every reader takes the current value at the moment
+// it runs; loading them from the store and the Preferences dialog write here.
+//
+// Window-free plain values. Colours are stored colour values: red in the
+// lowest byte, then green, then blue, the top byte 0. Font names are kept as
+// stored, whether or not such a face is installed.
+#pragma once
+
+#include <string>
+
+namespace gleaner {
+
+// The editor used when none is stored: "notepad.exe" on Windows; elsewhere
+// the first common desktop text editor on the search path, else "xdg-open".
+std::string DefaultEditor();
+
+struct Settings {
+  int MaxMatchLen = 300;  // longest matched text that still counts as a match
+  int MaxMatches = 500;   // most matches listed for one file
+  bool ShowHint = true;   // the application's tool-tip switch
+  std::string Editor = DefaultEditor();
+  std::string MatchFontName = "Fixedsys";
+  int MatchFontSize = 11;
+  std::string ViewerFontName = "Fixedsys";
+  int ViewerFontSize = 11;
+  std::string PrintFontName = "Arial";
+  int PrintFontSize = 10;
+  int ViewerTextColor = 0;    // black
+  int ViewerHighColor = 255;  // red
+};
+
+}  // namespace gleaner
