@@ -29,6 +29,9 @@ struct Settings {
   int PrintFontSize = 10;
   int ViewerTextColor = 0;    // black
   int ViewerHighColor = 255;  // red
+  // Searching threads, a stored value with no dialog control: 0 (or none
+  // stored) uses every core, 1 searches on the window's thread alone.
+  int Threads = 0;
 };
 
 }  // namespace gleaner
