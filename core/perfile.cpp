@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kFirstLookSize = 100;
 constexpr const char* kFallbackDateTimeFormat = "dd/mm/yy  h:mm";
+constexpr int64_t kToTheEnd = std::numeric_limits<int64_t>::max();
 
 class FileDescriptor {
  public:
@@ -50,6 +51,12 @@ std::time_t LastWriteTime(const struct stat& st) {
   fallback.tm_mday = 1;
   fallback.tm_isdst = -1;
   return std::mktime(&fallback);
+}
+
+// The size the count may rely on, or -1 (read to the end) when it reads as
+// 0: files of /proc and /sys hold text behind a size of 0.
+int64_t SizeToRead(const struct stat& st) {
+  return st.st_size > 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 int32_t ToCount(int64_t count) {
@@ -118,8 +125,8 @@ struct FileSearcher::Impl {
   int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
                       const FileSearchOptions& options) {
     if (!CompileBlock(options.pattern, CaseFlag(options))) return 0;
-    const int64_t count = binaryCounter.Count(fd, size, firstBytes, IsWordPerfect(firstBytes),
-                                              options.maxMatchLen, block);
+    const int64_t count = binaryCounter.Count(fd, size < 0 ? kToTheEnd : size, firstBytes,
+                                              IsWordPerfect(firstBytes), options.maxMatchLen, block);
     return std::max<int64_t>(count, 0);
   }
 
@@ -133,15 +140,22 @@ FileSearcher::~FileSearcher() = default;
 
 FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions& options,
                                 const std::function<void(const std::string&)>& onSearching) {
+  return Handle(path, FileAt{AT_FDCWD, path.c_str()}, options, onSearching);
+}
+
+FileResult FileSearcher::Handle(const std::string& path, FileAt at,
+                                const FileSearchOptions& options,
+                                const std::function<void(const std::string&)>& onSearching) {
   FileResult result;
   const bool zip = HasZipExtension(path);
   if (zip && !options.searchZip) return result;
 
   // O_NONBLOCK: should the path have turned into a FIFO since the walk, the
   // open returns at once and fstat turns it away.
-  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const FileDescriptor file(openat(at.dirFd, at.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
   if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  const int64_t readSize = SizeToRead(st);
 
   const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
   std::string_view firstBytes;
@@ -154,7 +168,7 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
   } else {
     // Both kinds are searched: the text search's first block serves as the
     // first look, so a small text file costs one read.
-    firstBytes = impl_->textSearch.BeginCount(file.get(), st.st_size);
+    firstBytes = impl_->textSearch.BeginCount(file.get(), readSize);
     if (impl_->textSearch.ReadFailed()) return result;
     firstBytes = firstBytes.substr(0, std::min(firstBytes.size(), kFirstLookSize));
   }
@@ -169,8 +183,8 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
   if (onSearching) onSearching(path);
 
   const int64_t count = kind == FileKind::Binary
-                            ? impl_->CountBinary(file.get(), st.st_size, firstBytes, options)
-                            : impl_->CountText(file.get(), st.st_size, firstBlockRead, options);
+                            ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
+                            : impl_->CountText(file.get(), readSize, firstBlockRead, options);
   result.count = ToCount(count);
   if (result.count == 0) {
     result.outcome = FileOutcome::NoMatch;

@@ -12,7 +12,9 @@
 // searched without being read whole into memory (see binary_count.h).
 //
 // Files are regular files or links to them, opened once without blocking
-// (a FIFO, device or directory is passed over, never read). Failure: a file
+// (a FIFO, device or directory is passed over, never read). A file whose
+// size reads as 0 is still read to its end: files of /proc and /sys say 0
+// and hold text. Failure: a file
 // that cannot be opened, examined or given its first look is PassedOver; a
 // read error or an invalid pattern during the count gives a count of 0
 // (NoMatch: it was searched, no row). Nothing is thrown.
@@ -61,6 +63,13 @@ struct FileResult {
   ResultRow row;  // when Matched
 };
 
+// Where a file is opened: NAME relative to the open directory DIRFD. The
+// walk hands files over this way, so a path of any length can be opened.
+struct FileAt {
+  int dirFd;
+  const char* name;
+};
+
 class FileSearcher {
  public:
   FileSearcher();
@@ -70,6 +79,9 @@ class FileSearcher {
   // the search proper (the status line " Searching " + path), i.e. exactly
   // for the files that count as searched.
   FileResult Handle(const std::string& path, const FileSearchOptions& options,
+                    const std::function<void(const std::string&)>& onSearching);
+  // The same for the file at AT, whose full path (for the row) is PATH.
+  FileResult Handle(const std::string& path, FileAt at, const FileSearchOptions& options,
                     const std::function<void(const std::string&)>& onSearching);
 
  private:

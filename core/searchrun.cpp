@@ -3,7 +3,6 @@
 #include "core/searchrun.h"
 
 #include <chrono>
-#include <filesystem>
 #include <limits>
 
 #include "core/textutil.h"
@@ -83,6 +82,7 @@ void SearchRun::ResetRunState() {
   filesSearched_ = 0;
   filesMatched_ = 0;
   totalMatches_ = 0;
+  archives_.Clear();
 }
 
 void SearchRun::DeleteOldExtractionFolders() {
@@ -134,9 +134,7 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& mem
     return;
   }
 
-  const std::string folder = ExtractionFolderFor(globals_.TempPath, archive);
-  std::error_code ignored;  // an existing folder is written into
-  std::filesystem::create_directory(folder, ignored);
+  const std::string folder = archives_.MakeFolder(globals_.TempPath, archive);
   globals_.TempFolders.push_back(folder);
 
   zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
@@ -168,7 +166,8 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
   FileResult result = searcher_.Handle(path, fileOptions_, onSearching_);
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
-      globals_.ZipFiles.push_back(path);
+      // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
+      if (archives_.Collect(path)) globals_.ZipFiles.push_back(path);
       break;
     case FileOutcome::Matched:
       filesMatched_ = SaturatingAdd(filesMatched_, 1);

@@ -18,10 +18,13 @@
 //     file handed over after it is skipped at once and every walk ends after
 //     its current directory, so no row is added after the request and the
 //     summary ends " - search canceled".
-//   - Zip members get the archive's path as Directory and their unpacked
-//     copy as ExtractedPath. Extraction folders are TempPath + the archive's
-//     file name, recorded in globals.TempFolders and left on disk for the
-//     rows that point into them; the next ordinary run deletes them.
+//   - Each archive is collected once per run, however many masks meet it.
+//     Zip members get the archive's path as Directory and their unpacked
+//     copy as ExtractedPath. Each archive gets an extraction folder of its
+//     own: TempPath + the archive's file name, numbered when an archive of
+//     that name came earlier in the run (see RunArchives). Folders are
+//     recorded in globals.TempFolders and left on disk for the rows that
+//     point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
 //
 // Failure: an unreadable directory or file is passed over silently. With no
@@ -44,6 +47,7 @@
 #include "core/globals.h"
 #include "core/perfile.h"
 #include "core/result_row.h"
+#include "core/run_archives.h"
 #include "core/summary.h"
 #include "core/treescan.h"
 
@@ -136,6 +140,7 @@ class SearchRun {
   SearchRunHooks hooks_;
   TTreeScanner scanner_;
   FileSearcher searcher_;
+  RunArchives archives_;
   FileSearchOptions fileOptions_;  // refreshed per file from the boxes
   std::function<void(const std::string&)> onSearching_;
 

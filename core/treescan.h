@@ -65,7 +65,8 @@ class TTreeScanner {
 };
 
 // True when NAME matches the wildcard MASK: '*' any run, '?' one character,
-// letters regardless of case, "*.*" every name (also one without a dot).
+// letters regardless of case (Unicode case folding, as the walk's sort
+// ignores case), "*.*" every name (also one without a dot).
 bool MaskMatches(std::string_view mask, std::string_view name);
 
 }  // namespace gleaner

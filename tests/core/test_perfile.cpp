@@ -253,6 +253,36 @@ TEST(PerFileCount, TextCountsLinesBinaryCountsMatches) {
   }
 }
 
+TEST(PerFileCount, AFileWhoseSizeReadsAsZeroIsReadToItsEnd) {
+  struct stat st {};
+  if (stat("/proc/self/status", &st) != 0 || st.st_size != 0) {
+    GTEST_SKIP() << "no /proc whose files report a size of 0";
+  }
+  struct Case {
+    const char* path;
+    const char* pattern;
+    bool textFiles, binaryFiles;  // both: the first look comes from the count's first read
+    const char* type;
+  };
+  const Case cases[] = {
+      {"/proc/self/status", "^Name:", true, true, "T"},
+      {"/proc/self/status", "^Name:", true, false, "T"},
+      {"/proc/self/cmdline", "core_tests", true, true, "B"},  // NULs between the arguments
+      {"/proc/self/cmdline", "core_tests", false, true, "B"},
+  };
+  FileSearcher searcher;
+  for (const Case& c : cases) {
+    FileSearchOptions o = Options(c.pattern);
+    o.textFiles = c.textFiles;
+    o.binaryFiles = c.binaryFiles;
+    const Handled h = Handle(searcher, c.path, o);
+    EXPECT_TRUE(h.searched) << c.path;
+    ASSERT_EQ(h.result.outcome, FileOutcome::Matched) << c.path << " " << c.textFiles << c.binaryFiles;
+    EXPECT_GE(h.result.count, 1) << c.path;
+    EXPECT_EQ(h.result.row.Type, c.type) << c.path;
+  }
+}
+
 // A binary text whose lines are short, long and very long, with matches and
 // near-matches everywhere, so block edges cut through all of them.
 std::string MixedBinaryText(size_t size, unsigned seed) {

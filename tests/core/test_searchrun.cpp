@@ -421,20 +421,70 @@ TEST_F(SearchRunTest, AnArchiveInsideAnArchiveIsCollectedButNeverUnpacked) {
   EXPECT_FALSE(fs::exists(globals_.TempPath + "inner.zip"));
 }
 
-TEST_F(SearchRunTest, TwoArchivesOfOneNameShareTheirFolder) {
-  const std::string first = Zip("d1/same.zip", {{"x.txt", "abc\n"}});
-  const std::string second = Zip("d2/same.zip", {{"y.txt", "abc\n"}});
+TEST_F(SearchRunTest, ArchivesOfOneNameGetAFolderEachAndTheirMembersAreListedUnderTheirOwn) {
+  const std::string first = Zip("one/same.zip", {{"x.txt", "abc\n"}});
+  const std::string second = Zip("two/same.zip", {{"y.txt", "abc\n"}});
+  const std::string third = Zip("two/deeper/same.zip", {{"x.txt", "abc abc\n"}});
   live_.searchZip = true;
 
-  Run("*.TXT");
+  const SearchRunResult result = Run("*.TXT");
 
   const std::string folder = globals_.TempPath + "same.zip";
-  EXPECT_EQ(globals_.TempFolders, (std::vector<std::string>{folder, folder}));
-  // The second walk of the shared folder also meets what the first left there.
-  ASSERT_EQ(NamesOf(rows_), (std::vector<std::string>{"x.txt", "x.txt", "y.txt"}));
+  EXPECT_EQ(globals_.TempFolders,
+            (std::vector<std::string>{folder, folder + " (2)", folder + " (3)"}));
+  ASSERT_EQ(NamesOf(rows_), (std::vector<std::string>{"x.txt", "y.txt", "x.txt"}));
   EXPECT_EQ(rows_[0].Directory, first);
+  EXPECT_EQ(rows_[0].ExtractedPath, folder + "/x.txt");
   EXPECT_EQ(rows_[1].Directory, second);
-  EXPECT_EQ(rows_[2].Directory, second);
+  EXPECT_EQ(rows_[1].ExtractedPath, folder + " (2)/y.txt");
+  EXPECT_EQ(rows_[2].Directory, third);
+  EXPECT_EQ(rows_[2].ExtractedPath, folder + " (3)/x.txt");
+  EXPECT_EQ(result.FilesSearched, 3);  // each member once
+  EXPECT_EQ(result.TotalMatches, 3);
+}
+
+TEST_F(SearchRunTest, ANameLeftOnDiskIsNotWrittenIntoAndTheNextRunNumbersAfresh) {
+  Zip("notes.zip", {{"m.txt", "abc\n"}});
+  live_.searchZip = true;
+  Write("stale.txt", "abc\n", globals_.TempPath + "notes.zip");  // not one of the run's folders
+
+  Run("*.TXT");
+  EXPECT_EQ(globals_.TempFolders, std::vector<std::string>{globals_.TempPath + "notes.zip (2)"});
+  EXPECT_EQ(NamesOf(rows_), std::vector<std::string>{"m.txt"});
+
+  fs::remove_all(globals_.TempPath + "notes.zip");
+  Run("*.TXT");  // the folders of the run before are gone: the plain name is free again
+  EXPECT_EQ(globals_.TempFolders, std::vector<std::string>{globals_.TempPath + "notes.zip"});
+}
+
+TEST_F(SearchRunTest, AnArchiveMetByTwoMasksIsCollectedAndListedOnce) {
+  const std::string archive = Zip("notes.zip", {{"m.txt", "abc\n"}});
+  live_.searchZip = true;
+  struct Case {
+    const char* spec;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"*", {"m.txt"}},                 // walked as "*" and the added "*.ZIP"
+      {"*.ZIP,N*.*", {}},               // members are searched with the user's masks
+      {"*.*,*.ZIP,*.TXT", {"m.txt", "m.txt"}},  // two masks for the member: two rows
+  };
+  for (const Case& c : cases) {
+    const SearchRunResult result = Run(c.spec);
+    EXPECT_EQ(globals_.ZipFiles, std::vector<std::string>{archive}) << c.spec;
+    EXPECT_EQ(globals_.TempFolders.size(), 1u) << c.spec;
+    EXPECT_EQ(NamesOf(rows_), c.names) << c.spec;
+  }
+}
+
+TEST(RunArchives, NumberedFolderNamesFitOneComponent) {
+  EXPECT_EQ(NumberedFolderName("same.zip", 2), "same.zip (2)");
+  EXPECT_EQ(NumberedFolderName("same.zip", 12, 11), "same.z (12)");
+  const std::string longName = std::string(250, 'a') + ".zip";  // 254 bytes
+  EXPECT_EQ(NumberedFolderName(longName, 2), std::string(250, 'a') + ". (2)");
+  // A character is never split: "é" is two bytes.
+  EXPECT_EQ(NumberedFolderName("ab\xC3\xA9", 2, 7), "ab (2)");
+  EXPECT_EQ(NumberedFolderName("ab\xC3\xA9", 2, 8), "ab\xC3\xA9 (2)");
 }
 
 TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedButItsFolderIsStillListed) {

@@ -149,8 +149,16 @@ TEST(TreeScanMask, WildcardRules) {
       {"readme.*", "readme", true},   // a final ".*" also means "no extension"
       {"readme.*", "readme.md", true},
       {"readme.*", "readmes", false},
-      {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9T\xC3\xA9.TXT", true},  // non-ASCII bytes exactly,
-      {"\xC3\xA9.txt", "\xC3\x89.txt", false},                    // so no folding of é/É
+      {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9T\xC3\xA9.TXT", true},
+      {"*\xC3\x89*", "caf\xC3\xA9.txt", true},     // letters beyond ASCII fold too: "*É*" finds "é"
+      {"\xC3\xA9.txt", "\xC3\x89.TXT", true},
+      {"\xD0\x96*", "\xD0\xB6\xD1\x83\xD0\xBA", true},  // Ж finds жук
+      {"\xC3\xA9.txt", "e.txt", false},              // folding keeps accents apart
+      {"\xE2\x84\xAA*", "kelvin", true},            // the Kelvin sign (3 bytes) folds to k (1 byte)
+      {"?elvin", "\xE2\x84\xAA" "elvin", true},
+      {"\xE9.txt", "\xE9.txt", true},                // a stray byte matches itself
+      {"\xE9.txt", "\xC3\xA9.txt", false},          // and no character
+      {"*\xC3*", "\xC3\xA9", false},                // nor a part of one
       {"", "a", false},               // an empty mask matches nothing
       {"", "", false},
   };

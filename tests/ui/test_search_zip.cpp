@@ -137,5 +137,33 @@ TEST_F(ZipSearchTest, FoldersStayForAListedRunAndGoWithTheNextOrdinaryOne) {
   EXPECT_TRUE(frm->Globals().TempFolders.empty());
 }
 
+TEST_F(ZipSearchTest, SameNamedArchivesInTwoFoldersAreListedEachUnderItsOwn) {
+  Write("src/x.txt", "abc\n");
+  Write("src/y.txt", "abc abc\n");
+  tree.Make("arc/one");
+  tree.Make("arc/two");
+  Zip("src", "../arc/one/same.zip x.txt");
+  Zip("src", "../arc/two/same.zip y.txt");
+  Search("abc", "*.txt", "arc");
+  const std::string one = tree.path() + "/arc/one/same.zip";
+  const std::string two = tree.path() + "/arc/two/same.zip";
+  EXPECT_EQ(Cells(), (std::vector<std::string>{
+                         "x.txt | " + one + " | " + Folder("same.zip") + "/x.txt",
+                         "y.txt | " + two + " | " + Folder("same.zip (2)") + "/y.txt"}));
+  EXPECT_EQ(ReadAll(Folder("same.zip (2)") + "/y.txt"), "abc abc\n");
+  EXPECT_EQ(Summary().rfind(" Found 2 matches in 2 files of 2 searched - elapsed time ", 0), 0u);
+}
+
+TEST_F(ZipSearchTest, AnArchiveMetByTheTypedStarAndTheAddedZipMaskIsListedOnce) {
+  Write("src/m.txt", "abc\n");
+  Zip("src", "../arc/pack.zip m.txt");
+  Search("abc", "*", "arc");  // walked as "*" and as the added "*.ZIP"
+  EXPECT_EQ(Cells(), std::vector<std::string>{"m.txt | " + tree.path() + "/arc/pack.zip | " +
+                                              Folder("pack.zip") + "/m.txt"});
+  EXPECT_EQ(frm->Globals().ZipFiles, std::vector<std::string>{tree.path() + "/arc/pack.zip"});
+  EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("pack.zip")});
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 }  // namespace
 }  // namespace gleaner::testing
