@@ -200,7 +200,9 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   row.Size = std::to_string(static_cast<int64_t>(st.st_size));
   const std::string_view format =
       options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
-  row.DateTime = FormatDateTime(format, LastWriteTime(st), options.locale);
+  const std::time_t written = LastWriteTime(st);
+  row.DateTime = FormatDateTime(format, written, options.locale);
+  row.WriteTime = std::to_string(static_cast<int64_t>(written));
   if (options.searchingZips) row.ExtractedPath = path;
   return result;
 }

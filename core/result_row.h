@@ -15,6 +15,10 @@ struct ResultRow {
   std::string Size;           // bytes, decimal, no separators
   std::string DateTime;       // last write, formatted with DateTimeFormat
   std::string ExtractedPath;  // a zip member's unpacked copy, else empty
+  // Unshown: the last write as seconds since 1970 (UTC), decimal. The shown
+  // Date/Time has two-digit years and the locale's order, so sorting by
+  // date reads this instead; empty when the row was made without it.
+  std::string WriteTime;
 };
 
 // The file to read or open: the extracted copy, else Directory + FileName.

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QThread>
 
+#include "core/match_lines.h"
 #include "core/searchrun.h"
 #include "core/textutil.h"
 #include "platform/widgets/DirectoryListBox.h"

@@ -55,6 +55,7 @@ class TListView;
 class TfrmAbout;
 class TfrmPrint;
 class TfrmSplash;
+class MatchLister;
 
 struct MainformEnvironment {
   ScreenSizeFn screenSize = PrimaryScreenSize;
@@ -143,6 +144,13 @@ class TfrmMain : public QMainWindow {
   void Tree1FileFound(const ResultRow& row);
   void Zip1Message(int ErrCode, const std::string& Message);
 
+  // The match list of the selected row: false fills lstLines1 from
+  // lstFiles1 (with its columns and lblMatches), true fills lstLines2 from
+  // lstFiles2 and touches nothing visible. No selected row: nothing changes.
+  // The file is searched again with SearchPattern, chkCase and the Settings
+  // as they stand now.
+  void FillMatchList(bool hidden);
+
  public slots:
   void cmdSearchClick();
   void cmdStopClick();
@@ -160,6 +168,9 @@ class TfrmMain : public QMainWindow {
   void View1Click();
   void Open1Click();
   void Edit1Click();
+  void lstFiles1Click();
+  void lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift);
+  void lstFiles1ColumnClick(int column);
 
  protected:
   bool event(QEvent* event) override;
@@ -180,6 +191,7 @@ class TfrmMain : public QMainWindow {
   void BuildStatusAndScratch();
   void BuildMenus();
   void ConnectHandlers();
+  void ConnectMatchListHandlers();
 
   bool SearchFieldsAccepted();
   void ShowRunStarting();
@@ -206,6 +218,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TfrmSplash> splash_;
   TfrmAbout* frmAbout_ = nullptr;
   TfrmPrint* frmPrint_ = nullptr;
+  std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
 };
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or

@@ -66,10 +66,12 @@ void TfrmMain::BuildLists() {
   lstFiles1 = Place(new TListView(Client), "lstFiles1", 0, 0, 914, 193);
   lstFiles1->SetColumns({QStringLiteral("File Name"), QStringLiteral("Directory"),
                               QStringLiteral("Matches"), QStringLiteral("Type"),
-                              QStringLiteral("Size"), QStringLiteral("Date/Time"), QString()});
+                              QStringLiteral("Size"), QStringLiteral("Date/Time"), QString(),
+                              QString()});
   const int widths[] = {250, 307, 70, 50, 81, 130};
   for (int column = 0; column < 6; ++column) lstFiles1->setColumnWidth(column, widths[column]);
   lstFiles1->setColumnHidden(6, true);  // the extracted copy of a zip member
+  lstFiles1->setColumnHidden(7, true);  // the write time the date sort reads
   lstFiles1->SetColumnAlignment(2, Qt::AlignRight);
   lstFiles1->SetColumnAlignment(3, Qt::AlignHCenter);
   lstFiles1->SetColumnAlignment(4, Qt::AlignRight);
@@ -174,7 +176,7 @@ void TfrmMain::BuildStatusAndScratch() {
   lstFiles2 = Place(new TListView(Client), "lstFiles2", 488, 200, 33, 17);
   lstLines2 = Place(new TListView(Client), "lstLines2", 528, 200, 33, 17);
   // Never shown, so no header; the columns only give the copied rows room.
-  lstFiles2->SetColumns(QStringList(7, QString()));
+  lstFiles2->SetColumns(QStringList(8, QString()));
   lstLines2->SetColumns({QString(), QString()});
   for (TListView* scratch : {lstFiles2, lstLines2}) {
     scratch->SetHeaderVisible(false);

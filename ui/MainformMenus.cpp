@@ -71,6 +71,7 @@ void TfrmMain::ConnectHandlers() {
   connect(cboRegExp, &QComboBox::activated, this, &TfrmMain::cboRegExpClick);
   connect(Dir1, &TDirectoryListBox::MouseDown, this, &TfrmMain::Dir1MouseDown);
   connect(Drive1, &TDriveComboBox::Change, this, &TfrmMain::Drive1Change);
+  ConnectMatchListHandlers();
 }
 
 }  // namespace gleaner

@@ -112,7 +112,7 @@ QStringList RowTexts(const ResultRow& row) {
   return {PathToText(row.FileName),  PathToText(row.Directory),
           QString::fromStdString(row.Matches), QString::fromStdString(row.Type),
           QString::fromStdString(row.Size),    QString::fromStdString(row.DateTime),
-          PathToText(row.ExtractedPath)};
+          PathToText(row.ExtractedPath),       QString::fromStdString(row.WriteTime)};
 }
 
 ResultRow RowFromTexts(const QStringList& texts) {
@@ -124,6 +124,7 @@ ResultRow RowFromTexts(const QStringList& texts) {
   row.Size = texts.value(4).toStdString();
   row.DateTime = texts.value(5).toStdString();
   row.ExtractedPath = TextToPath(texts.value(6));
+  row.WriteTime = texts.value(7).toStdString();
   return row;
 }
 

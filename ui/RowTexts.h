@@ -5,8 +5,9 @@
 // Contract: PathToText decodes UTF-8; each byte that is not part of a valid
 // UTF-8 sequence becomes the lone surrogate U+DC00 + byte, so every byte
 // string survives TextToPath(PathToText(bytes)) unchanged. RowTexts gives
-// the list's seven cells (caption, Directory, Matches, Type, Size,
-// Date/Time, extracted-copy path); RowFromTexts reads them back, a missing
+// the list's eight cells (caption, Directory, Matches, Type, Size,
+// Date/Time, and the unshown extracted-copy path and write time);
+// RowFromTexts reads them back, a missing
 // cell reading as empty.
 //
 // Failure: none; every input gives a result. Pure functions.

@@ -48,6 +48,40 @@ void ListRows::SetRows(std::vector<QStringList> rows) {
 
 void ListRows::Clear() { SetRows({}); }
 
+void ListRows::RemoveRow(int row) {
+  Flush();
+  if (row < 0 || row >= RowCount()) return;
+  beginRemoveRows({}, row, row);
+  rows_.erase(rows_.begin() + row);
+  --shownRows_;
+  endRemoveRows();
+}
+
+void ListRows::Reorder(const std::vector<int>& order) {
+  Flush();
+  const int total = RowCount();
+  if (static_cast<int>(order.size()) != total) return;
+  std::vector<int> newIndexOf(static_cast<size_t>(total), -1);
+  for (int at = 0; at < total; ++at) {
+    const int old = order[static_cast<size_t>(at)];
+    if (old < 0 || old >= total || newIndexOf[static_cast<size_t>(old)] >= 0) return;
+    newIndexOf[static_cast<size_t>(old)] = at;
+  }
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<QStringList> reordered;
+  reordered.reserve(rows_.size());
+  for (int old : order) reordered.push_back(std::move(rows_[static_cast<size_t>(old)]));
+  rows_ = std::move(reordered);
+  const QModelIndexList persistent = persistentIndexList();
+  QModelIndexList moved;
+  moved.reserve(persistent.size());
+  for (const QModelIndex& index : persistent) {
+    moved.append(this->index(newIndexOf[static_cast<size_t>(index.row())], index.column()));
+  }
+  changePersistentIndexList(persistent, moved);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 int ListRows::RowCount() const { return static_cast<int>(rows_.size()); }
 
 const QStringList& ListRows::Row(int row) const {

@@ -36,6 +36,13 @@ class ListRows : public QAbstractTableModel {
   void AddRow(const QStringList& texts);
   void SetRows(std::vector<QStringList> rows);  // replaces all rows at once
   void Clear();
+  void RemoveRow(int row);  // out of range: nothing happens
+  // Puts the rows in ORDER: new row N is old row ORDER[N], whole. ORDER must
+  // be a permutation of all rows (anything else is ignored). Selections and
+  // current items of the views move with their rows.
+  void Reorder(const std::vector<int>& order);
+  // Every row, pending ones included, in list order.
+  const std::vector<QStringList>& AllRows() const { return rows_; }
   int RowCount() const;
   const QStringList& Row(int row) const;
   QString Text(int row, int column) const;

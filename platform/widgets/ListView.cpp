@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace gleaner {
 
@@ -19,13 +20,25 @@ TListView::TListView(QWidget* parent) : QTableView(parent), rows_(new ListRows(t
   QHeaderView* rowHeader = verticalHeader();
   rowHeader->hide();
   rowHeader->setSectionResizeMode(QHeaderView::Fixed);
-  rowHeader->setDefaultSectionSize(fontMetrics().height() + 3);
+  FitRowHeight();
   QHeaderView* columnHeader = horizontalHeader();
   columnHeader->setSectionsClickable(true);
   columnHeader->setHighlightSections(false);
   columnHeader->setSectionsMovable(false);
   columnHeader->setStretchLastSection(false);
   columnHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TListView::FitRowHeight() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3); }
+
+void TListView::keyReleaseEvent(QKeyEvent* event) {
+  QTableView::keyReleaseEvent(event);
+  if (!event->isAutoRepeat()) emit KeyUp(event->key(), event->modifiers());
+}
+
+void TListView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitRowHeight();
 }
 
 void TListView::SetColumns(const QStringList& captions) { rows_->SetColumns(captions); }

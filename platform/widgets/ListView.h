@@ -6,7 +6,8 @@
 //
 // Contract: column 0 is the caption, sub-value N is column N. Columns can be
 // hidden (a sub-value with no visible column) and aligned as a whole.
-// SelectedRow is -1 when no row is selected. Failure: none; out-of-range
+// SelectedRow is -1 when no row is selected. Rows are as high as the
+// list's font needs, also after a change of font. Failure: none; out-of-range
 // rows read as empty and select nothing. User-interface thread only.
 #pragma once
 
@@ -44,7 +45,18 @@ class TListView : public QTableView {
 
   ListRows* Rows() const { return rows_; }
 
+ signals:
+  // A key released while the list has the focus (not the repeats of a key
+  // held down): KEY is a Qt::Key.
+  void KeyUp(int key, Qt::KeyboardModifiers modifiers);
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  void FitRowHeight();
+
   ListRows* rows_;
 };
 

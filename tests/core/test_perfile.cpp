@@ -392,6 +392,8 @@ TEST(PerFileRow, ValuesOfAnOrdinaryFileAndAZipMember) {
   EXPECT_EQ(row.Type, "T");
   EXPECT_EQ(row.Size, "13");
   EXPECT_EQ(row.DateTime, "04/03/99  2:05pm");
+  // The unshown time keeps the century; the 2-second rounding as shown.
+  EXPECT_EQ(row.WriteTime, std::to_string(LocalTime(1999, 4, 3, 14, 5, 58)));
   EXPECT_EQ(row.ExtractedPath, "");
   EXPECT_EQ(RowFilePath(row), path);
   EXPECT_EQ(RowTitle(row), path);
@@ -415,8 +417,8 @@ TEST(PerFileRow, DerivedPathAndTitle) {
     const char* title;
   };
   const Case cases[] = {
-      {{"a.txt", "/d/", "1", "T", "1", "", ""}, "/d/a.txt", "/d/a.txt"},
-      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/t/x/m.txt"}, "/t/x/m.txt", "m.txt (in /z/p.zip)"},
+      {{"a.txt", "/d/", "1", "T", "1", "", "", ""}, "/d/a.txt", "/d/a.txt"},
+      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/t/x/m.txt", ""}, "/t/x/m.txt", "m.txt (in /z/p.zip)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RowFilePath(c.row), c.path);

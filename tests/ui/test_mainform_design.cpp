@@ -131,14 +131,14 @@ TEST(MainWindowDesign, StartingTicksAndListsAreAsDesigned) {
   }
 }
 
-TEST(MainWindowDesign, FileListHasSixColumnsAndAHiddenSeventh) {
+TEST(MainWindowDesign, FileListHasSixColumnsAndTwoHiddenOnes) {
   auto frmMain = MakeMainWindow();
   TListView* list = frmMain->lstFiles1;
   struct Column { const char* caption; int width; Qt::Alignment alignment; };
   const Column columns[] = {{"File Name", 250, Qt::AlignLeft}, {"Directory", 307, Qt::AlignLeft},
                             {"Matches", 70, Qt::AlignRight},   {"Type", 50, Qt::AlignHCenter},
                             {"Size", 81, Qt::AlignRight},      {"Date/Time", 130, Qt::AlignLeft}};
-  ASSERT_EQ(list->ColumnCount(), 7);
+  ASSERT_EQ(list->ColumnCount(), 8);
   for (int index = 0; index < 6; ++index) {
     SCOPED_TRACE(columns[index].caption);
     EXPECT_EQ(list->ColumnCaption(index), columns[index].caption);
@@ -147,6 +147,7 @@ TEST(MainWindowDesign, FileListHasSixColumnsAndAHiddenSeventh) {
     EXPECT_FALSE(list->isColumnHidden(index));
   }
   EXPECT_TRUE(list->isColumnHidden(6));
+  EXPECT_TRUE(list->isColumnHidden(7));
   EXPECT_TRUE(list->HeaderVisible());
   EXPECT_TRUE(list->showGrid());
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -1,0 +1,84 @@
+// The match lines of one listed file: where it matches now, searched again
+// with the pattern, the case flag and the limits as they stand at the call.
+//
+// Text file: each matching line through the file search's line mode, its
+// number as the caption and its text (without the line end) as the text; a
+// colon in the text stays in it. Binary file: the first SIZE bytes read
+// whole; a WordPerfect document has 0x80 and 0xCF read as blanks; every byte
+// of binaryChars is removed; then each memory-search match no longer than
+// maxMatchLen becomes a line with an empty caption and the match with up to
+// kBinaryContext bytes on each side (cut short at the text's ends); a longer
+// match adds nothing and the search goes on after it. At most maxMatches
+// lines either way (a value below 1 counts as 1).
+//
+// A matching line longer than kLongestShownLine is never copied whole into
+// the list: it shows its start through its first match, cut with ELLIPSIS;
+// when the first match lies far in, the start and the stretch just before
+// the match are kept with ELLIPSIS between them (see BoundedLineText). The
+// line number stays exact. The memory held for such a line is what the file
+// search holds for it, plus a bounded piece.
+//
+// Failure: none thrown. A file that cannot be opened or read, an invalid
+// pattern, or a binary file too large to hold gives no lines.
+// Not thread-safe: a MatchLister reuses its compiled patterns and buffers;
+// one per thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gleaner {
+
+struct MatchLine {
+  std::string LineNumber;  // decimal for a text file; empty for a binary one
+  std::string Text;        // bytes in the locale's code set
+};
+
+struct MatchListRequest {
+  std::string path;            // the row's file path
+  bool binary = false;         // the row's Type is "B"
+  int64_t size = 0;            // the row's Size: how much of a binary file is read
+  std::string pattern;         // SearchPattern
+  bool caseSensitive = false;  // chkCase at the moment of the call
+  int maxMatches = 500;        // MaxMatches
+  int maxMatchLen = 300;       // MaxMatchLen (binary files)
+  std::string binaryChars;     // BinaryChars
+  std::string ellipsis = "...";  // what marks a cut in a huge line
+};
+
+constexpr int kBinaryContext = 30;
+constexpr size_t kLongestShownLine = size_t{4} << 10;
+
+class MatchLister {
+ public:
+  MatchLister();
+  ~MatchLister();
+  MatchLister(const MatchLister&) = delete;
+  MatchLister& operator=(const MatchLister&) = delete;
+
+  std::vector<MatchLine> List(const MatchListRequest& request);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The shown text of a matching LINE: LINE itself up to kLongestShownLine
+// bytes; a longer one is cut to at most about kLongestShownLine bytes plus
+// two ELLIPSIS marks. The first match [matchStart, matchEnd) (offsets into
+// LINE; an empty range when unknown) is kept in view: a line whose match
+// ends within the first kLongestShownLine bytes shows its start; otherwise
+// the start's first kShownHead bytes, ELLIPSIS, and the stretch from
+// kShownLead bytes before the match on. Cuts never split a UTF-8 sequence.
+std::string BoundedLineText(std::string_view line, size_t matchStart, size_t matchEnd,
+                            std::string_view ellipsis);
+constexpr size_t kShownHead = 1024;
+constexpr size_t kShownLead = 256;
+
+// Removes every byte of SET from TEXT in place (the text gets shorter).
+void RemoveBytes(std::string& text, std::string_view set);
+
+}  // namespace gleaner

@@ -1,0 +1,111 @@
+// The match list of the selected row (the visible pair and the hidden one
+// printing fills), the file list's click and keys, and its header sort.
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+
+#include "core/compare_rows.h"
+#include "core/match_lines.h"
+#include "platform/widgets/ListView.h"
+#include "ui/Mainform.h"
+#include "ui/RowTexts.h"
+#include "ui/WaitCursor.h"
+
+namespace gleaner {
+namespace {
+
+constexpr int kLineNumberWidth = 60;
+constexpr int kCompactLineNumberWidth = 45;
+constexpr int kSecondColumnMargin = 4;
+
+int64_t DecimalOrZero(const std::string& text) {
+  try {
+    return std::stoll(text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The marker of a cut in a huge line, in the code set the texts are read in.
+std::string EllipsisBytes() {
+  const QByteArray local = QString(QChar(0x2026)).toLocal8Bit();
+  if (QString::fromLocal8Bit(local) == QString(QChar(0x2026))) return local.toStdString();
+  return "...";
+}
+
+}  // namespace
+
+void TfrmMain::ConnectMatchListHandlers() {
+  // A click, not a change of selection: the run's own selection of the first
+  // row must not fill the list.
+  connect(lstFiles1, &QAbstractItemView::clicked, this, [this] { lstFiles1Click(); });
+  connect(lstFiles1, &TListView::KeyUp, this, &TfrmMain::lstFiles1KeyUp);
+  connect(lstFiles1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          &TfrmMain::lstFiles1ColumnClick);
+}
+
+void TfrmMain::lstFiles1Click() { FillMatchList(false); }
+
+void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
+  (void)shift;
+  if (key != Qt::Key_Delete) {
+    FillMatchList(false);
+    return;
+  }
+  const int selected = lstFiles1->SelectedRow();
+  if (selected < 0) return;
+  lstFiles1->Rows()->RemoveRow(selected);
+  lstFiles1->SelectRow(-1);
+  lstLines1->Clear();
+}
+
+void TfrmMain::FillMatchList(bool hidden) {
+  TListView* source = hidden ? lstFiles2 : lstFiles1;
+  TListView* target = hidden ? lstLines2 : lstLines1;
+  const int selected = source->SelectedRow();
+  if (selected < 0) return;
+  const ResultRow row = RowFromTexts(source->Row(selected));
+
+  WaitCursor hourglass;
+  target->Clear();
+  MatchListRequest request;
+  request.path = RowFilePath(row);
+  request.binary = row.Type == "B";
+  request.size = DecimalOrZero(row.Size);
+  request.pattern = SearchPattern;
+  request.caseSensitive = chkCase->isChecked();
+  request.maxMatches = settings.MaxMatches;
+  request.maxMatchLen = settings.MaxMatchLen;
+  request.binaryChars = globals_.BinaryChars;
+  request.ellipsis = EllipsisBytes();
+  if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
+  const std::vector<MatchLine> lines = matchLister_->List(request);
+
+  std::vector<QStringList> rows;
+  rows.reserve(lines.size());
+  for (const MatchLine& line : lines) {
+    rows.push_back({QString::fromStdString(line.LineNumber), QString::fromLocal8Bit(QByteArrayView(line.Text.data(), static_cast<qsizetype>(line.Text.size())))});
+  }
+  target->SetRows(std::move(rows));
+  if (hidden) return;
+
+  int firstWidth = 0;
+  if (!request.binary) {
+    firstWidth = environment_.screenSize().width() > 800 ? kLineNumberWidth : kCompactLineNumberWidth;
+  }
+  lstLines1->setColumnHidden(0, firstWidth == 0);
+  if (firstWidth > 0) lstLines1->setColumnWidth(0, firstWidth);
+  lstLines1->setColumnWidth(1, lstLines1->width() - firstWidth - kSecondColumnMargin);
+  lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)));
+  lblMatches->adjustSize();
+  lblMatches->setVisible(true);
+  lstLines1->setEnabled(true);
+}
+
+void TfrmMain::lstFiles1ColumnClick(int column) {
+  ListRows* rows = lstFiles1->Rows();
+  rows->Reorder(ResultRowOrder(rows->AllRows(), column, globals_.SortDirection));
+  globals_.SortDirection = -globals_.SortDirection;
+}
+
+}  // namespace gleaner
