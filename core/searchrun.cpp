@@ -163,7 +163,8 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
   }
 
   const std::string& path = scanner.FileFound();
-  FileResult result = searcher_.Handle(path, fileOptions_, onSearching_);
+  const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
+  FileResult result = searcher_.Handle(path, at, fileOptions_, onSearching_);
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
       // Two masks may meet one archive (a typed "*" and the added "*.ZIP").

@@ -8,7 +8,11 @@
 // files or links to regular files; FIFOs, sockets and devices are never
 // reported; links to directories are not entered, so the walk always ends.
 // Paths are bytes end to end. A directory that cannot be read yields no
-// entries and no error. Directory paths end in '/'.
+// entries and no error. Directory paths end in '/'. Directories are opened
+// relative to their parent's descriptor, never by path, so neither depth
+// nor path length has a limit (FileFound is always the whole path); at most
+// kMaxOpenLevels descriptors are held, the shallower ones being reopened
+// through ".." (and checked to be the same directory) on the way back up.
 //
 // Entries are classified from the listing's own type field; only entries
 // whose type it leaves open (and links whose name matches the mask) cost a
@@ -47,20 +51,33 @@ class TTreeScanner {
 
   const std::string& FileFound() const { return fileFound_; }
   bool SearchInProgress() const { return searchInProgress_; }
+  // During OnFileFound: the open directory that holds the file and the
+  // file's name in it, which open it (openat) whatever FileFound's length.
+  // Outside OnFileFound the descriptor is -1.
+  int FileDirectoryFd() const { return fileDirectoryFd_; }
+  const char* FileName() const { return fileFound_.c_str() + fileNameOffset_; }
 
   // One complete walk from InitialDirectory (the current directory when
   // empty) with FileMask; returns when it is over.
   void Scan();
 
- private:
-  struct Walk;  // the lists and collation of one Scan
+  // Directory descriptors one walk holds at most, however deep the tree.
+  static constexpr size_t kMaxOpenLevels = 32;
 
-  void ScanDirectory(const std::string& directory);
-  void ReportFiles(const std::string& directory);
-  void EnterSubdirectories(const std::string& directory);
+ private:
+  struct Level;  // one directory under way
+  struct Walk;   // the lists, levels and collation of one Scan
+
+  void WalkTree(Walk& walk);
+  bool EnterDirectory(Walk& walk, size_t depth);
+  void ReportFiles(Walk& walk, const Level& level);
+  void BoundOpenLevels(Walk& walk, size_t depth);
+  void LeaveDirectory(Walk& walk, size_t depth);
 
   Walk* walk_ = nullptr;
   std::string fileFound_;
+  size_t fileNameOffset_ = 0;
+  int fileDirectoryFd_ = -1;
   bool searchInProgress_ = false;
 };
 

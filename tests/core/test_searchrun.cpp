@@ -14,6 +14,7 @@
 
 #include "core/searchrun.h"
 #include "core/textutil.h"
+#include "deep_tree.h"
 
 namespace fs = std::filesystem;
 using namespace gleaner;
@@ -277,6 +278,39 @@ TEST_F(SearchRunTest, TheSubdirectoriesBoxIsReadAtEveryDirectory) {
   };
   Run("*.*");
   EXPECT_EQ(NamesOf(rows_), (std::vector<std::string>{"top.txt", "mid.txt"}));
+}
+
+// What grep -rl lists for PATTERN under DIRECTORY, sorted.
+std::vector<std::string> GrepListed(const std::string& pattern, const std::string& directory) {
+  const std::string command = "grep -rl " + Quoted(pattern) + " " + Quoted(directory);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen failed");
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  std::vector<std::string> paths;
+  for (size_t from = 0, end; (end = output.find('\n', from)) != std::string::npos; from = end + 1) {
+    paths.push_back(output.substr(from, end - from));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST_F(SearchRunTest, PathsLongerThanTheSystemOpensAtOnceAreSearchedAndShownWhole) {
+  const fixture::DeepTree tree(Dir(), 300, "a-folder-name-of-thirty-bytes-", {0, 130, 299, 300},
+                               {0, 150, 300}, "abc\n");
+  ASSERT_GT(tree.Deepest().size(), 9000u);
+  Write("short.txt", "abc\n");
+
+  const SearchRunResult result = Run("*.txt");
+
+  std::vector<std::string> shown;
+  for (const ResultRow& row : rows_) shown.push_back(row.Directory + row.FileName);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, GrepListed("abc", root_));
+  EXPECT_EQ(shown.size(), tree.Files().size() + 1);
+  EXPECT_EQ(result.FilesMatched, 8);
 }
 
 TEST_F(SearchRunTest, TextAndBinaryBoxesChooseWhichKindsAreSearched) {

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <QLocale>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/name_list.h"
 #include "core/treescan.h"
+#include "deep_tree.h"
 #include "fixture.h"
 
 using gleaner::MaskMatches;
@@ -287,6 +291,51 @@ TEST(TreeScanEntries, UnreadableDirectoryYieldsNoEntries) {
   d.Write("open.txt", "");
   d.Chmod("locked", 0);
   EXPECT_EQ(Walk(d).Run(), (Events{"enter ", "file open.txt", "enter locked/", "done", "done"}));
+}
+
+TEST(TreeScanEntries, ATreeOfAnyDepthIsWalkedWholeWithFewDescriptors) {
+  TempFolder d;
+  // 400 levels of 31 bytes: a path of 12,400 bytes, far past what opens by
+  // path, and far more levels than the walk holds descriptors for.
+  const std::string level = "a-folder-name-of-thirty-bytes-";
+  const gleaner::fixture::DeepTree tree(d.Root(), 400, level, {1, 150, 399, 400},
+                                        {0, 40, 200, 400}, "");
+  ASSERT_GT(tree.Deepest().size(), 12000u);
+  const size_t before = gleaner::fixture::OpenDescriptorCount();
+  size_t mostOpen = 0, entered = 0, done = 0;
+  std::vector<std::string> found;
+  TTreeScanner scanner;
+  scanner.InitialDirectory = tree.Root();
+  scanner.FileMask = "*.TXT";
+  scanner.OnDirectoryFound = [&](TTreeScanner&) { ++entered; };
+  scanner.OnDirectoryDone = [&](TTreeScanner&) { ++done; };
+  scanner.OnFileFound = [&](TTreeScanner& s) {
+    found.push_back(s.FileFound());
+    // The file opens through its directory, whatever the path's length.
+    const int fd = openat(s.FileDirectoryFd(), s.FileName(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << s.FileName();
+    if (fd >= 0) close(fd);
+    mostOpen = std::max(mostOpen, gleaner::fixture::OpenDescriptorCount());
+  };
+  scanner.Scan();
+
+  std::vector<std::string> expected = tree.Files();
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(entered, 401u + 4u);  // the chain and the four side folders
+  EXPECT_EQ(done, entered);
+  EXPECT_LE(mostOpen, before + TTreeScanner::kMaxOpenLevels + 2);
+  EXPECT_EQ(gleaner::fixture::OpenDescriptorCount(), before);
+  EXPECT_EQ(scanner.FileDirectoryFd(), -1);
+
+  // A start directory that is itself too long to open by path.
+  found.clear();
+  const std::string& deepest = tree.Deepest();
+  scanner.InitialDirectory = deepest.substr(0, deepest.size() - 31 * 3);
+  scanner.Scan();
+  EXPECT_EQ(found, (std::vector<std::string>{deepest.substr(0, deepest.size() - 31) + "f.txt",
+                                             deepest + "f.txt", deepest + "zz/side.txt"}));
 }
 
 // ----------------------------------------------------------- the sort
