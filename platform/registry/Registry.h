@@ -1,0 +1,98 @@
+// TRegistry: the registry as this program uses it, kept in one file per
+// user. The file is the registry's export text (see core/regedit_format.h)
+// at <config folder>/Sifter/settings.reg, the config folder being the
+// user's standard one ($XDG_CONFIG_HOME, else ~/.config).
+//
+// Contract, in the calls the windows make:
+//   OpenKeyReadOnly(key)      reads the file; false when it or the key is
+//                             missing (nothing is created).
+//   OpenKey(key, canCreate)   for a read-modify-write: takes the store's
+//                             lock (a QLockFile beside the file, so two
+//                             running copies never lose each other's
+//                             writes), reads the file fresh and opens the
+//                             key, made in memory when CANCREATE.
+//   Key(), Write()            the open key's values, to read (the typed
+//                             calls are in core/settings_store.h) and set.
+//   CloseKey()                when the key was opened for writing and
+//                             changed, writes the whole file atomically
+//                             (QSaveFile: written beside it, flushed and
+//                             renamed over it, so a crash or a full disk
+//                             leaves the old file whole), then unlocks.
+// The file is made readable by its owner only: it holds the search history.
+//
+// A file that cannot be parsed is never overwritten: it is renamed beside
+// itself (settings.reg.damaged, .damaged-2, ...) and the store reads as
+// empty; TakeDamageReport then returns once the sentence that tells the user
+// which file could not be read, why, and where it was kept. When it cannot
+// even be renamed, it is left in place and every write is refused.
+//
+// Failure: CloseKey returns "Failed to set data for 'Name'" (the first value
+// changed) when the lock, the folder or the write fails; nothing is half
+// written and the file on disk is what it was. The destructor drops changes
+// not closed. One TRegistry per handler, user-interface thread; separate
+// processes are serialised by the lock.
+//
+// A Windows build would put the real registry behind these same calls.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/regedit_format.h"
+#include "core/settings_store.h"
+
+class QLockFile;
+class QSaveFile;
+
+namespace gleaner {
+
+// The store's file for the current user.
+QString SettingsStorePath();
+
+class TRegistry {
+ public:
+  explicit TRegistry(QString storePath = SettingsStorePath());
+  ~TRegistry();
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  bool OpenKeyReadOnly(std::string_view key);
+  bool OpenKey(std::string_view key, bool canCreate);
+  const RegKey& Key() const { return key_; }
+
+  // Sets a value of the open key; the first name written is the one a
+  // failed CloseKey names.
+  void Write(std::string_view name, RegValue value);
+
+  // Nothing when written (or nothing to write), else the error text.
+  std::optional<std::string> CloseKey();
+
+  // The damage sentence of the last read, once.
+  std::optional<std::string> TakeDamageReport();
+
+  const QString& StorePath() const { return path_; }
+
+  // Runs just before a write is committed; a test makes it end the process
+  // there, to show that an interrupted write leaves the old file whole.
+  static void SetBeforeCommitHookForTesting(std::function<void()> hook);
+
+ private:
+  bool ReadStore();
+  bool SetDamagedFileAside(const RegFormatError& error);
+
+  QString path_;
+  std::unique_ptr<QLockFile> lock_;
+  RegStore store_;
+  RegKey key_;
+  std::string keyName_;
+  bool forWriting_ = false;
+  bool canWrite_ = false;  // the lock is held and no damaged file is in the way
+  std::string firstWritten_;
+  std::optional<std::string> damage_;
+};
+
+}  // namespace gleaner
