@@ -1,0 +1,260 @@
+// The settings store as a real file in a temporary configuration folder:
+// where it lives, what a write leaves, damaged files set aside byte for
+// byte, writes that fail or are cut off, and two processes saving at once.
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+#include <filesystem>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/registry/SavedSearchStore.h"
+#include "store_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+// A child process started by the test below saves this many searches.
+constexpr int kChildSaves = 20;
+
+// Runs before main when the test program is started as such a child.
+const bool kRanAsSavingChild = [] {
+  const char* name = std::getenv("GLEANER_TEST_SAVING_CHILD");
+  if (name == nullptr) return false;
+  for (int n = 0; n < kChildSaves; ++n) {
+    const SavedSearch search{"/child/" + std::string(name), "text " + std::to_string(n), "*.*",
+                             "X"};
+    if (AddSavedSearch(search).error) std::_Exit(1);
+  }
+  std::_Exit(0);
+}();
+
+const std::string kGoodStore =
+    "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"MaxMatches\"=dword:00000064\n"
+    "\"ExtractPassword\"=\"mine\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Else]\n\"K\"=\"v\"\n\n";
+
+void WriteSettingValue(TRegistry& registry) {
+  registry.Write("MaxMatchLen", RegValue::Integer(77));
+  registry.Write("Editor", RegValue::String("kate"));
+}
+
+TEST(SettingsStore, LivesInTheConfigFolderAndIsMadeOnlyByAWrite) {
+  ConfigFolder config;
+  EXPECT_EQ(SettingsStorePath(), config.StorePath());
+  TRegistry reader;
+  EXPECT_FALSE(reader.OpenKeyReadOnly(kSettingsKey));
+  EXPECT_FALSE(reader.TakeDamageReport());
+  EXPECT_FALSE(QFileInfo::exists(config.StoreFolder()));
+
+  TRegistry writer;
+  EXPECT_TRUE(writer.OpenKey(kSettingsKey, true));
+  WriteSettingValue(writer);
+  EXPECT_EQ(writer.CloseKey(), std::nullopt);
+  EXPECT_EQ(config.StoreBytes(),
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n"
+            "\"MaxMatchLen\"=dword:0000004d\n\"Editor\"=\"kate\"\n\n");
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(config.StorePath().toStdString()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(config.StoreFolder().toStdString()).permissions() & fs::perms::all,
+            fs::perms::owner_all);
+  EXPECT_FALSE(QFileInfo::exists(config.StorePath() + ".lock"));
+
+  TRegistry again;
+  ASSERT_TRUE(again.OpenKeyReadOnly(kSettingsKey));
+  EXPECT_EQ(ReadInteger(again.Key(), "MaxMatchLen"), 77);
+}
+
+TEST(SettingsStore, AWriteKeepsWhatItDidNotChange) {
+  ConfigFolder config;
+  config.WriteStore(kGoodStore);
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+  WriteSettingValue(registry);
+  ASSERT_EQ(registry.CloseKey(), std::nullopt);
+  const ParsedRegStore parsed = ParseRegStore(*config.StoreBytes());
+  ASSERT_FALSE(parsed.error);
+  const RegKey* key = parsed.store.Find(kSettingsKey);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(ReadInteger(*key, "MaxMatches"), 100);
+  EXPECT_EQ(ReadString(*key, "ExtractPassword").text, "mine");
+  EXPECT_EQ(ReadInteger(*key, "MaxMatchLen"), 77);
+  ASSERT_NE(parsed.store.Find("Software\\Else"), nullptr);
+}
+
+TEST(SettingsStore, NothingWrittenLeavesTheFileAlone) {
+  ConfigFolder config;
+  config.WriteStore(kGoodStore + "; a note of mine\n");
+  TRegistry registry;
+  registry.OpenKey(kSettingsKey, true);
+  EXPECT_EQ(registry.CloseKey(), std::nullopt);
+  EXPECT_EQ(config.StoreBytes(), kGoodStore + "; a note of mine\n");
+}
+
+TEST(SettingsStore, ADamagedFileIsSetAsideByteForByteAndToldOnce) {
+  const std::string cases[] = {
+      std::string("\x00\x01garbage\xff\xfe", 11),
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"MaxMatches\"=dword:000",
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"Editor\"=\"" +
+          std::string(kMaxRegLineBytes + 1, 'e') + "\"\n",
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"Editor\"=\"caf\xe9\"\n",
+      "",
+  };
+  for (const std::string& damaged : cases) {
+    SCOPED_TRACE(damaged.substr(0, 60));
+    ConfigFolder config;
+    config.WriteStore(damaged);
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKeyReadOnly(kSettingsKey));
+    const std::optional<std::string> report = registry.TakeDamageReport();
+    ASSERT_TRUE(report);
+    const QString aside = config.StorePath() + ".damaged";
+    EXPECT_NE(report->find(config.StorePath().toStdString()), std::string::npos) << *report;
+    EXPECT_NE(report->find(aside.toStdString()), std::string::npos) << *report;
+    EXPECT_EQ(ConfigFolder::FileBytes(aside), damaged);
+    EXPECT_FALSE(QFileInfo::exists(config.StorePath()));
+    EXPECT_FALSE(registry.TakeDamageReport());
+
+    TRegistry next;
+    EXPECT_FALSE(next.OpenKeyReadOnly(kSettingsKey));
+    EXPECT_FALSE(next.TakeDamageReport());
+  }
+}
+
+TEST(SettingsStore, ASecondDamagedFileDoesNotReplaceTheFirstOneKept) {
+  ConfigFolder config;
+  config.WriteStore("first damaged");
+  TRegistry first;
+  first.OpenKeyReadOnly(kSettingsKey);
+  config.WriteStore("second damaged");
+  TRegistry second;
+  ASSERT_TRUE(second.OpenKey(kSettingsKey, true));
+  const auto report = second.TakeDamageReport();
+  ASSERT_TRUE(report);
+  EXPECT_NE(report->find("settings.reg.damaged-2"), std::string::npos) << *report;
+  WriteSettingValue(second);
+  EXPECT_EQ(second.CloseKey(), std::nullopt);
+  EXPECT_EQ(ConfigFolder::FileBytes(config.StorePath() + ".damaged"), "first damaged");
+  EXPECT_EQ(ConfigFolder::FileBytes(config.StorePath() + ".damaged-2"), "second damaged");
+  EXPECT_FALSE(ParseRegStore(*config.StoreBytes()).error);
+}
+
+TEST(SettingsStore, AFailedWriteSaysSoAndChangesNothing) {
+  ConfigFolder config;
+  // The store's folder is a file: no folder, no lock, no write, also for root.
+  ConfigFolder::WriteFile(config.StoreFolder(), "in the way");
+  TRegistry registry;
+  EXPECT_FALSE(registry.OpenKey(kSettingsKey, true));
+  WriteSettingValue(registry);
+  EXPECT_EQ(registry.CloseKey(), "Failed to set data for 'MaxMatchLen'");
+  EXPECT_EQ(ConfigFolder::FileBytes(config.StoreFolder()), "in the way");
+}
+
+TEST(SettingsStore, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  ConfigFolder config;
+  config.WriteStore(kGoodStore);
+  QFile::setPermissions(config.StoreFolder(), QFile::ReadOwner | QFile::ExeOwner);
+  TRegistry registry;
+  registry.OpenKey(kSettingsKey, true);
+  WriteSettingValue(registry);
+  EXPECT_EQ(registry.CloseKey(), "Failed to set data for 'MaxMatchLen'");
+  QFile::setPermissions(config.StoreFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(config.StoreBytes(), kGoodStore);
+}
+
+TEST(SettingsStore, AWriteCutOffBeforeItsEndLeavesTheOldFileWhole) {
+  ConfigFolder config;
+  config.WriteStore(kGoodStore);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The process dies with the new file written but not yet in place.
+    TRegistry::SetBeforeCommitHookForTesting([] { std::_Exit(3); });
+    TRegistry registry;
+    registry.OpenKey(kSettingsKey, true);
+    registry.Write("Searches", RegValue::String(std::string(100000, 's')));
+    registry.CloseKey();
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(config.StoreBytes(), kGoodStore);
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKeyReadOnly(kSettingsKey));
+  EXPECT_FALSE(registry.TakeDamageReport());
+  // The dead process's lock does not block the next write.
+  ASSERT_TRUE(registry.OpenKey(kSettingsKey, true));
+  WriteSettingValue(registry);
+  EXPECT_EQ(registry.CloseKey(), std::nullopt);
+}
+
+TEST(SavedSearchStore, SavesNewestFirstAndKeepsEveryText) {
+  ConfigFolder config;
+  const SavedSearch a{"/srv/Größe/À", "Ärger|naïve", "*.txt,*.doc", "XBI"};
+  const SavedSearch b{"/tmp/東京", "fo+\"\\", "*.*", ""};
+  EXPECT_FALSE(AddSavedSearch(a).error);
+  EXPECT_FALSE(AddSavedSearch(b).error);
+  EXPECT_FALSE(AddSavedSearch(b).error);
+  const SavedSearchRead read = ReadSavedSearches();
+  EXPECT_FALSE(read.error);
+  EXPECT_EQ(read.searches, (std::vector<SavedSearch>{b, b, a}));
+}
+
+TEST(SavedSearchStore, RefusesWhatItCannotKeepAndStoresNothing) {
+  ConfigFolder config;
+  ASSERT_FALSE(AddSavedSearch({"/a", "x", "*.*", ""}).error);
+  const std::string before = *config.StoreBytes();
+  const SavedSearchWrite refused = AddSavedSearch({"/a", "x\xc2\x80y", "*.*", ""});
+  ASSERT_TRUE(refused.error);
+  EXPECT_NE(refused.error->find("search text"), std::string::npos);
+  EXPECT_EQ(config.StoreBytes(), before);
+
+  // A "Searches" of another type would be lost by a save.
+  config.WriteStore("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"Searches\"=dword:00000001\n");
+  const SavedSearchWrite typed = AddSavedSearch({"/a", "x", "*.*", ""});
+  EXPECT_EQ(typed.error, "Invalid data type for 'Searches'");
+  EXPECT_EQ(ReadSavedSearches().error, "Invalid data type for 'Searches'");
+}
+
+TEST(SavedSearchStore, TwoProcessesSavingAtOnceKeepEverySearch) {
+  ConfigFolder config;
+  ASSERT_FALSE(AddSavedSearch({"/first", "before", "*.*", ""}).error);
+  char self[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (const char* name : {"one", "two"}) {
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("GLEANER_TEST_SAVING_CHILD", name);
+    environment.insert("XDG_CONFIG_HOME", config.Root());
+    child->setProcessEnvironment(environment);
+    child->start(QString::fromLocal8Bit(self, length), {});
+    children.push_back(std::move(child));
+  }
+  for (auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(120000));
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+  }
+  const SavedSearchRead read = ReadSavedSearches();
+  ASSERT_EQ(read.searches.size(), static_cast<size_t>(2 * kChildSaves + 1));
+  EXPECT_EQ(read.searches.back().Directory, "/first");
+  for (const char* name : {"one", "two"}) {
+    // Each child's searches are all there, its later ones nearer the front.
+    int expected = kChildSaves - 1;
+    for (const SavedSearch& search : read.searches) {
+      if (search.Directory != std::string("/child/") + name) continue;
+      EXPECT_EQ(search.SearchText, "text " + std::to_string(expected)) << name;
+      --expected;
+    }
+    EXPECT_EQ(expected, -1) << name;
+  }
+}
+
+}  // namespace
+}  // namespace gleaner::testing
