@@ -109,6 +109,7 @@ void TfrmMain::FormShow() {
   splash_.reset();
   if (WantsCompactLayout(environment_.screenSize())) ApplyCompactLayout();
   PlaceStatusPanel();
+  LoadSettings();
 }
 
 void TfrmMain::FormActivate() {

@@ -80,6 +80,10 @@ class TfrmMain : public QMainWindow {
   // The Settings in memory (the globals named like the stored values);
   // readers take them when they run.
   gleaner::Settings settings;
+  // Reads the Settings (and the extraction password) from the store and
+  // applies the hint switch and the match list's font; a damaged store or
+  // a value of the wrong type is told in one box and takes the defaults.
+  void LoadSettings();
 
   QWidget* Client;  // the client area: every control's coordinates are on it
   TListView* lstFiles1;

@@ -13,9 +13,6 @@
 namespace gleaner {
 
 void TfrmMain::cmdPrintClick() {}
-void TfrmMain::RetrieveSearch1Click() {}
-void TfrmMain::SaveSearch1Click() {}
-void TfrmMain::Preferences1Click() {}
 void TfrmMain::View1Click() {}
 void TfrmMain::Open1Click() {}
 void TfrmMain::Edit1Click() {}

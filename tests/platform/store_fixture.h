@@ -12,12 +12,14 @@
 
 #include "platform/registry/Registry.h"
 #include "tests/ui/fixtures.h"
+#include "tests/ui/qt_main.h"
 
 namespace gleaner::testing {
 
 class ConfigFolder {
  public:
   ConfigFolder() {
+    TestApplication();  // first: it points XDG_CONFIG_HOME at its own folder
     if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) old_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder_.path()));
   }

@@ -1,0 +1,28 @@
+#include "platform/widgets/StoredFont.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace gleaner {
+
+bool FontInstalled(const QString& family) {
+  return !family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+QFont StoredFont(const QString& family, int points, FontUse use) {
+  QFont font;
+  if (FontInstalled(family)) {
+    font = QFont(family);
+  } else {
+    font = QFontDatabase::systemFont(use == FontUse::Fixed ? QFontDatabase::FixedFont
+                                                           : QFontDatabase::GeneralFont);
+  }
+  font.setPointSize(points > 0 ? points : 11);
+  return font;
+}
+
+QString FontText(const QString& family, int points) {
+  return family + QStringLiteral(", ") + QString::number(points) + QStringLiteral(" points");
+}
+
+}  // namespace gleaner

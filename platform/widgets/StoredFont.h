@@ -1,0 +1,25 @@
+// The fonts the Settings name (the match list's, the viewer's, the print
+// font): a face name as stored and a size in points.
+//
+// Contract: a face that is installed is used as named; one that is not (the
+// stored defaults "Fixedsys" and "Arial" rarely are off Windows) gives the
+// system's fixed-width font for text shown in columns, or its general font
+// for print, at the stored size. The stored name itself is never changed;
+// FontText always shows it as stored ("Fixedsys, 11 points"). A size below
+// 1 is taken as the design size 11. Failure: none. User-interface thread.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace gleaner {
+
+enum class FontUse { Fixed, General };
+
+bool FontInstalled(const QString& family);
+QFont StoredFont(const QString& family, int points, FontUse use);
+
+// The font's name, ", ", its size in decimal and " points".
+QString FontText(const QString& family, int points);
+
+}  // namespace gleaner

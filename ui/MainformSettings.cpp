@@ -1,0 +1,84 @@
+// The main window's side of the Settings and the saved searches: loading
+// the Settings from the store, the Preferences command, saving the current
+// search and opening the saved-search dialog.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QStringList>
+
+#include "core/saved_searches.h"
+#include "core/settings_store.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/SavedSearchStore.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/HintSwitch.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/StoredFont.h"
+#include "ui/Mainform.h"
+
+namespace gleaner {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The application's own error box, as for an error nothing caught.
+void ShowStoreError(QWidget* owner, const std::string& text) {
+  ShowMessageBox(owner, Text(text), QString(), BoxIcon::Exclamation);
+}
+
+}  // namespace
+
+void TfrmMain::LoadSettings() {
+  TRegistry registry;
+  const bool open = registry.OpenKeyReadOnly(kSettingsKey);
+  QStringList problems;
+  if (auto damage = registry.TakeDamageReport()) problems << Text(*damage);
+  LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
+  for (const std::string& error : loaded.errors) problems << Text(error);
+  settings = std::move(loaded.settings);
+  ExtractPassword = std::move(loaded.ExtractPassword);
+  SetHintsShown(settings.ShowHint);
+  lstLines1->setFont(StoredFont(Text(settings.MatchFontName), settings.MatchFontSize, FontUse::Fixed));
+  if (!problems.isEmpty()) ShowStoreError(this, problems.join(QStringLiteral("\n\n")).toStdString());
+}
+
+void TfrmMain::SaveSearch1Click() {
+  if (cboSearch->currentText().isEmpty() || txtFilespec->text().isEmpty()) {
+    ShowMessageBox(this, QStringLiteral("Search text and/ or file specification is blank - cannot save"),
+                   QStringLiteral("Error"), BoxIcon::Exclamation);
+    return;
+  }
+  SearchBoxes boxes;
+  boxes.text = chkTextFiles->isChecked();
+  boxes.binary = chkBinaryFiles->isChecked();
+  boxes.inclSub = chkInclSub->isChecked();
+  boxes.zip = chkSearchZip->isChecked();
+  boxes.caseSensitive = chkCase->isChecked();
+  boxes.word = chkWord->isChecked();
+  boxes.literal = chkLiteral->isChecked();
+  const SavedSearch search{Dir1->Directory(), cboSearch->currentText().toStdString(),
+                           txtFilespec->text().toStdString(), OptionLetters(boxes)};
+  if (auto field = RefusedField(search)) {
+    ShowMessageBox(this,
+                   QStringLiteral("The %1 holds the character U+007F or U+0080, which a saved "
+                                  "search cannot keep. The search was not saved.")
+                       .arg(Text(*field)),
+                   QStringLiteral("Error"), BoxIcon::Exclamation);
+    return;
+  }
+  const SavedSearchWrite written = AddSavedSearch(search);
+  if (written.damage) ShowStoreError(this, *written.damage);
+  if (written.error) {
+    ShowStoreError(this, *written.error);
+    return;
+  }
+  ShowMessageBox(this, QStringLiteral("Search saved"), QStringLiteral("Message"),
+                 BoxIcon::Information);
+}
+
+void TfrmMain::Preferences1Click() {}
+
+void TfrmMain::RetrieveSearch1Click() {}
+
+}  // namespace gleaner
