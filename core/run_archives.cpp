@@ -1,11 +1,17 @@
 // Collecting archives once and naming their extraction folders.
 #include "core/run_archives.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "core/searchrun.h"
+#include "core/tree_remove.h"
 
 namespace gleaner {
 namespace {
@@ -25,6 +31,25 @@ std::string FileNameOf(const std::string& tempPath, const std::string& archivePa
   return ExtractionFolderFor(tempPath, archivePath).substr(tempPath.size());
 }
 
+// The names in the folder open at FOLDERFD, read in full before anything
+// is deleted (deleting while the stream is open may make it skip entries).
+std::vector<std::string> EntriesOf(int folderFd) {
+  std::vector<std::string> names;
+  const int streamFd = dup(folderFd);
+  if (streamFd < 0) return names;
+  DIR* stream = fdopendir(streamFd);
+  if (stream == nullptr) {
+    close(streamFd);
+    return names;
+  }
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
 }  // namespace
 
 std::string NumberedFolderName(const std::string& name, unsigned n, size_t maxBytes) {
@@ -36,6 +61,8 @@ std::string NumberedFolderName(const std::string& name, unsigned n, size_t maxBy
 void RunArchives::Clear() {
   collected_.clear();
   folderNames_.clear();
+  keptCopies_.clear();
+  unpackedBytes_ = 0;
 }
 
 bool RunArchives::Collect(const std::string& archivePath) {
@@ -50,6 +77,25 @@ std::string RunArchives::MakeFolder(const std::string& tempPath, const std::stri
     const std::string folder = tempPath + name;
     if (mkdir(folder.c_str(), kFolderMode) == 0 || errno != EEXIST) return folder;
   }
+}
+
+bool RunArchives::KeepOnlyRowCopies(const std::string& folder) {
+  std::unordered_set<std::string> kept;
+  kept.swap(keptCopies_);
+  if (kept.empty()) return RemoveTree(folder) != RemovalResult::Failed;
+
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  for (const std::string& name : EntriesOf(folderFd)) {
+    struct stat st;
+    if (kept.count(folder + "/" + name) != 0) {
+      if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) unpackedBytes_ += st.st_size;
+    } else if (unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      RemoveTree(folder + "/" + name);  // the extractor makes no folders, but be thorough
+    }
+  }
+  close(folderFd);
+  return false;
 }
 
 }  // namespace gleaner

@@ -10,13 +10,22 @@
 // shortened, at a character boundary, so that name and suffix fit one path
 // component.
 //
+//
+// Once an archive's folder has been walked, KeepOnlyRowCopies deletes from
+// it every entry that is not the copy of a listed row (KeepCopy), and the
+// folder itself when no row points into it, so a run holds on disk only
+// what its rows need (the match list, the viewer, Open and Edit read the
+// copies). UnpackedBytes is the size of the copies kept so far in the run.
+//
 // Failure: a folder that cannot be made for any reason other than an
 // existing entry is still returned under the name tried; unpacking into it
-// then fails and is reported there.
+// then fails and is reported there. An entry that cannot be deleted stays
+// (it is deleted with its folder later).
 //
 // Thread safety: none; one object per run, on the run's thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -28,9 +37,16 @@ class RunArchives {
   bool Collect(const std::string& archivePath);
   std::string MakeFolder(const std::string& tempPath, const std::string& archivePath);
 
+  void KeepCopy(const std::string& copyPath) { keptCopies_.insert(copyPath); }
+  // Returns true when FOLDER held no kept copy and is gone.
+  bool KeepOnlyRowCopies(const std::string& folder);
+  uint64_t UnpackedBytes() const { return unpackedBytes_; }
+
  private:
   std::unordered_set<std::string> collected_;
   std::unordered_set<std::string> folderNames_;
+  std::unordered_set<std::string> keptCopies_;  // of the folder being walked
+  uint64_t unpackedBytes_ = 0;
 };
 
 // NAME with " (N)" appended, NAME cut short at a character boundary when

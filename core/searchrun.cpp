@@ -3,6 +3,7 @@
 #include "core/searchrun.h"
 
 #include <chrono>
+#include <iterator>
 #include <limits>
 
 #include "core/textutil.h"
@@ -47,6 +48,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.pattern = input.searchPattern;
   fileOptions_.maxMatchLen = input.maxMatchLen;
   fileOptions_.locale = input.locale;
+  runUnpackCap_ = input.runUnpackCap;
 
   const std::string walkSpec = SpecForWalk(input.fileSpec, ReadOptions().searchZip);
   globals_.ZipFiles.clear();
@@ -139,6 +141,26 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& mem
 
   zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
   if (!zipFailed_) WalkMasks(folder, memberSpec);
+  KeepOnlyRowCopies(folder);
+}
+
+// The copies rows point to stay for the match list, the viewer, Open and
+// Edit; the rest of the archive goes as soon as its folder has been walked,
+// so archives do not pile up in the temporary folder during a run.
+void SearchRun::KeepOnlyRowCopies(const std::string& folder) {
+  if (!archives_.KeepOnlyRowCopies(folder)) return;
+  std::vector<std::string>& folders = globals_.TempFolders;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    if (*it == folder) {
+      folders.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+uint64_t SearchRun::UnpackAllowance() const {
+  const uint64_t kept = archives_.UnpackedBytes();
+  return runUnpackCap_ > kept ? runUnpackCap_ - kept : 0;
 }
 
 void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
@@ -171,6 +193,7 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
       if (archives_.Collect(path)) globals_.ZipFiles.push_back(path);
       break;
     case FileOutcome::Matched:
+      if (searchingZips_) archives_.KeepCopy(path);
       filesMatched_ = SaturatingAdd(filesMatched_, 1);
       totalMatches_ = SaturatingAdd(totalMatches_, result.count);
       if (hooks_.rowFound) hooks_.rowFound(result.row);

@@ -22,9 +22,12 @@
 //     Zip members get the archive's path as Directory and their unpacked
 //     copy as ExtractedPath. Each archive gets an extraction folder of its
 //     own: TempPath + the archive's file name, numbered when an archive of
-//     that name came earlier in the run (see RunArchives). Folders are
-//     recorded in globals.TempFolders and left on disk for the rows that
-//     point into them; the next ordinary run deletes them.
+//     that name came earlier in the run (see RunArchives). Once a folder
+//     has been walked, only the copies that rows point to stay (a folder
+//     without any is deleted and leaves globals.TempFolders); the copies of
+//     all archives together stay within runUnpackCap (UnpackAllowance).
+//     Folders are recorded in globals.TempFolders and left on disk for the
+//     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
 //
 // Failure: an unreadable directory or file is passed over silently. With no
@@ -81,6 +84,10 @@ struct SearchRunHooks {
   std::function<void(const std::string& archive)> cannotUnpack;
 };
 
+// Twice the cap of one archive: a run may keep the matching copies of one
+// large archive while it unpacks the next.
+inline constexpr uint64_t kRunUnpackCap = uint64_t{8} << 30;
+
 struct SearchRunInput {
   std::string searchPattern;          // the built pattern (SearchPattern)
   std::string fileSpec;               // the file specifications as typed
@@ -88,6 +95,8 @@ struct SearchRunInput {
   bool listedRun = false;             // walk listedRows instead of the tree
   std::vector<ResultRow> listedRows;  // the previous result, for a listed run
   int maxMatchLen = 300;              // MaxMatchLen
+  // Bytes the unpacked copies of all the run's archives may hold at once.
+  uint64_t runUnpackCap = kRunUnpackCap;
   DateTimeLocale locale;              // separators of the rows' dates
   char decimalSeparator = '.';        // of the elapsed time
 };
@@ -120,6 +129,10 @@ class SearchRun {
   bool SearchingZips() const { return searchingZips_; }
   const std::string& CurrentZip() const { return currentZip_; }
   bool ZipFailed() const { return zipFailed_; }
+  // Bytes the archive being unpacked may still unpack to: the run's cap
+  // less the copies kept from earlier archives. The extract hook hands it
+  // to the extractor besides the cap of one archive.
+  uint64_t UnpackAllowance() const;
 
  private:
   void ResetRunState();
@@ -129,6 +142,7 @@ class SearchRun {
   void Walk(const std::string& directory, const std::string& mask);
   void SearchArchives(const std::string& memberSpec);
   void SearchArchive(const std::string& archive, const std::string& memberSpec);
+  void KeepOnlyRowCopies(const std::string& folder);
   void OnDirectoryFound(TTreeScanner& scanner);
   void OnFileFound(TTreeScanner& scanner);
   void OnSearching(const std::string& path);
@@ -152,6 +166,7 @@ class SearchRun {
   int32_t filesSearched_ = 0;
   int32_t filesMatched_ = 0;
   int32_t totalMatches_ = 0;
+  uint64_t runUnpackCap_ = 0;
 };
 
 // The folder an archive at ARCHIVEPATH is unpacked into: TEMPPATH followed

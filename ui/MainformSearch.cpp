@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <algorithm>
 #include <exception>
 
 #include "core/pattern.h"
@@ -239,6 +240,10 @@ bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& fol
   Zip1.ZipFilename = archive;
   Zip1.ExtrBaseDir = folder;
   Zip1.Password = ExtractPassword;
+  // One archive's cap, and what the copies kept from the run's earlier
+  // archives leave of the run's.
+  Zip1.MaxExtractBytes =
+      std::min(TZipMaster::kDefaultMaxExtractBytes, searchRun_->UnpackAllowance());
   Zip1.Extract();
   return !zipFailed_;
 }

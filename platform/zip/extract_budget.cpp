@@ -9,10 +9,20 @@ uint64_t ExtractBudget::Reserve(uint64_t fileSystemBytes) {
   return std::min(kReserve, fileSystemBytes / 20);
 }
 
-ExtractBudget::ExtractBudget(uint64_t cap, uint64_t freeBytes, uint64_t fileSystemBytes) {
-  const uint64_t reserve = Reserve(fileSystemBytes);
-  const uint64_t usable = freeBytes > reserve ? freeBytes - reserve : 0;
-  remaining_ = std::min(cap, usable);
+namespace {
+
+uint64_t Usable(uint64_t freeBytes, uint64_t fileSystemBytes) {
+  const uint64_t reserve = ExtractBudget::Reserve(fileSystemBytes);
+  return freeBytes > reserve ? freeBytes - reserve : 0;
+}
+
+}  // namespace
+
+ExtractBudget::ExtractBudget(uint64_t cap, uint64_t freeBytes, uint64_t fileSystemBytes)
+    : remaining_(std::min(cap, Usable(freeBytes, fileSystemBytes))) {}
+
+void ExtractBudget::Limit(uint64_t freeBytes, uint64_t fileSystemBytes) {
+  remaining_ = std::min(remaining_, Usable(freeBytes, fileSystemBytes));
 }
 
 bool ExtractBudget::Take(uint64_t bytes) {

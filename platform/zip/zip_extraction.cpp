@@ -110,13 +110,45 @@ bool ZipExtraction::CheckDeclaredTotal() {
 
 ZipExtraction::Outcome ZipExtraction::ExtractMember(const MemberInfo& member) {
   if (member.directory) return Outcome::Skipped;
-  const std::optional<std::string> fileName = SafeMemberFileName(member.name);
-  if (!fileName) return Note(member, "skipped, its name has no usable file name");
+  const std::optional<std::string> storedName = SafeMemberFileName(member.name);
+  if (!storedName) return Note(member, "skipped, its name has no usable file name");
   if (member.link) return Note(member, "skipped, it is a symbolic link");
-  if (!Replacing() && folder_.Holds(*fileName)) {
-    return Note(member, "kept the existing \"" + *fileName + "\"");
+  const std::string fileName = NameOnDisk(*storedName);
+  if (fileName != *storedName) {
+    master_.Report(zipcode::kInfo,
+                   MemberMessage(master_.ZipFilename, member.name,
+                                 "unpacked as \"" + fileName + "\", an earlier member has its name"));
   }
-  return WriteMember(member, *fileName);
+  if (!Replacing() && folder_.Holds(fileName)) {
+    return Note(member, "kept the existing \"" + fileName + "\"");
+  }
+  if (!RoomFor(member)) {
+    return FailMember(zipcode::kTooLarge, member,
+                      "there is no room left for it within the size limit and the free space of \"" +
+                          master_.ExtrBaseDir + "\"");
+  }
+  return WriteMember(member, fileName);
+}
+
+// Members flattened onto one name ("a/x.txt", "b/x.txt", "c/X.TXT", or one
+// name stored twice) must not replace each other: each is searched.
+std::string ZipExtraction::NameOnDisk(const std::string& storedName) {
+  if (takenNames_.insert(NameKey(storedName)).second) return storedName;
+  for (unsigned n = 2;; ++n) {
+    std::string numbered = NumberedMemberName(storedName, n);
+    if (folder_.Holds(numbered)) continue;
+    if (takenNames_.insert(NameKey(numbered)).second) return numbered;
+  }
+}
+
+// Other programs may fill the disk while an archive is unpacked, so the
+// free space is asked again before every member.
+bool ZipExtraction::RoomFor(const MemberInfo& member) {
+  uint64_t available = 0;
+  uint64_t total = 0;
+  folder_.Space(&available, &total);
+  budget_->Limit(available, total);
+  return budget_->Fits(member.size);
 }
 
 ZipExtraction::Outcome ZipExtraction::WriteMember(const MemberInfo& member,

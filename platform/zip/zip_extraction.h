@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/zip/extract_budget.h"
@@ -32,6 +33,8 @@ class ZipExtraction {
   bool CheckCompressedTotal();
   bool CheckDeclaredTotal();
   Outcome ExtractMember(const MemberInfo& member);
+  std::string NameOnDisk(const std::string& storedName);
+  bool RoomFor(const MemberInfo& member);
   Outcome WriteMember(const MemberInfo& member, const std::string& fileName);
   Outcome CopyInto(const MemberInfo& member, MemberStream& stream, PartFile& part);
 
@@ -47,6 +50,7 @@ class ZipExtraction {
   std::vector<MemberInfo> members_;
   std::optional<ExtractBudget> budget_;
   std::vector<char> buffer_;
+  std::unordered_set<std::string> takenNames_;  // NameKey of every name handed out
 };
 
 }  // namespace gleaner

@@ -87,6 +87,11 @@ ZipStatus ZipArchive::Open(const std::string& path) {
   if (fd < 0) return status;
   int error = 0;
   archive_ = zip_fdopen(fd, ZIP_CHECKCONS, &error);
+  // The consistency check refuses a name stored twice only after every
+  // other check has passed; such archives are sound (members are read by
+  // index, never by name), so the same descriptor is opened again without
+  // it. A failed zip_fdopen leaves the descriptor open.
+  if (!archive_ && error == ZIP_ER_EXISTS) archive_ = zip_fdopen(fd, 0, &error);
   if (!archive_) {
     close(fd);
     return FromCode(error);

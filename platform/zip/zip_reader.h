@@ -3,8 +3,9 @@
 //
 // Contract: Open takes only a regular file (a FIFO or device named like an
 // archive is refused before it can block or feed endless data) and checks
-// the archive's consistency. Sizes in MemberInfo are what the archive
-// claims; callers count what they actually read.
+// the archive's consistency; a name stored twice is accepted (members are
+// read by index). Sizes in MemberInfo are what the archive claims; callers
+// count what they actually read.
 // Failure: ZipStatus values carrying libzip's or the system's code; the
 // Classify* functions turn them into the extractor's error codes.
 // Thread safety: one archive and its streams per thread.

@@ -4,8 +4,11 @@
 // member is written straight into ExtrBaseDir under the last component of
 // its name (inner folders are dropped), replacing a file of that name when
 // ExtrOptions holds ExtrOverWrite; without it the existing file is kept and
-// a code-0 message says so. Folder members are passed over. Archives are
-// outside input, so:
+// a code-0 message says so. A member whose flattened name an earlier member
+// of the same archive took (letter case aside; a name stored twice too) is
+// written as "x (2).txt", "x (3).txt" ..., with a code-0 message, so every
+// member is kept. Folder members are passed over. Archives are outside
+// input, so:
 //   - nothing is ever written outside ExtrBaseDir: a name is cut to what
 //     follows its last '/' or '\'; an empty name, "." and ".." are skipped
 //     (code 0); ExtrBaseDir itself must not be a link;
@@ -16,10 +19,10 @@
 //     would let a later reader reach outside the folder;
 //   - bytes are counted as they are inflated, never trusted from headers: an
 //     archive that would exceed the free space of the target (less a
-//     reserve) or MaxExtractBytes, that holds more than MaxMembers entries,
-//     whose members claim more compressed bytes than the file holds (as
-//     overlapping members do), or a member inflating to another size than it
-//     declares, is refused;
+//     reserve; asked again before every member) or MaxExtractBytes, that
+//     holds more than MaxMembers entries, whose members claim more
+//     compressed bytes than the file holds (as overlapping members do), or
+//     a member inflating to another size than it declares, is refused;
 //   - a wrong password, a truncated or corrupt archive, a CRC error: an
 //     error; a partly written member never appears under its name.
 // The first error ends the extraction; members written before it stay in
@@ -48,8 +51,9 @@ class TZipMaster {
   // Tried on encrypted members; empty for none.
   std::string Password;
   std::set<ExtrOption> ExtrOptions{ExtrOption::ExtrOverWrite};
+  static constexpr uint64_t kDefaultMaxExtractBytes = uint64_t{4} << 30;
   // Upper bound of the bytes one archive may unpack to.
-  uint64_t MaxExtractBytes = uint64_t{4} << 30;
+  uint64_t MaxExtractBytes = kDefaultMaxExtractBytes;
   // Upper bound of the entries (folders included) one archive may hold.
   uint64_t MaxMembers = 100000;
   // Called with (ErrCode, Message); ErrCode 0 is informative.

@@ -387,7 +387,7 @@ TEST_F(SearchRunTest, StopDuringTheFirstMaskAddsNoRowAfterThePress) {
   // The rest of the first directory, the other masks' walks and the zip
   // phase still came by, each file skipped at once.
   EXPECT_GE(roundsAfterStop, 4);
-  EXPECT_EQ(globals_.TempFolders.size(), 1u);
+  EXPECT_TRUE(globals_.TempFolders.empty());  // unpacked and walked, but no row points into it
 
   onMessages_ = {};
   EXPECT_FALSE(Run("*.*,*.DOC").StopRequested);  // the next run starts afresh
@@ -410,7 +410,7 @@ TEST_F(SearchRunTest, ZipMembersAreSearchedWithTheUsersMasksOnly) {
   EXPECT_EQ(RowFilePath(rows_[1]), folder + "/m.txt");
   EXPECT_EQ(globals_.ZipFiles, std::vector<std::string>{archive});
   EXPECT_EQ(globals_.TempFolders, std::vector<std::string>{folder});
-  EXPECT_TRUE(fs::exists(folder + "/m.doc"));  // unpacked, but not a mask of the user's
+  EXPECT_FALSE(fs::exists(folder + "/m.doc"));  // unpacked, not a mask of the user's: no row, gone
   EXPECT_EQ(result.FilesSearched, 2);
   EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "Extracting Zip file " + archive),
             statuses_.end());
@@ -506,7 +506,7 @@ TEST_F(SearchRunTest, AnArchiveMetByTwoMasksIsCollectedAndListedOnce) {
   for (const Case& c : cases) {
     const SearchRunResult result = Run(c.spec);
     EXPECT_EQ(globals_.ZipFiles, std::vector<std::string>{archive}) << c.spec;
-    EXPECT_EQ(globals_.TempFolders.size(), 1u) << c.spec;
+    EXPECT_EQ(globals_.TempFolders.size(), c.names.empty() ? 0u : 1u) << c.spec;
     EXPECT_EQ(NamesOf(rows_), c.names) << c.spec;
   }
 }
@@ -521,7 +521,7 @@ TEST(RunArchives, NumberedFolderNamesFitOneComponent) {
   EXPECT_EQ(NumberedFolderName("ab\xC3\xA9", 2, 8), "ab\xC3\xA9 (2)");
 }
 
-TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedButItsFolderIsStillListed) {
+TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedAndLeavesNothingBehind) {
   Write("bad.zip", "PK this is no archive");
   const std::string good = Zip("good.zip", {{"g.txt", "abc\n"}});
   live_.searchZip = true;
@@ -529,9 +529,69 @@ TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedButItsFolderIsStillListed) {
   Run("*.TXT");
 
   EXPECT_EQ(NamesOf(rows_), std::vector<std::string>{"g.txt"});
-  EXPECT_EQ(globals_.TempFolders,
-            (std::vector<std::string>{globals_.TempPath + "bad.zip", globals_.TempPath + "good.zip"}));
+  EXPECT_EQ(globals_.TempFolders, std::vector<std::string>{globals_.TempPath + "good.zip"});
+  EXPECT_FALSE(fs::exists(globals_.TempPath + "bad.zip"));
   EXPECT_FALSE(run_.ZipFailed());  // the last archive went well
+}
+
+TEST_F(SearchRunTest, OnlyTheCopiesThatRowsPointToStayAfterAnArchiveIsWalked) {
+  Zip("first.zip", {{"hit.txt", "abc\n"}, {"miss.txt", "nothing\n"}, {"other.doc", "abc\n"},
+                    {"hit2.txt", "abc abc\n"}});
+  Zip("second.zip", {{"miss.txt", "nothing\n"}});
+  Zip("third.zip", {{"hit.txt", "abc\n"}});
+  live_.searchZip = true;
+  std::vector<std::vector<std::string>> onDiskDuringTheWalk;
+  onRow_ = [&](const ResultRow& row) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(row.ExtractedPath).parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    onDiskDuringTheWalk.push_back(names);
+  };
+
+  Run("*.TXT");
+
+  const std::string first = globals_.TempPath + "first.zip";
+  const std::string third = globals_.TempPath + "third.zip";
+  ASSERT_EQ(NamesOf(rows_), (std::vector<std::string>{"hit.txt", "hit2.txt", "hit.txt"}));
+  // While a folder is walked its copies are all there (the row may be
+  // looked at at once); afterwards only those of rows remain.
+  EXPECT_EQ(onDiskDuringTheWalk[0],
+            (std::vector<std::string>{"hit.txt", "hit2.txt", "miss.txt", "other.doc"}));
+  EXPECT_EQ(globals_.TempFolders, (std::vector<std::string>{first, third}));
+  std::vector<std::string> kept;
+  for (const std::string& folder : globals_.TempFolders) {
+    for (const auto& entry : fs::directory_iterator(folder)) kept.push_back(entry.path().string());
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{first + "/hit.txt", first + "/hit2.txt", third + "/hit.txt"}));
+  EXPECT_FALSE(fs::exists(globals_.TempPath + "second.zip"));
+  for (const ResultRow& row : rows_) EXPECT_TRUE(fs::exists(row.ExtractedPath)) << row.ExtractedPath;
+}
+
+TEST_F(SearchRunTest, TheRunsCapCountsTheCopiesKeptFromEarlierArchives) {
+  Zip("a.zip", {{"a.txt", std::string(1000, 'x') + "abc\n"}, {"pad.txt", std::string(5000, 'y')}});
+  Zip("b.zip", {{"b.txt", std::string(400, 'x') + "abc\n"}});
+  Zip("c.zip", {{"c.txt", "abc\n"}});
+  live_.searchZip = true;
+  std::vector<uint64_t> allowances;
+  SearchRunHooks hooks = hooks_;
+  SearchRun* running = nullptr;
+  hooks.extract = [&](const std::string& archive, const std::string& folder) {
+    allowances.push_back(running->UnpackAllowance());
+    return Unzip(archive, folder);
+  };
+  SearchRun run(globals_, hooks);
+  running = &run;
+  SearchRunInput input = Ordinary("*.TXT");
+  input.runUnpackCap = 10000;
+
+  run.Execute(input);
+
+  EXPECT_EQ(allowances, (std::vector<uint64_t>{10000, 10000 - 1004, 10000 - 1004 - 404}));
+  run.Execute(input);  // a new run starts with the whole cap
+  EXPECT_EQ(allowances.at(3), 10000u);
 }
 
 TEST_F(SearchRunTest, WithoutAPrivateTemporaryFolderArchivesAreReportedAndNothingIsUnpacked) {

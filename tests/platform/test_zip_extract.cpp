@@ -1,6 +1,6 @@
-// The extractor's everyday promises: members land flat in the folder, a
-// later member replaces an earlier one of the same name, the overwrite
-// option decides about files already there, encrypted archives open only
+// The extractor's everyday promises: members land flat in the folder,
+// members whose flattened names collide are all kept under numbered names,
+// the overwrite option decides about files already there, encrypted archives open only
 // with their password, and Cancel ends a run from inside OnMessage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -51,18 +51,55 @@ TEST(ZipExtract, KeepsTheMembersDate) {
   EXPECT_NEAR(static_cast<double>(copy.st_mtime), static_cast<double>(original.st_mtime), 2.0);
 }
 
-TEST(ZipExtract, LaterMemberOfTheSameNameReplacesTheEarlier) {
-  ZipTree tree;
-  WriteWithLibzip(tree.archive(), {{"one/same.txt", "first"}, {"two/same.txt", "second"}});
+TEST(ZipExtract, MembersWhoseNamesCollideAfterFlatteningAreAllKept) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> members;  // name, content
+    std::vector<std::pair<std::string, std::string>> onDisk;   // sorted by name
+    size_t renamed;
+  };
+  const Case cases[] = {
+      {"one name in two folders and in another case",
+       {{"a/x.txt", "first"}, {"b/x.txt", "second"}, {"c/X.TXT", "third"}},
+       {{"X (3).TXT", "third"}, {"x (2).txt", "second"}, {"x.txt", "first"}},
+       2},
+      {"a member already named like a numbered one",
+       {{"a/x.txt", "first"}, {"b/x.txt", "second"}, {"x (2).txt", "third"}},
+       {{"x (2) (2).txt", "third"}, {"x (2).txt", "second"}, {"x.txt", "first"}},
+       2},
+      {"names without an extension and hidden ones",
+       {{"a/README", "1"}, {"b/README", "2"}, {"a/.profile", "3"}, {"b/.profile", "4"}},
+       {{".profile", "3"}, {".profile (2)", "4"}, {"README", "1"}, {"README (2)", "2"}},
+       2},
+      {"one name stored twice",  // composed: no tool writes such an archive
+       {{"dup.txt", "one"}, {"dup.txt", "two"}},
+       {{"dup (2).txt", "two"}, {"dup.txt", "one"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipTree tree;
+    ComposedZip composed;
+    for (const auto& [name, content] : c.members) {
+      composed.AddCentral(composed.AddLocal(name, Stored(content)));
+    }
+    WriteFile(tree.archive(), composed.Finish());
 
-  TZipMaster zip;
-  int written = 0;
-  const Messages messages = tree.Extract(zip, tree.archive(), &written);
+    TZipMaster zip;
+    int written = 0;
+    const Messages messages = tree.Extract(zip, tree.archive(), &written);
 
-  EXPECT_EQ(written, 2);
-  EXPECT_TRUE(messages.all.empty());
-  EXPECT_EQ(tree.OutEntries(), (Names{"same.txt"}));
-  EXPECT_EQ(ReadFile(tree.out() / "same.txt"), "second");
+    EXPECT_EQ(written, static_cast<int>(c.members.size()));
+    EXPECT_TRUE(messages.ErrorCodes().empty());
+    // Each renamed member says so, with code 0.
+    EXPECT_EQ(messages.Codes(), std::vector<int>(c.renamed, zipcode::kInfo));
+    Names names;
+    for (const auto& [name, content] : c.onDisk) {
+      names.push_back(name);
+      EXPECT_EQ(ReadFile(tree.out() / name), content) << name;
+    }
+    EXPECT_EQ(tree.OutEntries(), names);
+  }
 }
 
 TEST(ZipExtract, OverwriteOptionDecidesAboutAFileAlreadyThere) {

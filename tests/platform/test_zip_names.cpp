@@ -41,6 +41,31 @@ TEST(ZipMemberName, IsCutToItsLastComponentAndNeverClimbs) {
   }
 }
 
+TEST(ZipMemberName, ACollidingNameIsNumberedBeforeItsExtensionAndStillFits) {
+  struct Case {
+    const char* name;
+    unsigned n;
+    size_t maxBytes;
+    const char* numbered;
+  } const cases[] = {
+      {"x.txt", 2, 255, "x (2).txt"},
+      {"a.tar.gz", 3, 255, "a.tar (3).gz"},  // the last extension only
+      {"README", 2, 255, "README (2)"},
+      {".profile", 2, 255, ".profile (2)"},  // a leading dot is no extension
+      {"x (2).txt", 2, 255, "x (2) (2).txt"},
+      {"abcdef.txt", 2, 12, "abcd (2).txt"},  // the stem gives way
+      {"ab\xC3\xA9" "cd.txt", 2, 12, "ab\xC3\xA9 (2).txt"},
+      {"ab\xC3\xA9" "cd.txt", 2, 11, "ab (2).txt"},  // never half a character
+      {"x.verylongextension", 2, 12, "x.verylo (2)"},  // no room for the extension
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberedMemberName(c.name, c.n, c.maxBytes), c.numbered) << c.name;
+    EXPECT_LE(NumberedMemberName(c.name, c.n, c.maxBytes).size(), c.maxBytes) << c.name;
+  }
+  EXPECT_EQ(NameKey("X.TXT"), NameKey("x.txt"));
+  EXPECT_NE(NameKey("\xC3\x89.txt"), NameKey("\xC3\xA9.txt"));  // bytes beyond ASCII stay
+}
+
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
 TEST(ZipExtractBudget, IsTheSmallerOfCapAndFreeSpaceLessReserve) {
@@ -57,6 +82,19 @@ TEST(ZipExtractBudget, IsTheSmallerOfCapAndFreeSpaceLessReserve) {
     EXPECT_EQ(ExtractBudget(c.cap, c.freeBytes, c.fileSystem).Remaining(), c.expected)
         << "cap " << c.cap << " free " << c.freeBytes << " size " << c.fileSystem;
   }
+}
+
+TEST(ZipExtractBudget, ShrinksWhenTheDiskFillsButNeverGrows) {
+  ExtractBudget budget(500 * kMiB, 1000 * kMiB, 200000 * kMiB);
+  ASSERT_TRUE(budget.Take(100 * kMiB));
+  budget.Limit(900 * kMiB, 200000 * kMiB);  // only our own writes: no change
+  EXPECT_EQ(budget.Remaining(), 400 * kMiB);
+  budget.Limit(264 * kMiB, 200000 * kMiB);  // someone else wrote 636 MiB
+  EXPECT_EQ(budget.Remaining(), 200 * kMiB);
+  budget.Limit(100000 * kMiB, 200000 * kMiB);  // space freed elsewhere
+  EXPECT_EQ(budget.Remaining(), 200 * kMiB);
+  budget.Limit(0, 0);  // unknown: none left
+  EXPECT_EQ(budget.Remaining(), 0u);
 }
 
 TEST(ZipExtractBudget, RefusesAChunkThatDoesNotFitAndKeepsTheRest) {

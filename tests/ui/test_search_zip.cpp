@@ -90,7 +90,9 @@ TEST_F(ZipSearchTest, AnArchiveThatCannotBeUnpackedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(box.owner, frm.get());
   EXPECT_EQ(Cells(), std::vector<std::string>{"open.txt | " + tree.path() + "/arc/b-open.zip | " +
                                               Folder("b-open.zip") + "/open.txt"});
-  EXPECT_EQ(frm->Globals().TempFolders.size(), 2u);  // the failed one is deleted later too
+  // What the failed archive left is deleted at once: no row points into it.
+  EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("b-open.zip")});
+  EXPECT_FALSE(fs::exists(Folder("a-locked.zip")));
 }
 
 TEST_F(ZipSearchTest, AnArchiveWithTheExtractionPasswordIsUnpacked) {
@@ -162,6 +164,45 @@ TEST_F(ZipSearchTest, AnArchiveMetByTheTypedStarAndTheAddedZipMaskIsListedOnce) 
                                               Folder("pack.zip") + "/m.txt"});
   EXPECT_EQ(frm->Globals().ZipFiles, std::vector<std::string>{tree.path() + "/arc/pack.zip"});
   EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("pack.zip")});
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ZipSearchTest, CopiesWithoutRowsAreDeletedAfterTheWalkAndThoseWithRowsServeTheViewer) {
+  Write("src/hit.txt", "abc\n");
+  Write("src/miss.txt", "nothing here\n");
+  Write("src/skip.doc", "abc\n");
+  Write("src/none.txt", "nothing either\n");
+  Zip("src", "../arc/a-mixed.zip hit.txt miss.txt skip.doc");
+  Zip("src", "../arc/b-empty.zip none.txt");
+  Search("abc", "*.txt", "arc");
+  EXPECT_EQ(Cells(), std::vector<std::string>{"hit.txt | " + tree.path() + "/arc/a-mixed.zip | " +
+                                              Folder("a-mixed.zip") + "/hit.txt"});
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(frm->Globals().TempPath)) {
+    left.push_back(entry.path().string());
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{Folder("a-mixed.zip"), Folder("a-mixed.zip") + "/hit.txt"}));
+  EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("a-mixed.zip")});
+
+  // The kept copy is what the row's match list reads.
+  frm->lstFiles1->SelectRow(0);
+  EXPECT_EQ(ReadAll(Folder("a-mixed.zip") + "/hit.txt"), "abc\n");
+}
+
+TEST_F(ZipSearchTest, MembersWhoseNamesCollideAreAllSearchedAndListed) {
+  WriteWithLibzip(tree.path() + "/arc/flat.zip", {{"a/x.txt", "abc\n"},
+                                                  {"b/x.txt", "abc\nabc\n"},
+                                                  {"c/X.TXT", "abc\nabc\nabc\n"}});
+  Search("abc", "*.txt", "arc");
+  const std::string archive = tree.path() + "/arc/flat.zip";
+  // In the walk's order: a blank sorts before the dot.
+  EXPECT_EQ(Cells(), (std::vector<std::string>{
+                         "x (2).txt | " + archive + " | " + Folder("flat.zip") + "/x (2).txt",
+                         "X (3).TXT | " + archive + " | " + Folder("flat.zip") + "/X (3).TXT",
+                         "x.txt | " + archive + " | " + Folder("flat.zip") + "/x.txt"}));
+  EXPECT_EQ(frm->lstFiles1->Text(0, 2), "2");
+  EXPECT_EQ(frm->lstFiles1->Text(1, 2), "3");
+  EXPECT_EQ(frm->lstFiles1->Text(2, 2), "1");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
