@@ -33,6 +33,12 @@ QCollator CaseBlindCollator() {
   return collator;
 }
 
+// The collator's own keys still tell letter case apart at their last
+// level; the folded text has none left to tell.
+QCollatorSortKey TextKey(const QCollator& collator, const QStringList& row, int column) {
+  return collator.sortKey(row.value(column).toCaseFolded());
+}
+
 int64_t NumberKey(const QStringList& row, int column) {
   if (column == kCellDateTime) {
     const QString written = row.value(kCellWriteTime);
@@ -53,7 +59,11 @@ int Direction(int sortDirection) { return sortDirection < 0 ? -1 : 1; }
 int CompareResultRows(const QStringList& a, const QStringList& b, int column, int sortDirection) {
   switch (KindOf(column)) {
     case KeyKind::Text:
-      return Sign(CaseBlindCollator().compare(a.value(column), b.value(column))) * Direction(sortDirection);
+    {
+      const QCollator collator = CaseBlindCollator();
+      return Sign(TextKey(collator, a, column).compare(TextKey(collator, b, column))) *
+             Direction(sortDirection);
+    }
     case KeyKind::Number: {
       const int64_t x = NumberKey(a, column);
       const int64_t y = NumberKey(b, column);
@@ -76,7 +86,7 @@ std::vector<int> ResultRowOrder(const std::vector<QStringList>& rows, int column
       const QCollator collator = CaseBlindCollator();
       std::vector<QCollatorSortKey> keys;
       keys.reserve(rows.size());
-      for (const QStringList& row : rows) keys.push_back(collator.sortKey(row.value(column)));
+      for (const QStringList& row : rows) keys.push_back(TextKey(collator, row, column));
       std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         return keys[static_cast<size_t>(x)].compare(keys[static_cast<size_t>(y)]) * direction < 0;
       });
