@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
   BuildBottomPanel();
   BuildStatusAndScratch();
   BuildMenus();
+  NameControls();
   ConnectHandlers();
   SetClientSize(kDesignClient);
   move(0, 0);

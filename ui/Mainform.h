@@ -196,6 +196,7 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
   void ConnectMatchListHandlers();
+  void NameControls();  // for screen readers
 
   bool SearchFieldsAccepted();
   void ShowRunStarting();

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "core/pattern.h"
 #include "platform/widgets/BitButton.h"
@@ -14,6 +16,7 @@
 #include "platform/widgets/FixedHeightDelegate.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ListView.h"
+#include "platform/widgets/StatusPanel.h"
 #include "ui/Mainform.h"
 #include "ui/Pictures.h"
 
@@ -66,12 +69,11 @@ void TfrmMain::BuildLists() {
   lstFiles1 = Place(new TListView(Client), "lstFiles1", 0, 0, 914, 193);
   lstFiles1->SetColumns({QStringLiteral("File Name"), QStringLiteral("Directory"),
                               QStringLiteral("Matches"), QStringLiteral("Type"),
-                              QStringLiteral("Size"), QStringLiteral("Date/Time"), QString(),
-                              QString()});
+                              QStringLiteral("Size"), QStringLiteral("Date/Time")});
   const int widths[] = {250, 307, 70, 50, 81, 130};
   for (int column = 0; column < 6; ++column) lstFiles1->setColumnWidth(column, widths[column]);
-  lstFiles1->setColumnHidden(6, true);  // the extracted copy of a zip member
-  lstFiles1->setColumnHidden(7, true);  // the write time the date sort reads
+  // A row's extracted-copy path and write time are cells beyond the columns:
+  // held and moved with the row, never shown, never read out as cells.
   lstFiles1->SetColumnAlignment(2, Qt::AlignRight);
   lstFiles1->SetColumnAlignment(3, Qt::AlignHCenter);
   lstFiles1->SetColumnAlignment(4, Qt::AlignRight);
@@ -181,6 +183,28 @@ void TfrmMain::BuildStatusAndScratch() {
   for (TListView* scratch : {lstFiles2, lstLines2}) {
     scratch->SetHeaderVisible(false);
     scratch->setVisible(false);
+  }
+}
+
+void TfrmMain::NameControls() {
+  // Controls without a caption of their own, or whose caption says too
+  // little; a field with a label takes the label's text through its buddy,
+  // and buttons and boxes speak their captions.
+  lstFiles1->setAccessibleName(QStringLiteral("Files found"));
+  lstLines1->setAccessibleName(QStringLiteral("Matching lines"));
+  lstLines1->SetColumnSpokenNames({QStringLiteral("Line"), QStringLiteral("Text")});
+  Dir1->setAccessibleName(QStringLiteral("Directories"));
+  Drive1->setAccessibleName(QStringLiteral("Drive"));
+  cmdStop->setAccessibleName(QStringLiteral("Stop"));
+  pnlBottom->setAccessibleName(QStringLiteral("Search"));
+  lstFiles2->setAccessibleName(QStringLiteral("Files to print"));
+  lstLines2->setAccessibleName(QStringLiteral("Lines to print"));
+  MarkAsStatusPanel(pnlStatus, QStringLiteral("Status"));
+  menuBar()->setAccessibleName(QStringLiteral("Main menu"));
+  mnuFilesPopup->setAccessibleName(QStringLiteral("File options"));
+  // The hint, shown or not, is what the control is for.
+  for (QWidget* control : Client->findChildren<QWidget*>()) {
+    if (!control->toolTip().isEmpty()) control->setAccessibleDescription(control->toolTip());
   }
 }
 

@@ -24,6 +24,11 @@ void ListRows::SetColumnAlignment(int column, Qt::Alignment alignment) {
   if (shownRows_ > 0) emit dataChanged(index(0, column), index(shownRows_ - 1, column));
 }
 
+void ListRows::SetColumnSpokenNames(const QStringList& names) {
+  spokenNames_ = names;
+  if (ColumnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, ColumnCount() - 1);
+}
+
 Qt::Alignment ListRows::ColumnAlignment(int column) const {
   return column >= 0 && column < ColumnCount() ? alignments_[column] : Qt::AlignLeft;
 }
@@ -118,7 +123,12 @@ QVariant ListRows::data(const QModelIndex& index, int role) const {
 
 QVariant ListRows::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
-  if (role == Qt::DisplayRole) return ColumnCaption(section);
+  // Screen readers take a column's name from the shown caption; a column
+  // without one (a list whose header is hidden) gives its spoken name.
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    const QString caption = ColumnCaption(section);
+    return caption.isEmpty() ? spokenNames_.value(section) : caption;
+  }
   if (role == Qt::TextAlignmentRole) {
     return static_cast<int>(ColumnAlignment(section) | Qt::AlignVCenter);
   }

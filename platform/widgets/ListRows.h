@@ -8,7 +8,10 @@
 // rows too, so a batch is never observable, only its painting is deferred.
 //
 // Contract: rows are indexed from 0 in list order; a row may hold fewer
-// texts than there are columns (the rest read as empty). Failure: reads
+// texts than there are columns (the rest read as empty), or more: those are
+// kept and moved with the row but never shown (nor read out as cells).
+// A column without a caption may have a spoken name, which the header
+// model gives in its place (for a list whose header is hidden). Failure: reads
 // outside the rows give empty texts. User-interface thread only.
 #pragma once
 
@@ -32,6 +35,7 @@ class ListRows : public QAbstractTableModel {
   QString ColumnCaption(int column) const { return captions_.value(column); }
   void SetColumnAlignment(int column, Qt::Alignment alignment);
   Qt::Alignment ColumnAlignment(int column) const;
+  void SetColumnSpokenNames(const QStringList& names);
 
   void AddRow(const QStringList& texts);
   void SetRows(std::vector<QStringList> rows);  // replaces all rows at once
@@ -57,6 +61,7 @@ class ListRows : public QAbstractTableModel {
 
  private:
   QStringList captions_;
+  QStringList spokenNames_;
   std::vector<Qt::Alignment> alignments_;
   std::vector<QStringList> rows_;  // shown rows, then pending ones
   int shownRows_ = 0;

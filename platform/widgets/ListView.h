@@ -29,6 +29,8 @@ class TListView : public QTableView {
   QString ColumnCaption(int column) const { return rows_->ColumnCaption(column); }
   void SetColumnAlignment(int column, Qt::Alignment alignment);
   Qt::Alignment ColumnAlignment(int column) const { return rows_->ColumnAlignment(column); }
+  // Names a screen reader gives the columns, for a list without captions.
+  void SetColumnSpokenNames(const QStringList& names) { rows_->SetColumnSpokenNames(names); }
   void SetHeaderVisible(bool visible);
   bool HeaderVisible() const;
 

@@ -131,14 +131,14 @@ TEST(MainWindowDesign, StartingTicksAndListsAreAsDesigned) {
   }
 }
 
-TEST(MainWindowDesign, FileListHasSixColumnsAndTwoHiddenOnes) {
+TEST(MainWindowDesign, FileListHasSixColumns) {
   auto frmMain = MakeMainWindow();
   TListView* list = frmMain->lstFiles1;
   struct Column { const char* caption; int width; Qt::Alignment alignment; };
   const Column columns[] = {{"File Name", 250, Qt::AlignLeft}, {"Directory", 307, Qt::AlignLeft},
                             {"Matches", 70, Qt::AlignRight},   {"Type", 50, Qt::AlignHCenter},
                             {"Size", 81, Qt::AlignRight},      {"Date/Time", 130, Qt::AlignLeft}};
-  ASSERT_EQ(list->ColumnCount(), 8);
+  ASSERT_EQ(list->ColumnCount(), 6);
   for (int index = 0; index < 6; ++index) {
     SCOPED_TRACE(columns[index].caption);
     EXPECT_EQ(list->ColumnCaption(index), columns[index].caption);
@@ -146,8 +146,6 @@ TEST(MainWindowDesign, FileListHasSixColumnsAndTwoHiddenOnes) {
     EXPECT_EQ(list->ColumnAlignment(index), columns[index].alignment);
     EXPECT_FALSE(list->isColumnHidden(index));
   }
-  EXPECT_TRUE(list->isColumnHidden(6));
-  EXPECT_TRUE(list->isColumnHidden(7));
   EXPECT_TRUE(list->HeaderVisible());
   EXPECT_TRUE(list->showGrid());
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
