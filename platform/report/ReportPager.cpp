@@ -1,0 +1,182 @@
+#include "platform/report/ReportPager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QPrinter>
+
+namespace gleaner {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr int kTabWidth = 8;
+
+// One printed line: labels never wrap, and a control character would print
+// as a box or not at all.
+QString PrintableLine(const QString& text) {
+  bool plain = true;
+  for (QChar c : text) plain = plain && c.unicode() >= 0x20;
+  if (plain) return text;
+  QString line;
+  line.reserve(text.size() + kTabWidth);
+  for (QChar c : text) {
+    if (c == QLatin1Char('\t')) {
+      line += QString(kTabWidth - line.size() % kTabWidth, QLatin1Char(' '));
+    } else {
+      line += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+    }
+  }
+  return line;
+}
+
+QString PrinterName(const QPrinter& printer) {
+  return printer.printerName().isEmpty() ? QStringLiteral("(default)") : printer.printerName();
+}
+
+bool PrintsToFile(const QPrinter& printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+}
+
+}  // namespace
+
+ReportPager::ReportPager(QPrinter& printer, const ReportPage& page, const TReportBand* header,
+                         std::vector<PlacedField>& placed)
+    : printer_(printer), page_(page), header_(header), placed_(placed) {}
+
+QString ReportPager::Begin() {
+  printer_.setPageSize(QPageSize(page_.size));
+  printer_.setPageOrientation(page_.orientation);
+  // The report keeps its own margins; the printer's would come on top.
+  printer_.setFullPage(true);
+  printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer_.setCopyCount(1);
+  paperMm_ = printer_.pageLayout().fullRect(QPageLayout::Millimeter).size();
+
+  if (PrintsToFile(printer_)) {
+    const QString file = printer_.outputFileName();
+    if (file.isEmpty()) {
+      return QStringLiteral("No printer is installed and no file was named to print to.");
+    }
+    // The PDF writer fails without a reason; asking the file first gives one.
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly)) {
+      return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(file, probe.errorString());
+    }
+  }
+  if (!painter_.begin(&printer_)) {
+    if (PrintsToFile(printer_)) {
+      return QStringLiteral("The file \"%1\" cannot be written.").arg(printer_.outputFileName());
+    }
+    return QStringLiteral("The printer \"%1\" cannot start the print job.").arg(PrinterName(printer_));
+  }
+  pxPerMm_ = printer_.resolution() / kMmPerInch;
+  pages_ = 1;
+  StartPage();
+  return {};
+}
+
+void ReportPager::StartPage() {
+  y_ = page_.margins.top();
+  if (header_ != nullptr) PlaceOnPage(*header_);
+}
+
+void ReportPager::Place(const TReportBand& band) {
+  const double bottom = paperMm_.height() - page_.margins.bottom();
+  const double firstBandTop = page_.margins.top() + (header_ != nullptr ? header_->Height() : 0);
+  // On a page that holds nothing but its header, a new page would not help.
+  if (y_ + band.Height() > bottom && y_ > firstBandTop) {
+    printer_.newPage();
+    ++pages_;
+    StartPage();
+  }
+  PlaceOnPage(band);
+}
+
+void ReportPager::PlaceOnPage(const TReportBand& band) {
+  const double bandWidth = paperMm_.width() - page_.margins.left() - page_.margins.right();
+  const QRectF bandRect(page_.margins.left(), y_, bandWidth, band.Height());
+  for (const auto& field : band.Fields()) PlaceField(*field, band.Name(), bandRect);
+  y_ += band.Height();
+}
+
+const ReportPager::FontFacts& ReportPager::Facts(const TReportField& field) {
+  auto found = fonts_.find(&field);
+  if (found == fonts_.end()) {
+    found = fonts_.emplace(&field, FontFacts{QFontMetricsF(field.Font(), &printer_),
+                                             QFontInfo(field.Font()).family()}).first;
+  }
+  return found->second;
+}
+
+double ReportPager::Advance(const QFontMetricsF& metrics, const QString& text) const {
+  return metrics.horizontalAdvance(text) / pxPerMm_;
+}
+
+QString ReportPager::Cut(const QFontMetricsF& metrics, const QString& text, double widthMm) const {
+  if (Advance(metrics, text) <= widthMm) return text;
+  qsizetype fits = 0;
+  qsizetype tooLong = text.size();
+  while (tooLong - fits > 1) {  // the longest start that fits
+    const qsizetype middle = (fits + tooLong) / 2;
+    if (Advance(metrics, text.left(middle)) <= widthMm) {
+      fits = middle;
+    } else {
+      tooLong = middle;
+    }
+  }
+  if (fits > 0 && text.at(fits - 1).isHighSurrogate()) --fits;
+  return text.left(fits);
+}
+
+void ReportPager::PlaceField(const TReportField& field, const QString& band,
+                             const QRectF& bandRect) {
+  const FontFacts& facts = Facts(field);
+  const FieldPlace& place = field.Place();
+  const bool right = place.align == Qt::AlignRight;
+  const bool fits = place.width <= 0;
+  // Fixed: the box as laid out. Fitting its text: as wide as the room to the
+  // band's right edge, or for a right-aligned one to its left edge.
+  double boxLeft = place.left;
+  double room = fits ? (right ? place.left : bandRect.width() - place.left)
+                     : std::min(place.width, bandRect.width() - place.left);
+  if (fits && right) boxLeft = 0;
+  room = std::max(room, 0.0);
+
+  const QString text = Cut(facts.metrics, PrintableLine(field.TextOnPage(pages_)), room);
+  const double advance = Advance(facts.metrics, text);
+  const double height = facts.metrics.height() / pxPerMm_;
+  double textLeft = right ? boxLeft + room - advance : boxLeft;
+  QRectF box(bandRect.left() + boxLeft, bandRect.top() + place.top, fits ? advance : room, height);
+  if (fits) box.moveLeft(bandRect.left() + textLeft);
+  const QRectF textRect(bandRect.left() + textLeft, box.top(), advance, height);
+
+  if (!text.isEmpty()) {
+    painter_.setFont(field.Font());
+    painter_.drawText(QPointF(textRect.left() * pxPerMm_,
+                              textRect.top() * pxPerMm_ + facts.metrics.ascent()),
+                      text);
+  }
+  placed_.push_back(PlacedField{pages_, band, bandRect, box, textRect, field.Name(), text,
+                                place.align, field.Bold(), facts.family,
+                                field.Font().pointSizeF()});
+}
+
+QString ReportPager::End() {
+  painter_.end();
+  if (printer_.printerState() == QPrinter::Error) {
+    return QStringLiteral("The printer \"%1\" reported an error while printing.").arg(PrinterName(printer_));
+  }
+  if (PrintsToFile(printer_) && QFileInfo(printer_.outputFileName()).size() == 0) {
+    return QStringLiteral("The file \"%1\" could not be written.").arg(printer_.outputFileName());
+  }
+  return {};
+}
+
+void ReportPager::Abort() {
+  printer_.abort();
+  if (painter_.isActive()) painter_.end();
+  // A half-written document is no use to anyone; a printer's job is gone.
+  if (PrintsToFile(printer_)) QFile::remove(printer_.outputFileName());
+}
+
+}  // namespace gleaner

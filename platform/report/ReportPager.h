@@ -1,0 +1,62 @@
+// The paper side of a band report: starts the print job, puts bands down
+// the page, opens a new page (with its page header) when a band does not
+// fit, paints each field and records where it went.
+//
+// Contract: millimetres in, device pixels only inside. A field's text is
+// printed on one line: a tab moves to the next multiple of eight characters
+// and any other control character prints as a space. Text is cut, never
+// wrapped, at the field's fixed width or at the band's right edge. A band
+// taller than an empty page is still printed, on a page of its own.
+//
+// Failure: Begin gives the reason the job cannot start, else an empty text;
+// End gives the reason the job failed while printing, else an empty text.
+// Abort ends the job and leaves no partial output file behind.
+#pragma once
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QString>
+#include <map>
+#include <vector>
+
+#include "platform/report/BandReport.h"
+
+namespace gleaner {
+
+class ReportPager {
+ public:
+  ReportPager(QPrinter& printer, const ReportPage& page, const TReportBand* header,
+              std::vector<PlacedField>& placed);
+
+  QString Begin();
+  void Place(const TReportBand& band);
+  QString End();
+  void Abort();
+  int Pages() const { return pages_; }
+
+ private:
+  struct FontFacts {
+    QFontMetricsF metrics;
+    QString family;
+  };
+
+  void StartPage();
+  void PlaceOnPage(const TReportBand& band);
+  void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect);
+  const FontFacts& Facts(const TReportField& field);
+  double Advance(const QFontMetricsF& metrics, const QString& text) const;
+  QString Cut(const QFontMetricsF& metrics, const QString& text, double widthMm) const;
+
+  QPrinter& printer_;
+  ReportPage page_;
+  const TReportBand* header_;
+  std::vector<PlacedField>& placed_;
+  QPainter painter_;
+  double pxPerMm_ = 1;
+  QSizeF paperMm_;
+  double y_ = 0;  // mm from the paper's top edge where the next band goes
+  int pages_ = 0;
+  std::map<const TReportField*, FontFacts> fonts_;
+};
+
+}  // namespace gleaner
