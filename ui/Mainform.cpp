@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
   BuildBottomPanel();
   BuildStatusAndScratch();
   BuildMenus();
+  BuildReports();
   NameControls();
   ConnectHandlers();
   SetClientSize(kDesignClient);

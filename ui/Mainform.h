@@ -27,6 +27,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/settings_defaults.h"
+#include "platform/report/BandReport.h"
 #include "platform/zip/zipmaster.h"
 #include "ui/LocaleFormats.h"
 #include "ui/Screen.h"
@@ -155,6 +156,20 @@ class TfrmMain : public QMainWindow {
   // as they stand now.
   void FillMatchList(bool hidden);
 
+  // Printing (MainformPrint.cpp; the reports' bands and fields in
+  // MainformReports.cpp): the two reports, the rows their need-data events
+  // are at, and the outcome of the last print job (its pages and where
+  // every field went).
+  TBandReport* qrFiles = nullptr;
+  TBandReport* qrMatches = nullptr;
+  int PrintFileRow = -1;
+  int PrintLineRow = -1;
+  void qrFilesNeedData(bool& MoreData);
+  void qrMatchesNeedData(bool& MoreData);
+  void qrMatchesTextNeedData(bool& MoreData);
+  QString PrintHeaderText() const;
+  const ReportOutcome& LastReport() const { return lastReport_; }
+
  public slots:
   void cmdSearchClick();
   void cmdStopClick();
@@ -210,6 +225,12 @@ class TfrmMain : public QMainWindow {
   LiveOptions ReadLiveOptions() const;
   bool ExtractArchive(const std::string& archive, const std::string& folder);
 
+  void BuildReports();
+  void ApplyPrintFont();
+  void CopyFileListSnapshot();
+  bool MatchListShowsSelectedRow() const;
+  void PrintReport(TBandReport& report, int expectedRecords);
+
   void SetClientSize(QSize client);
   void ApplyCompactLayout();
   void PlaceStatusPanel();
@@ -224,6 +245,7 @@ class TfrmMain : public QMainWindow {
   TfrmAbout* frmAbout_ = nullptr;
   TfrmPrint* frmPrint_ = nullptr;
   std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
+  ReportOutcome lastReport_;
 };
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or

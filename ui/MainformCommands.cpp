@@ -12,7 +12,6 @@
 
 namespace gleaner {
 
-void TfrmMain::cmdPrintClick() {}
 void TfrmMain::View1Click() {}
 void TfrmMain::Open1Click() {}
 void TfrmMain::Edit1Click() {}

@@ -1,8 +1,10 @@
 #include "ui/Print.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -15,6 +17,11 @@ namespace gleaner {
 namespace {
 
 constexpr int kSelectedFileOption = 1;
+
+void Describe(QWidget* control, const QString& name, const QString& description) {
+  control->setAccessibleName(name);
+  control->setAccessibleDescription(description);
+}
 
 }  // namespace
 
@@ -30,6 +37,19 @@ TfrmPrint::TfrmPrint(QWidget* parent)
   cmdPrintSetup = MakeButton("cmdPrintSetup", QStringLiteral("Printer &Setup"), 48);
   cmdCancel = MakeButton("cmdCancel", QStringLiteral("&Cancel"), 82);
   cmdPrint->setDefault(true);
+  Describe(optPrint, QStringLiteral("Print Options"), QStringLiteral("Which report to print."));
+  Describe(optPrintItems->button(0), QStringLiteral("File list only"),
+           QStringLiteral("Prints the list of files found, in its current order."));
+  Describe(optPrintItems->button(1), QStringLiteral("Matches for currently selected file"),
+           QStringLiteral("Prints the matching lines of the file selected in the list."));
+  Describe(optPrintItems->button(2), QStringLiteral("Matches for all files"),
+           QStringLiteral("Prints every listed file with its matching lines."));
+  Describe(cmdPrint, QStringLiteral("Print"), QStringLiteral("Prints the chosen report."));
+  Describe(cmdPrintSetup, QStringLiteral("Printer Setup"),
+           QStringLiteral("Chooses the printer, or a PDF file, to print on."));
+  Describe(cmdCancel, QStringLiteral("Cancel"), QStringLiteral("Closes without printing."));
+  setAccessibleName(QStringLiteral("Print"));
+  setAccessibleDescription(QStringLiteral("Choose a report to print."));
   connect(cmdPrint, &QPushButton::clicked, this, &TfrmPrint::cmdPrintClick);
   connect(cmdPrintSetup, &QPushButton::clicked, this, &TfrmPrint::cmdPrintSetupClick);
   connect(cmdCancel, &QPushButton::clicked, this, &TfrmPrint::cmdCancelClick);
@@ -66,9 +86,19 @@ void TfrmPrint::SetSelectedFileTest(std::function<bool()> hasSelectedFile) {
 int TfrmPrint::SelectedOption() const { return optPrintItems->checkedId(); }
 
 void TfrmPrint::cmdPrintSetupClick() {
-  QPrintDialog setup(&CurrentPrinter(), this);
+  QPrinter& printer = CurrentPrinter();
+  QPrintDialog setup(&printer, this);
+  setup.setObjectName(QStringLiteral("dlgSetup"));
   setup.setWindowTitle(QStringLiteral("Printer Setup"));
-  setup.exec();
+  setup.setAccessibleName(QStringLiteral("Printer Setup"));
+  setup.setAccessibleDescription(
+      QStringLiteral("Choose the printer the reports print on, or a PDF file."));
+  if (setup.exec() != QDialog::Accepted) return;
+  // Printing to a file offers the home folder as its name; a folder is no
+  // file to write, so Print asks for one instead.
+  if (!printer.outputFileName().isEmpty() && QFileInfo(printer.outputFileName()).isDir()) {
+    printer.setOutputFileName(QString());
+  }
 }
 
 void TfrmPrint::cmdPrintClick() {

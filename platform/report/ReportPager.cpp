@@ -134,11 +134,11 @@ void ReportPager::PlaceField(const TReportField& field, const QString& band,
   const FieldPlace& place = field.Place();
   const bool right = place.align == Qt::AlignRight;
   const bool fits = place.width <= 0;
-  // Fixed: the box as laid out. Fitting its text: as wide as the room to the
-  // band's right edge, or for a right-aligned one to its left edge.
+  // Fixed: the box as laid out, even where it reaches into the right margin.
+  // Fitting its text: as wide as the room to the band's right edge, or for a
+  // right-aligned one to its left edge.
   double boxLeft = place.left;
-  double room = fits ? (right ? place.left : bandRect.width() - place.left)
-                     : std::min(place.width, bandRect.width() - place.left);
+  double room = fits ? (right ? place.left : bandRect.width() - place.left) : place.width;
   if (fits && right) boxLeft = 0;
   room = std::max(room, 0.0);
 

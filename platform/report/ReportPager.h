@@ -5,7 +5,8 @@
 // Contract: millimetres in, device pixels only inside. A field's text is
 // printed on one line: a tab moves to the next multiple of eight characters
 // and any other control character prints as a space. Text is cut, never
-// wrapped, at the field's fixed width or at the band's right edge. A band
+// wrapped, at the field's fixed width (a fixed box may reach into the right
+// margin) or, for a field that fits its text, at the band's right edge. A band
 // taller than an empty page is still printed, on a page of its own.
 //
 // Failure: Begin gives the reason the job cannot start, else an empty text;
