@@ -4,7 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 # ripgrep is not needed by the tests; grep's counts are the cross-check.
-scripts/deps.sh grep
+# Printed reports are read back with poppler's pdftotext, in DejaVu faces.
+scripts/deps.sh grep poppler-utils fonts-dejavu-core
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

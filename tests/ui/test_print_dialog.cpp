@@ -27,6 +27,18 @@ TEST(PrintDialog, OffersThreeReportsWithTheFileListChosenAtFirst) {
   EXPECT_EQ(dialog.cmdCancel->text(), "&Cancel");
 }
 
+TEST(PrintDialog, EveryControlHasAnAccessibleNameAndDescription) {
+  TestApplication();
+  TfrmPrint dialog;
+  QList<QWidget*> controls{dialog.optPrint, dialog.cmdPrintSetup, dialog.cmdPrint, dialog.cmdCancel};
+  for (QAbstractButton* option : dialog.optPrintItems->buttons()) controls << option;
+  for (QWidget* control : controls) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(control->accessibleName().isEmpty());
+    EXPECT_FALSE(control->accessibleDescription().isEmpty());
+  }
+}
+
 TEST(PrintDialog, PrintTakesTheChosenReportUnlessItNeedsAMissingSelection) {
   struct Case { int option; bool fileSelected; int choice; bool closes; };
   for (const Case& c : {Case{0, false, 0, true}, Case{1, true, 1, true}, Case{1, false, -1, false},

@@ -34,6 +34,8 @@ class PrintTest : public SearchWindowTest {
   ~PrintTest() override {
     CurrentPrinter().setOutputFileName(QString());
     SetPrintFileNameHandler({});
+    std::error_code ignored;
+    std::filesystem::remove(pdf, ignored);
   }
 
   // Presses the main window's Print and answers the dialog: OPTION, then
@@ -63,6 +65,9 @@ class PrintTest : public SearchWindowTest {
     }
     return body;
   }
+  // The same with runs of blanks as one (the gap pdftotext leaves between
+  // the line number and its text depends on the face).
+  std::vector<std::string> SqueezedBody(std::size_t headerLines) const;
   std::vector<PlacedField> Placed(const QString& field) const {
     std::vector<PlacedField> found;
     for (const PlacedField& placed : frm->LastReport().placed) {
@@ -84,6 +89,12 @@ std::string Squeezed(const std::string& line) {  // runs of blanks as one
     if (c != ' ' || out.empty() || out.back() != ' ') out += c;
   }
   return out;
+}
+
+std::vector<std::string> PrintTest::SqueezedBody(std::size_t headerLines) const {
+  std::vector<std::string> body = Body(headerLines);
+  for (std::string& line : body) line = Squeezed(line);
+  return body;
 }
 
 TEST_F(PrintTest, FileListPrintsTheHeaderAndHeadingsOnEveryPageAndOneLinePerRowInListOrder) {
@@ -292,16 +303,15 @@ TEST_F(PrintTest, TheSelectedFilesMatchesPrintItsHeadingAndLinesRightAfterTheRun
   const std::vector<std::string> pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(Squeezed(PageLines(pages[0]).at(0)), Header() + " Page 1");
-  EXPECT_EQ(Body(1), (std::vector<std::string>{tree.path() + "/a.txt - 3 matches",
-                                                "1     abc one", "3     abc: two",
-                                                "4     abc three"}));
+  EXPECT_EQ(SqueezedBody(1), (std::vector<std::string>{tree.path() + "/a.txt - 3 matches",
+                                                        "1 abc one", "3 abc: two", "4 abc three"}));
   // The visible match list now shows what was printed.
   EXPECT_EQ(frm->lstLines1->RowCount(), 3);
 
   frm->lstFiles1->SelectRow(1);
   frm->FillMatchList(false);
   Print(1);
-  EXPECT_EQ(Body(1), (std::vector<std::string>{tree.path() + "/b.txt - 1 match", "1     abc"}));
+  EXPECT_EQ(SqueezedBody(1), (std::vector<std::string>{tree.path() + "/b.txt - 1 match", "1 abc"}));
 }
 
 TEST_F(PrintTest, AllFilesPrintEachHeadingWithItsLinesFoundAgainAtPrintTime) {
@@ -311,6 +321,7 @@ TEST_F(PrintTest, AllFilesPrintEachHeadingWithItsLinesFoundAgainAtPrintTime) {
   Write("src/d.txt", "abc 1\nabc 2\n");
   Zip("src", "../pack.zip d.txt");
   frm->chkSearchZip->setChecked(true);
+  frm->chkInclSub->setChecked(true);
   Search("abc", "*.txt,*.zip");
   ASSERT_EQ(frm->lstFiles1->RowCount(), 5);
   Write("b.txt", "abc\nabc changed\nabc new\n");  // after the run
@@ -321,22 +332,22 @@ TEST_F(PrintTest, AllFilesPrintEachHeadingWithItsLinesFoundAgainAtPrintTime) {
   for (int row = 0; row < frm->lstFiles1->RowCount(); ++row) {
     const std::string name = frm->lstFiles1->Text(row, 0).toStdString();
     const std::string directory = frm->lstFiles1->Text(row, 1).toStdString();
-    if (name == "a.txt") expected.insert(expected.end(), {tree.path() + "/a.txt - 1 match", "1     abc"});
+    if (name == "a.txt") expected.insert(expected.end(), {tree.path() + "/a.txt - 1 match", "1 abc"});
     if (name == "b.txt") {
-      expected.insert(expected.end(), {tree.path() + "/b.txt - 2 matches", "1     abc",
-                                       "2     abc changed", "3     abc new"});
+      expected.insert(expected.end(), {tree.path() + "/b.txt - 2 matches", "1 abc",
+                                       "2 abc changed", "3 abc new"});
     }
     if (name == "c.txt") expected.push_back(tree.path() + "/c.txt - 1 match");
     if (name == "d.txt" && directory == QString::fromStdString(tree.path() + "/pack.zip").toStdString()) {
       expected.insert(expected.end(), {"d.txt (in " + tree.path() + "/pack.zip) - 2 matches",
-                                       "1     abc 1", "2     abc 2"});
+                                       "1 abc 1", "2 abc 2"});
     }
     if (name == "d.txt" && directory != tree.path() + "/pack.zip") {
-      expected.insert(expected.end(), {tree.path() + "/src/d.txt - 2 matches", "1     abc 1",
-                                       "2     abc 2"});
+      expected.insert(expected.end(), {tree.path() + "/src/d.txt - 2 matches", "1 abc 1",
+                                       "2 abc 2"});
     }
   }
-  EXPECT_EQ(Body(1), expected);
+  EXPECT_EQ(SqueezedBody(1), expected);
   // The visible match list is left as it was.
   EXPECT_EQ(QStringList{frm->lblMatches->text()}, visibleBefore);
 }
