@@ -16,6 +16,8 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/StoredFont.h"
 #include "ui/Mainform.h"
+#include "ui/Prefer.h"
+#include "ui/Searches.h"
 
 namespace gleaner {
 namespace {
@@ -77,8 +79,14 @@ void TfrmMain::SaveSearch1Click() {
                  BoxIcon::Information);
 }
 
-void TfrmMain::Preferences1Click() {}
+void TfrmMain::Preferences1Click() {
+  TfrmPreferences dialog(*this);
+  dialog.exec();
+}
 
-void TfrmMain::RetrieveSearch1Click() {}
+void TfrmMain::RetrieveSearch1Click() {
+  TfrmSearches dialog(*this);
+  dialog.exec();
+}
 
 }  // namespace gleaner

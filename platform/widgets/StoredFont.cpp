@@ -25,4 +25,14 @@ QString FontText(const QString& family, int points) {
   return family + QStringLiteral(", ") + QString::number(points) + QStringLiteral(" points");
 }
 
+QColor StoredColor(int value) {
+  const auto bits = static_cast<unsigned>(value);
+  return QColor(static_cast<int>(bits & 0xff), static_cast<int>((bits >> 8) & 0xff),
+                static_cast<int>((bits >> 16) & 0xff));
+}
+
+int ColorValue(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
 }  // namespace gleaner

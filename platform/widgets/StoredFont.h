@@ -1,5 +1,7 @@
-// The fonts the Settings name (the match list's, the viewer's, the print
-// font): a face name as stored and a size in points.
+// The fonts and colours the Settings name: a face name as stored with a
+// size in points (the match list's, the viewer's and the print font), and
+// colours as stored colour values (red in the lowest byte, then green,
+// then blue, the top byte 0).
 //
 // Contract: a face that is installed is used as named; one that is not (the
 // stored defaults "Fixedsys" and "Arial" rarely are off Windows) gives the
@@ -9,6 +11,7 @@
 // 1 is taken as the design size 11. Failure: none. User-interface thread.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -21,5 +24,8 @@ QFont StoredFont(const QString& family, int points, FontUse use);
 
 // The font's name, ", ", its size in decimal and " points".
 QString FontText(const QString& family, int points);
+
+QColor StoredColor(int value);
+int ColorValue(const QColor& color);
 
 }  // namespace gleaner

@@ -1,0 +1,106 @@
+// TfrmPreferences: the Preferences dialog. Tab "General" holds the two
+// match limits, the hint switch, the editor and the viewer colours; tab
+// "Fonts" the match-list, viewer and print fonts.
+//
+// Contract: made per use and shown modally over the main window, whose
+// Settings it edits. Showing it copies the Settings into the dialog and
+// fills the controls (the spin fields pull a stored value to their bounds).
+// The font and colour buttons change the dialog's copy at once; OK takes
+// the fields into it, stores the twelve values and reloads them into the
+// main window; Cancel closes and the main window keeps what it had, so a
+// choice is either stored or dropped, never in effect unstored. Leaving
+// the editor field checks what it names. Enter and Esc press neither
+// button.
+//
+// Failure: a store that cannot be written shows the store's error text,
+// changes nothing in the main window and keeps the dialog open with every
+// choice in it; the editor checks warn without changing the field.
+// Positions are pixels on a client area of 401 x 315.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "core/settings.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+
+namespace gleaner {
+
+class TfrmMain;
+class TFilenameEdit;
+class TRxSpinEdit;
+
+class TfrmPreferences : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmPreferences(TfrmMain& main);
+
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;  // "General"
+  QWidget* TabSheet2;  // "Fonts"
+  QPushButton* cmdOK;
+  QPushButton* cmdCancel;
+
+  QLabel* Label1;
+  TRxSpinEdit* txtMaxMatchLen;
+  QLabel* Label2;
+  QLabel* Label3;
+  TRxSpinEdit* txtMaxMatches;
+  QLabel* Label4;
+  QCheckBox* chkShowHint;
+  QLabel* Label5;
+  TFilenameEdit* txtEditor;
+  QFrame* Bevel1;
+  QLabel* Label6;
+  QPushButton* cmdTextColor;
+  QPushButton* cmdHighColor;
+  QTextEdit* edtSample;
+
+  QLabel* Label7;
+  QLabel* lblMatchFont;
+  QPushButton* cmdMatchFont;
+  QFrame* Bevel2;
+  QLabel* Label8;
+  QLabel* lblViewerFont;
+  QPushButton* cmdViewerFont;
+  QFrame* Bevel3;
+  QLabel* Label9;
+  QLabel* lblPrintFont;
+  QPushButton* cmdPrintFont;
+
+  void ShowColorSample();
+  // The Settings as the dialog holds them (what OK would store).
+  const Settings& Chosen() const { return chosen_; }
+
+ public slots:
+  void FormShow();
+  void cmdOKClick();
+  void cmdCancelClick();
+  void txtEditorExit();
+  void cmdMatchFontClick();
+  void cmdViewerFontClick();
+  void cmdPrintFontClick();
+  void cmdTextColorClick();
+  void cmdHighColorClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildGeneral();
+  void BuildFonts();
+  void ChangeFont(std::string& name, int& size, QLabel* label);
+  void ChangeColor(int& color);
+
+  TfrmMain& main_;
+  Settings chosen_;
+};
+
+}  // namespace gleaner
