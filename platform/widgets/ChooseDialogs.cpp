@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <memory>
 
 #include "platform/widgets/StoredFont.h"
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/SpinEdit.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace gleaner {
