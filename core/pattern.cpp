@@ -38,7 +38,16 @@ void EscapeLiteral(std::string& text) {
 bool CheckSearchPattern(const std::string& searchText, bool literal,
                         const RefusalSink& showRefusal, std::string* compileError) {
   if (compileError) compileError->clear();
-  if (literal) return true;
+  RGrepBlock block;  // this call's alone; files compile SearchPattern afresh
+  if (literal) {
+    // Any literal text is a valid pattern; only one too long to search is
+    // turned away, rather than finding nothing in every file.
+    if (CompileRGrep(BuildSearchPattern(searchText, true, false), kRGrepIgnoreCase, block) != kRGrepTooComplex) {
+      return true;
+    }
+    if (compileError) *compileError = block.error;
+    return false;
+  }
   if (IsRefusedText(searchText)) {
     if (showRefusal) {
       showRefusal("Search pattern cannot consist only of \"" + searchText + "\"",
@@ -46,7 +55,6 @@ bool CheckSearchPattern(const std::string& searchText, bool literal,
     }
     return false;
   }
-  RGrepBlock block;  // this call's alone; files compile SearchPattern afresh
   if (CompileRGrep(searchText, kRGrepIgnoreCase, block) == 0) return true;
   if (compileError) *compileError = block.error;
   return false;

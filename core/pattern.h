@@ -26,7 +26,10 @@ using RefusalSink = std::function<void(const std::string& text, const std::strin
 // refused through SHOWREFUSAL (caption "Regular Expression Error"), and any
 // other text is test-compiled as typed (case-insensitive); a compile failure
 // returns false without SHOWREFUSAL and puts the reason in *COMPILEERROR
-// (cleared otherwise). With LITERAL every text is accepted.
+// (cleared otherwise). With LITERAL every text is accepted that is not too
+// long for the library to search (the same refusal, through *COMPILEERROR).
+// Texts over the library's cost budget are refused at once, with a reason
+// that begins "The search text is too complex" and says what to shorten.
 bool CheckSearchPattern(const std::string& searchText, bool literal,
                         const RefusalSink& showRefusal, std::string* compileError = nullptr);
 

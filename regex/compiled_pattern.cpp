@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include "regex/pattern_budget.h"
 #include "regex/pattern_parser.h"
 #include "regex/re2_match.h"
 #include "regex/re2_syntax.h"
@@ -19,17 +20,47 @@ std::string Union(const std::vector<std::string>& parts) {
   return out;
 }
 
-std::unique_ptr<re2::RE2> MakeRe2(const std::string& text, bool bytewise, std::string* error,
+// How the programs of one pattern are built: its code set and RE2's
+// memory limit for each.
+struct Re2Setup {
+  bool bytewise = false;
+  int64_t maxMem = 0;
+};
+
+// RE2 logs nothing (a refused pattern is reported to the caller alone) and
+// stays within its share of the pattern's memory budget.
+std::unique_ptr<re2::RE2> MakeRe2(const std::string& text, const Re2Setup& setup, std::string* error,
                                   bool longest = true) {
   re2::RE2::Options options;
-  options.set_encoding(bytewise ? re2::RE2::Options::EncodingLatin1 : re2::RE2::Options::EncodingUTF8);
+  options.set_encoding(setup.bytewise ? re2::RE2::Options::EncodingLatin1 : re2::RE2::Options::EncodingUTF8);
   options.set_longest_match(longest);
   options.set_log_errors(false);
-  options.set_max_mem(int64_t{64} << 20);
+  options.set_max_mem(setup.maxMem);
   auto re = std::make_unique<re2::RE2>(text, options);
   if (re->ok()) return re;
-  if (error != nullptr) *error = "The pattern cannot be compiled: " + re->error();
+  if (error != nullptr) {
+    *error = re->error_code() == re2::RE2::ErrorPatternTooLarge
+                 ? std::string(kTooComplex) + ": shorten it, or use fewer '.' and [...] groups."
+                 : "The pattern cannot be compiled: " + re->error();
+  }
   return nullptr;
+}
+
+// The programs Init builds: the line finders, one for the plain
+// alternatives together, one per '&' operand, and one more wherever the
+// reported term can match empty.
+size_t ProgramCount(const PatternTree& tree) {
+  size_t count = 2;
+  bool plain = false, plainNullable = false;
+  for (const Alternative& alt : tree.alternatives) {
+    if (alt.terms.size() == 1) {
+      plain = true;
+      plainNullable = plainNullable || IsNullable(alt.terms[0]);
+      continue;
+    }
+    count += alt.terms.size() + (IsNullable(alt.terms[0]) ? 1 : 0);
+  }
+  return count + (plain ? 1 : 0) + (plainNullable ? 1 : 0);
 }
 
 bool IsBoundary(const Piece& piece) { return piece.atom.kind == AtomKind::WordBoundary; }
@@ -61,27 +92,42 @@ bool BoundariesOnlyAtEdges(const PatternTree& tree) {
 
 CompiledPattern::~CompiledPattern() = default;
 
+namespace {
+
+// A word start has a word character after it and none before; a word end
+// the other way round.
+bool BoundaryHolds(const Piece& boundary, std::string_view text, size_t pos, bool bytewise) {
+  const bool wordAfter = IsWordCharAt(text, pos, bytewise);
+  return IsWordCharBefore(text, pos, bytewise) != wordAfter && wordAfter == (boundary.atom.ch != '>');
+}
+
+}  // namespace
+
 bool CompiledPattern::EdgesHold(std::string_view text, size_t start, size_t end) const {
-  return (!boundaryAtStart_ || IsWordBoundary(text, start, tree_.bytewise)) &&
-         (!boundaryAtEnd_ || IsWordBoundary(text, end, tree_.bytewise));
+  const std::vector<Piece>& pieces = tree_.alternatives[0].terms[0].pieces;
+  return (!boundaryAtStart_ || BoundaryHolds(pieces.front(), text, start, tree_.bytewise)) &&
+         (!boundaryAtEnd_ || BoundaryHolds(pieces.back(), text, end, tree_.bytewise));
 }
 
 bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding encoding, std::string* error) {
   if (!ParsePattern(pattern, encoding == Encoding::Utf8, tree_, error)) return false;
+  if (!CheckPatternBudget(tree_, error)) return false;
+  re2Memory_ = Re2MemoryFor(ProgramCount(tree_));
   foldCase_ = foldCase;
   if (BoundariesOnlyAtEdges(tree_)) {
     const Term& term = tree_.alternatives[0].terms[0];
     boundaryAtStart_ = IsBoundary(term.pieces.front());
     boundaryAtEnd_ = IsBoundary(term.pieces.back());
   }
+  const Re2Setup setup{tree_.bytewise, re2Memory_};
   std::vector<std::string> firsts;
   for (const Alternative& alt : tree_.alternatives) firsts.push_back(TermToRe2(alt.terms[0], foldCase));
   if (!BuildSources(firsts, error)) return false;
   const std::string candidates = Union(firsts);
-  lineCandidates_ = MakeRe2(candidates, tree_.bytewise, error);
+  lineCandidates_ = MakeRe2(candidates, setup, error);
   if (!lineCandidates_) return false;
   // \C: any byte, so the lead-in also crosses bytes that are not UTF-8.
-  lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + candidates + ")", tree_.bytewise, error, false);
+  lineFinder_ = MakeRe2("(?s:\\C*?)(?:" + candidates + ")", setup, error, false);
   if (!lineFinder_) return false;
   FindStartBytes();
   LiteralPlan plan = PlanLiterals(tree_, foldCase);
@@ -92,6 +138,7 @@ bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding enc
 
 // One source for all plain alternatives together, then one per '&' one.
 bool CompiledPattern::BuildSources(const std::vector<std::string>& firsts, std::string* error) {
+  const Re2Setup setup{tree_.bytewise, re2Memory_};
   std::vector<std::string> plain, plainNonEmpty;
   bool plainNullable = false;
   for (size_t k = 0; k < tree_.alternatives.size(); ++k) {
@@ -105,7 +152,7 @@ bool CompiledPattern::BuildSources(const std::vector<std::string>& firsts, std::
     hasConjunction_ = true;
     MatchSource source;
     for (const Term& term : alt.terms) {
-      auto re = MakeRe2(Union({TermToRe2(term, foldCase_)}), tree_.bytewise, error);
+      auto re = MakeRe2(Union({TermToRe2(term, foldCase_)}), setup, error);
       if (!re) return false;
       if (!source.first) {
         source.first = std::move(re);
@@ -114,17 +161,17 @@ bool CompiledPattern::BuildSources(const std::vector<std::string>& firsts, std::
       }
     }
     if (IsNullable(alt.terms[0])) {
-      source.firstNonEmpty = MakeRe2(Union({NonEmptyTermToRe2(alt.terms[0], foldCase_)}), tree_.bytewise, error);
+      source.firstNonEmpty = MakeRe2(Union({NonEmptyTermToRe2(alt.terms[0], foldCase_)}), setup, error);
       if (!source.firstNonEmpty) return false;
     }
     sources_.push_back(std::move(source));
   }
   if (plain.empty()) return true;
   MatchSource source;
-  source.first = MakeRe2(Union(plain), tree_.bytewise, error);
+  source.first = MakeRe2(Union(plain), setup, error);
   if (!source.first) return false;
   if (plainNullable) {
-    source.firstNonEmpty = MakeRe2(Union(plainNonEmpty), tree_.bytewise, error);
+    source.firstNonEmpty = MakeRe2(Union(plainNonEmpty), setup, error);
     if (!source.firstNonEmpty) return false;
   }
   sources_.insert(sources_.begin(), std::move(source));

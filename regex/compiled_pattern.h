@@ -97,6 +97,7 @@ class CompiledPattern {
   void FindStartBytes();
 
   PatternTree tree_;
+  int64_t re2Memory_ = 0;  // RE2's max_mem for each program
   bool foldCase_ = false;
   bool hasConjunction_ = false;
   bool boundaryAtStart_ = false;

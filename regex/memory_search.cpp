@@ -3,6 +3,7 @@
 
 #include "regex/compiled_pattern.h"
 #include "regex/memory_cursor.h"
+#include "regex/pattern_budget.h"
 #include "regex/ygrep.h"
 
 using gleaner::rx::CompiledPattern;
@@ -14,7 +15,8 @@ int32_t CompileRGrep(std::string_view pattern, int32_t caseFlag, RGrepBlock& blo
   block.cursor.reset();
   block.error.clear();
   block.compiled = CompiledPattern::Compile(pattern, caseFlag, &block.error);
-  return block.compiled ? 0 : 1;
+  if (block.compiled) return 0;
+  return gleaner::rx::IsBudgetRefusal(block.error) ? kRGrepTooComplex : kRGrepInvalid;
 }
 
 int32_t RGrep(std::string_view text, const char* start, RGrepBlock& block) {

@@ -99,6 +99,7 @@ class Parser {
         if (p_.substr(i_) == kEndOfLineThenWordEnd) {
           Piece boundary;
           boundary.atom.kind = AtomKind::WordBoundary;
+          boundary.atom.ch = '>';
           term.pieces.push_back(std::move(boundary));
         }
         term.atLineEnd = true;
@@ -126,6 +127,7 @@ class Parser {
       ++i_;
     } else if (c == '\\' && (Peek(1) == '<' || Peek(1) == '>')) {
       piece.atom.kind = AtomKind::WordBoundary;
+      piece.atom.ch = static_cast<unsigned char>(Peek(1));
       i_ += 2;
     } else {
       if (c == '\\' && i_ + 1 < p_.size()) {

@@ -24,7 +24,7 @@ enum class AtomKind { Literal, AnyChar, Set, WordBoundary };
 
 struct Atom {
   AtomKind kind = AtomKind::Literal;
-  char32_t ch = 0;                // Literal
+  char32_t ch = 0;                // Literal; WordBoundary: '<' word start, '>' word end
   bool negated = false;           // Set
   std::vector<CharRange> ranges;  // Set
 };

@@ -148,6 +148,151 @@ void AppendRepeat(std::string& out, Repeat repeat) {
   }
 }
 
+bool IsAsciiWord(char32_t c) { return IsAsciiAlnum(c) || c == '_'; }
+
+// Which characters a piece may take first or last, so that a word start or
+// word end next to it holds.
+enum class CharLimit { Any, Word, NonWord, Nothing };
+
+CharLimit Both(CharLimit a, CharLimit b) {
+  if (a == CharLimit::Any) return b;
+  if (b == CharLimit::Any || a == b) return a;
+  return CharLimit::Nothing;
+}
+
+struct PieceLimits {
+  CharLimit first = CharLimit::Any;
+  CharLimit last = CharLimit::Any;
+};
+
+bool TakesACharacter(const std::vector<Piece>& pieces, size_t k) {
+  return k < pieces.size() && pieces[k].atom.kind != AtomKind::WordBoundary &&
+         (pieces[k].repeat == Repeat::One || pieces[k].repeat == Repeat::OneOrMore);
+}
+
+// RE2's \b holds where the two sides differ; a word start is a \b with a
+// word character after it, or equally with none before it, so one side
+// settles it. That side must be a character the term surely takes: the
+// piece right after (a word start) or right before (a word end) by
+// preference, else the other one. With optional pieces on both sides the
+// boundary stays a plain \b.
+std::vector<PieceLimits> BoundaryLimits(const std::vector<Piece>& pieces) {
+  std::vector<PieceLimits> limits(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (pieces[k].atom.kind != AtomKind::WordBoundary) continue;
+    const bool start = pieces[k].atom.ch != '>';
+    const bool after = TakesACharacter(pieces, k + 1);
+    const bool before = k > 0 && TakesACharacter(pieces, k - 1);
+    if (start ? after : !before && after) {
+      limits[k + 1].first = Both(limits[k + 1].first, start ? CharLimit::Word : CharLimit::NonWord);
+    } else if (before) {
+      limits[k - 1].last = Both(limits[k - 1].last, start ? CharLimit::NonWord : CharLimit::Word);
+    }
+  }
+  return limits;
+}
+
+// The ASCII characters ATOM matches, and its part beyond ASCII in RE2's
+// syntax (empty when it has none).
+void SplitAtom(const Atom& atom, bool foldCase, bool ascii[128], std::string& beyond) {
+  std::fill(ascii, ascii + 128, false);
+  beyond.clear();
+  switch (atom.kind) {
+    case AtomKind::Literal:
+      if (atom.ch < 128) {
+        ascii[atom.ch] = true;
+        if (foldCase && IsAsciiLetter(atom.ch)) ascii[atom.ch ^ 0x20] = true;
+      } else {
+        AppendLiteral(beyond, atom.ch, foldCase);
+      }
+      return;
+    case AtomKind::AnyChar:
+      std::fill(ascii, ascii + 128, true);
+      beyond = "[^\\x00-\\x7F]";
+      break;
+    case AtomKind::Set: {
+      std::vector<CharRange> low, high;
+      if (foldCase) {
+        SplitForFolding(atom.ranges, low, high);
+      } else {
+        for (const CharRange& r : atom.ranges) {
+          if (r.lo < 128) low.push_back({r.lo, std::min<char32_t>(r.hi, 127)});
+          if (r.hi >= 128) high.push_back({std::max<char32_t>(r.lo, 128), r.hi});
+        }
+      }
+      for (const CharRange& r : low) std::fill(ascii + r.lo, ascii + r.hi + 1, true);
+      if (atom.negated) {
+        for (int c = 0; c < 128; ++c) ascii[c] = !ascii[c];
+        beyond.append("[^\\x00-\\x7F").append(Members(high)).append("]");
+      } else if (!high.empty()) {
+        beyond.append("[").append(Members(high)).append("]");
+      }
+      if (foldCase && !beyond.empty()) beyond.insert(0, "(?i:").append(")");
+      break;
+    }
+    case AtomKind::WordBoundary:
+      return;
+  }
+  ascii['\n'] = ascii['\r'] = false;
+}
+
+// ATOM cut down to LIMIT. Characters beyond ASCII are kept either way: RE2
+// counts them as non-word, and a boundary next to them is not checked.
+void AppendLimitedAtom(std::string& out, const Atom& atom, bool foldCase, CharLimit limit) {
+  if (limit == CharLimit::Any) return AppendAtom(out, atom, foldCase);
+  bool ascii[128];
+  std::string beyond;
+  SplitAtom(atom, foldCase, ascii, beyond);
+  std::string members;
+  for (char32_t c = 0; c < 128; ++c) {
+    const bool keep = ascii[c] && limit != CharLimit::Nothing && IsAsciiWord(c) == (limit == CharLimit::Word);
+    if (!keep) continue;
+    char32_t hi = c;
+    while (hi + 1 < 128 && ascii[hi + 1] && IsAsciiWord(hi + 1) == IsAsciiWord(c)) ++hi;
+    AppendRange(members, c, hi);
+    c = hi;
+  }
+  if (limit == CharLimit::Nothing) beyond.clear();
+  if (members.empty() && beyond.empty()) {
+    out += "\\b\\B";
+  } else if (beyond.empty()) {
+    out.append("[").append(members).append("]");
+  } else if (members.empty()) {
+    out += beyond;
+  } else {
+    out.append("(?:[").append(members).append("]|").append(beyond).append(")");
+  }
+}
+
+void AppendPiece(std::string& out, const Piece& piece, bool foldCase, PieceLimits limits) {
+  if (limits.first == CharLimit::Any && limits.last == CharLimit::Any) {
+    AppendAtom(out, piece.atom, foldCase);
+    AppendRepeat(out, piece.repeat);
+    return;
+  }
+  // Only pieces that surely take a character get limits.
+  const CharLimit both = Both(limits.first, limits.last);
+  if (piece.repeat == Repeat::One) return AppendLimitedAtom(out, piece.atom, foldCase, both);
+  std::string plain;
+  AppendAtom(plain, piece.atom, foldCase);
+  plain += '*';
+  if (limits.last == CharLimit::Any) {
+    AppendLimitedAtom(out, piece.atom, foldCase, limits.first);
+    out += plain;
+  } else if (limits.first == CharLimit::Any) {
+    out += plain;
+    AppendLimitedAtom(out, piece.atom, foldCase, limits.last);
+  } else {
+    out += "(?:";
+    AppendLimitedAtom(out, piece.atom, foldCase, both);
+    out += '|';
+    AppendLimitedAtom(out, piece.atom, foldCase, limits.first);
+    out += plain;
+    AppendLimitedAtom(out, piece.atom, foldCase, limits.last);
+    out += ')';
+  }
+}
+
 // RE2's word boundary knows only ASCII word characters. Next to a letter
 // beyond ASCII it would never hold where it should, so there it is left
 // out: whole-word searches for such words then find them inside words too,
@@ -159,19 +304,32 @@ bool BoundaryFitsRe2(const std::vector<Piece>& pieces, size_t k) {
   return !beyondAscii(k + 1) && !(k > 0 && beyondAscii(k - 1));
 }
 
+std::string BoundaryText(const std::vector<Piece>& pieces, size_t k) {
+  return BoundaryFitsRe2(pieces, k) ? "\\b" : "";
+}
+
+std::string Anchored(const Term& term, const std::string& body) {
+  std::string out;
+  if (term.atLineStart) out += '^';
+  out += body;
+  if (term.atLineEnd) out += "\\r?$";
+  return out;
+}
+
 }  // namespace
 
 std::string TermToRe2(const Term& term, bool foldCase) {
-  std::string out;
-  if (term.atLineStart) out += '^';
+  const std::vector<PieceLimits> limits = BoundaryLimits(term.pieces);
+  std::string body;
   for (size_t k = 0; k < term.pieces.size(); ++k) {
     const Piece& piece = term.pieces[k];
-    if (piece.atom.kind == AtomKind::WordBoundary && !BoundaryFitsRe2(term.pieces, k)) continue;
-    AppendAtom(out, piece.atom, foldCase);
-    AppendRepeat(out, piece.repeat);
+    if (piece.atom.kind == AtomKind::WordBoundary) {
+      body += BoundaryText(term.pieces, k);
+    } else {
+      AppendPiece(body, piece, foldCase, limits[k]);
+    }
   }
-  if (term.atLineEnd) out += "\\r?$";
-  return out;
+  return Anchored(term, body);
 }
 
 bool IsNullable(const Term& term) {
@@ -182,25 +340,42 @@ bool IsNullable(const Term& term) {
   return true;
 }
 
-// A non-empty match has a first piece that takes a character; the pieces
-// before it took none. One variant per candidate for that first piece.
+// A non-empty match has a first piece that takes a character, the pieces
+// before it having taken none. Built piece by piece, so its size grows
+// with the term's and not with its square: TAKEN matches the pieces so far
+// having taken something, and NOTHING is what they need when they took
+// nothing (their boundaries, all at one place, so one \b is enough).
+// Every piece of a term that can match empty is optional, so no boundary
+// of it is limited (see BoundaryLimits) and the plain pieces are exact.
 std::string NonEmptyTermToRe2(const Term& term, bool foldCase) {
   if (!IsNullable(term)) return TermToRe2(term, foldCase);
-  std::string out;
-  for (size_t first = 0; first < term.pieces.size(); ++first) {
-    if (term.pieces[first].atom.kind == AtomKind::WordBoundary) continue;
-    Term variant{term.atLineStart, {}, term.atLineEnd};
-    for (size_t k = 0; k < term.pieces.size(); ++k) {
-      const Piece& piece = term.pieces[k];
-      if (k < first && piece.atom.kind != AtomKind::WordBoundary) continue;  // took nothing
-      variant.pieces.push_back(piece);
+  std::string taken, nothing;
+  size_t groups = 0;  // each piece after the first wraps TAKEN in a group
+  for (size_t k = 0; k < term.pieces.size(); ++k) {
+    const Piece& piece = term.pieces[k];
+    if (piece.atom.kind == AtomKind::WordBoundary) {
+      const std::string boundary = BoundaryText(term.pieces, k);
+      if (!taken.empty()) taken += boundary;
+      if (nothing.empty()) nothing = boundary;
+      continue;
     }
-    Piece& taking = variant.pieces[variant.pieces.size() - (term.pieces.size() - first)];
-    taking.repeat = taking.repeat == Repeat::ZeroOrMore ? Repeat::OneOrMore : Repeat::One;
-    if (!out.empty()) out += '|';
-    out += "(?:" + TermToRe2(variant, foldCase) + ")";
+    std::string atom;
+    AppendAtom(atom, piece.atom, foldCase);
+    const std::string takes = nothing + atom + (piece.repeat == Repeat::ZeroOrMore ? "+" : "");
+    if (taken.empty()) {
+      taken = takes;
+      continue;
+    }
+    taken += atom;
+    AppendRepeat(taken, piece.repeat);
+    taken.append("|").append(takes).append(")");
+    ++groups;
   }
-  return out.empty() ? "\\b\\B" : out;  // only boundaries and anchors: never non-empty
+  if (taken.empty()) return "\\b\\B";  // only boundaries and anchors: never non-empty
+  std::string body;
+  body.reserve(groups * 3 + taken.size());
+  for (size_t k = 0; k < groups; ++k) body += "(?:";
+  return Anchored(term, body + taken);
 }
 
 }  // namespace gleaner::rx

@@ -16,7 +16,7 @@
 //   $            at the end of an alternative, and the four characters \r\n
 //                at the end of the pattern: end of a line (before CR LF,
 //                before LF, or at the end of the text)
-//   \< \>        a word boundary
+//   \< \>        the start of a word, the end of a word
 //   \c           the character c, plain
 //   a|b          either (lowest precedence)
 //   a&b          both in one line (file search) or in one stretch between two
@@ -47,7 +47,8 @@
 //     letter beyond ASCII, or between '.' or a set and a letter beyond ASCII
 //     it would match, is missed. In other patterns word characters are
 //     ASCII ones, and a boundary right next to a letter beyond ASCII is not
-//     checked at all.
+//     checked at all. A \< or \> with no surely taken character on either
+//     side (between optional pieces, "x-\<y*") holds at any word boundary.
 //   - Case folding: an ASCII letter matches its two ASCII cases only; other
 //     letters fold as Unicode says (as Latin-1 in an 8-bit code set).
 //
@@ -56,9 +57,12 @@
 // a search; '.' and sets do not match them), as Latin-1 otherwise. A pattern
 // that is not valid UTF-8 is read byte for byte. Matching is leftmost-longest.
 //
-// Cost: a pattern is compiled once; compiling the same pattern, case flag
-// and code set again (as the per-file search does for every file) reuses
-// the compiled form. Stepping RGrep through a text from match end to match
+// Cost: a pattern over the budget of pattern_budget.h (4096 characters and
+// groups, 256 '.' and [...] groups, 16 '&' operands) is refused at once,
+// before RE2 is asked; within it compiling takes milliseconds and RE2's
+// memory is capped. A pattern is compiled once; compiling the same
+// pattern, case flag and code set again (as the per-file search does for
+// every file) reuses the compiled form. Stepping RGrep through a text from match end to match
 // end costs time proportional to the text, however many matches it holds.
 //
 // Thread safety: the memory search is safe to call concurrently as long as
@@ -82,6 +86,10 @@ struct MemoryCursor;    // what a block remembers between RGrep calls
 constexpr int32_t kRGrepCaseSensitive = -1;
 constexpr int32_t kRGrepIgnoreCase = 0;
 
+// CompileRGrep's refusals: not a valid pattern, or one over the cost budget.
+constexpr int32_t kRGrepInvalid = 1;
+constexpr int32_t kRGrepTooComplex = 2;
+
 // The compiled-pattern block. The caller owns it; CompileRGrep fills it and
 // may be called again on the same block. Destroying it releases everything.
 struct RGrepBlock {
@@ -96,8 +104,9 @@ struct RGrepBlock {
   std::shared_ptr<gleaner::rx::MemoryCursor> cursor;
 };
 
-// Compiles PATTERN for the memory search. Returns 0 on success; otherwise a
-// non-zero code, with block.error saying why (an unclosed '[' for instance).
+// Compiles PATTERN for the memory search. Returns 0 on success; otherwise
+// kRGrepInvalid or kRGrepTooComplex, with block.error saying why (an
+// unclosed '[' at position 3; what to shorten).
 int32_t CompileRGrep(std::string_view pattern, int32_t caseFlag, RGrepBlock& block);
 
 // Searches TEXT (the whole text, no NUL terminator needed, NULs allowed) for

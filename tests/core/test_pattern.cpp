@@ -89,6 +89,23 @@ TEST(CheckSearchPattern, CompilesEverythingElseAsTyped) {
   }
 }
 
+TEST(CheckSearchPattern, TextsOverTheBudgetAreRefusedWithWhatToShorten) {
+  const std::string dots(257, '.');
+  const std::string long_literal(5000, 'x');
+  for (const auto& [text, literal] : {std::pair{dots, false}, std::pair{long_literal, true},
+                                      std::pair{long_literal, false}}) {
+    Refusals refusals;
+    std::string error;
+    EXPECT_FALSE(CheckSearchPattern(text, literal, refusals.Sink(), &error)) << text.size();
+    EXPECT_TRUE(refusals.shown.empty());
+    EXPECT_EQ(error.rfind("The search text is too complex: ", 0), 0u) << error;
+  }
+  // Literal dots are plain characters, within the budget.
+  std::string error;
+  EXPECT_TRUE(CheckSearchPattern(dots, true, nullptr, &error));
+  EXPECT_EQ(error, "");
+}
+
 TEST(CheckSearchPattern, CompileFailureIsRefusedSilentlyWithTheReason) {
   Refusals refusals;
   std::string error;

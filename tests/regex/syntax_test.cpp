@@ -97,7 +97,22 @@ INSTANTIATE_TEST_SUITE_P(WordBoundaries, Syntax, ::testing::Values(
     SyntaxCase{"\\<cat\\>", "cat_ cat2", kNoMatch, kNoMatch},
     SyntaxCase{"\\<cat\\>", "(CAT)", kNoMatch, {1, 4}},
     SyntaxCase{"\\<cat", "cats", {0, 3}, {0, 3}},
-    SyntaxCase{"cat\\>", "cats bobcat", {8, 11}, {8, 11}}));
+    SyntaxCase{"cat\\>", "cats bobcat", {8, 11}, {8, 11}},
+    // \< is the start of a word and \> its end, not just any boundary.
+    SyntaxCase{"b\\<", "b-", kNoMatch, kNoMatch},
+    SyntaxCase{"-\\<b", "a-b", {1, 3}, {1, 3}},
+    SyntaxCase{"\\<-", "a-", kNoMatch, kNoMatch},
+    SyntaxCase{"\\>-", "a-", {1, 2}, {1, 2}},
+    SyntaxCase{"\\>b", "-b", kNoMatch, kNoMatch},
+    SyntaxCase{"\\>cat", "a cat", kNoMatch, kNoMatch},
+    SyntaxCase{"cat\\<", "cat dog", kNoMatch, kNoMatch},
+    SyntaxCase{"t\\> \\<d", "cat dog", {2, 5}, {2, 5}},
+    SyntaxCase{"\\<[-a]", "b- a", {3, 4}, {3, 4}},
+    SyntaxCase{"[-a]\\>", "-b a", {3, 4}, {3, 4}},
+    SyntaxCase{"\\<[a-z]+\\>", "x_ AB ab", {6, 8}, {3, 5}},
+    SyntaxCase{"\\<.", "-é a", {4, 5}, {4, 5}},
+    SyntaxCase{"x&-\\>", "x -y", kNoMatch, kNoMatch},
+    SyntaxCase{"x&-\\<", "x -y\nx-", {0, 1}, {0, 1}}));
 
 INSTANTIATE_TEST_SUITE_P(AlternativesAndConjunctions, Syntax, ::testing::Values(
     SyntaxCase{"cat|dog", "hotdog", {3, 6}, {3, 6}},
