@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
 
 #include "core/binary_count.h"
 #include "core/read_fully.h"
@@ -182,9 +183,13 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   if (!wanted) return result;
   if (onSearching) onSearching(path);
 
-  const int64_t count = kind == FileKind::Binary
-                            ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
-                            : impl_->CountText(file.get(), readSize, firstBlockRead, options);
+  int64_t count = 0;
+  try {
+    count = kind == FileKind::Binary ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
+                                     : impl_->CountText(file.get(), readSize, firstBlockRead, options);
+  } catch (const std::bad_alloc&) {
+    count = 0;  // memory ran out in this file alone: no row, and the run goes on
+  }
   result.count = ToCount(count);
   if (result.count == 0) {
     result.outcome = FileOutcome::NoMatch;

@@ -16,8 +16,8 @@
 // size reads as 0 is still read to its end: files of /proc and /sys say 0
 // and hold text. Failure: a file
 // that cannot be opened, examined or given its first look is PassedOver; a
-// read error or an invalid pattern during the count gives a count of 0
-// (NoMatch: it was searched, no row). Nothing is thrown.
+// read error, an invalid pattern or memory running out during the count
+// gives a count of 0 (NoMatch: it was searched, no row). Nothing is thrown.
 //
 // Not thread-safe: a FileSearcher holds reusable buffers and compiled
 // patterns; use one per thread.

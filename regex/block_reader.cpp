@@ -8,7 +8,8 @@
 
 namespace gleaner::rx {
 
-BlockReader::BlockReader(size_t blockSize) : blockSize_(std::max<size_t>(blockSize, 1)) {}
+BlockReader::BlockReader(size_t blockSize, size_t longestLine)
+    : blockSize_(std::max<size_t>(blockSize, 1)), longestLine_(std::max(longestLine, blockSize_)) {}
 
 void BlockReader::Start(int fd, int64_t knownSize) {
   if (capacity_ != blockSize_) {
@@ -23,6 +24,8 @@ void BlockReader::Start(int fd, int64_t knownSize) {
   regionEnd_ = 0;
   eof_ = knownSize == 0;
   failed_ = false;
+  partial_ = false;
+  tailUnscanned_ = false;
 }
 
 std::string_view BlockReader::Prime() {
@@ -32,8 +35,9 @@ std::string_view BlockReader::Prime() {
   return {buf_.get(), dataLen_};
 }
 
+// Doubles the buffer, but never past the longest line and a block.
 void BlockReader::Grow() {
-  const size_t bigger = capacity_ * 2;
+  const size_t bigger = std::min(capacity_ * 2, longestLine_ + blockSize_);
   auto next = std::make_unique_for_overwrite<char[]>(bigger);
   std::memcpy(next.get(), buf_.get(), dataLen_);
   buf_ = std::move(next);
@@ -58,15 +62,22 @@ bool BlockReader::ReadMore() {
   }
 }
 
-bool BlockReader::NextRegion() {
-  if (fd_ < 0 || failed_) return false;
-  const size_t tail = dataLen_ - regionEnd_;
-  if (tail > 0) std::memmove(buf_.get(), buf_.get() + regionEnd_, tail);
+void BlockReader::DropBefore(size_t from) {
+  const size_t tail = dataLen_ - from;
+  if (tail > 0 && from > 0) std::memmove(buf_.get(), buf_.get() + from, tail);
   dataLen_ = tail;
   regionEnd_ = 0;
-  // The carried tail holds no LF; primed data has not been looked at yet.
-  size_t scanned = primed_ ? 0 : dataLen_;
+}
+
+bool BlockReader::NextRegion() {
+  if (fd_ < 0 || failed_) return false;
+  if (partial_ && !SkipLine()) return false;
+  DropBefore(regionEnd_);
+  // A tail carried after a region ends after its last LF and holds none;
+  // primed data, and what follows a long line's end, has not been looked at.
+  size_t scanned = primed_ || tailUnscanned_ ? 0 : dataLen_;
   primed_ = false;
+  tailUnscanned_ = false;
   while (true) {
     if (scanned < dataLen_) {
       const void* lf = memrchr(buf_.get() + scanned, '\n', dataLen_ - scanned);
@@ -76,11 +87,56 @@ bool BlockReader::NextRegion() {
       }
       scanned = dataLen_;
     }
+    if (dataLen_ >= longestLine_ && !eof_) {
+      regionEnd_ = dataLen_;  // the first part of a line too long to hold
+      partial_ = true;
+      return true;
+    }
     if (eof_ || !ReadMore()) break;
   }
   if (failed_) return false;
   regionEnd_ = dataLen_;  // the last line, without a line break
   return regionEnd_ > 0;
+}
+
+// The long line ends at the first LF from FROM on, if the data holds one.
+bool BlockReader::EndLineAtFirstBreak(size_t from) {
+  const void* lf = from < dataLen_ ? memchr(buf_.get() + from, '\n', dataLen_ - from) : nullptr;
+  if (lf == nullptr) return false;
+  regionEnd_ = static_cast<size_t>(static_cast<const char*>(lf) - buf_.get()) + 1;
+  partial_ = false;
+  tailUnscanned_ = true;
+  return true;
+}
+
+bool BlockReader::NextLinePart(size_t keep) {
+  if (!partial_) return !failed_;
+  keep = std::min({keep, dataLen_, longestLine_ - std::min(longestLine_, blockSize_)});
+  DropBefore(dataLen_ - keep);
+  while (true) {
+    const size_t before = dataLen_;
+    if (eof_ || !ReadMore()) break;
+    if (EndLineAtFirstBreak(before)) return true;
+    if (dataLen_ >= longestLine_) {
+      regionEnd_ = dataLen_;
+      return true;
+    }
+  }
+  partial_ = false;  // the file ended inside the line
+  regionEnd_ = dataLen_;
+  return !failed_;
+}
+
+bool BlockReader::SkipLine() {
+  while (partial_) {
+    DropBefore(dataLen_);
+    if (eof_ || !ReadMore()) {
+      partial_ = false;
+      break;
+    }
+    EndLineAtFirstBreak(0);
+  }
+  return !failed_;
 }
 
 }  // namespace gleaner::rx

@@ -215,6 +215,31 @@ bool CompiledPattern::LineSatisfies(std::string_view line) const {
   return hasConjunction_ ? LineHolds(line) : HoldsMatch(*lineCandidates_, line);
 }
 
+bool CompiledPattern::LinePartSatisfies(std::string_view text, size_t from, size_t to,
+                                        std::vector<bool>& seen) const {
+  if (edgeChecked()) {
+    size_t start = 0, end = 0;
+    for (size_t at = from; FindMatchIn(*lineCandidates_, text, at, to, &start, &end); at = start + 1) {
+      if (EdgesHold(text, start, end)) return true;
+    }
+    return false;
+  }
+  size_t flags = 0;
+  for (const MatchSource& source : sources_) flags += 1 + source.others.size();
+  if (seen.size() != flags) seen.assign(flags, false);
+  size_t flag = 0;
+  for (const MatchSource& source : sources_) {
+    bool all = true;
+    for (size_t k = 0; k <= source.others.size(); ++k, ++flag) {
+      const re2::RE2& re = k == 0 ? *source.first : *source.others[k - 1];
+      if (!seen[flag]) seen[flag] = HoldsMatchIn(re, text, from, to);
+      all = all && seen[flag];
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<const CompiledPattern> CompiledPattern::Build(std::string_view pattern, bool foldCase,
                                                               Encoding encoding, std::string* error) {
   std::shared_ptr<CompiledPattern> compiled(new CompiledPattern());

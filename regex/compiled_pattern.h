@@ -80,6 +80,12 @@ class CompiledPattern {
   bool LineHolds(std::string_view line) const;
   // Whether one line (with its LF) satisfies the pattern, asked on its own.
   bool LineSatisfies(std::string_view line) const;
+  // A line too long to hold, asked one stretch at a time: whether the
+  // matches that lie within [FROM, TO) of TEXT (the bytes around being
+  // context), together with what SEEN collected from the stretches before,
+  // make the line satisfy the pattern. SEEN starts empty for each line and
+  // remembers which operands of each '&' alternative matched so far.
+  bool LinePartSatisfies(std::string_view text, size_t from, size_t to, std::vector<bool>& seen) const;
 
   // The literal fast path: Exact or Required needles, and their scanner
   // (nullptr for LiteralKind::None). See literal_plan.h.

@@ -5,13 +5,18 @@
 // and its read buffer and reuses both from file to file, so searching many
 // files costs one compile and no allocation per file.
 //
-// Contract: the file is read in large blocks (256 KiB unless the
+// Contract: the file is read in large blocks (64 KiB unless the
 // constructor says otherwise), each searched as a whole: literal needles
 // (literal_scanner.h) or RE2's DFA find the lines, never one call per line.
-// Memory stays bounded whatever the file size, except for a single line
-// longer than a block. Lines end at LF; a CR before the LF is not part of
-// the line's text; a last line without a line break counts. A read error
-// ends the file: counting returns -1, line mode returns no further line.
+// Memory stays under the longest line held whole (4 MiB unless the
+// constructor says otherwise) and a block, whatever the file holds. A longer
+// line is searched a part at a time, each part overlapping the one before
+// by a quarter of the longest line (1 MiB): its count is exact for every
+// match shorter than that (a line whose only match is longer, or whose '&'
+// operands match only across a part's edge, may count as not matching).
+// Lines end at LF; a CR before the LF is not part of the line's text; a
+// last line without a line break counts. A read error ends the file:
+// counting returns -1, line mode returns no further line.
 //
 // Thread safety: one FileSearch per thread; distinct objects are independent.
 #pragma once
@@ -27,10 +32,11 @@ namespace gleaner::rx {
 class FileSearch {
  public:
   static constexpr size_t kDefaultBlockSize = size_t{64} << 10;
+  static constexpr size_t kDefaultLongestLine = size_t{4} << 20;
 
-  // BLOCKSIZE is the read size; tests pass small ones to cut lines across
-  // block boundaries.
-  explicit FileSearch(size_t blockSize = kDefaultBlockSize);
+  // BLOCKSIZE is the read size and LONGESTLINE the longest line held whole;
+  // tests pass small ones to cut lines across blocks and parts.
+  explicit FileSearch(size_t blockSize = kDefaultBlockSize, size_t longestLine = kDefaultLongestLine);
   ~FileSearch();
   FileSearch(const FileSearch&) = delete;
   FileSearch& operator=(const FileSearch&) = delete;
@@ -59,7 +65,10 @@ class FileSearch {
   bool ReadFailed() const;
 
   // Line mode: open PATH, then take the matching lines one by one as
-  // "N:text\r\n"; the view stays valid until the next call. Close returns
+  // "N:text\r\n"; the view stays valid until the next call. N is always the
+  // line's number; for a line longer than the longest line held whole, text
+  // is only its first 64 KiB, or the longest line if shorter (cut before a
+  // character that would not fit whole). Close returns
   // the number of lines returned and closes the file.
   bool Open(const std::string& path);
   bool NextMatchingLine(std::string_view& line);

@@ -8,6 +8,9 @@
 //               is trimmed from the end. False when there is none.
 //   HoldsMatch  whether LINE (one line with its LF, or the text's last line)
 //               holds a match of RE; an empty match counts.
+//   FindMatchIn, HoldsMatchIn  the same for matches that lie within
+//               [FROM, TO) of TEXT, the bytes around that stretch being the
+//               context that '^', '$' and word boundaries see.
 //   FindMatchEnd  for a FINDER built as ".*?" ahead of a pattern and
 //               compiled leftmost-first (CompiledPattern::lineFinder): the
 //               end of the earliest-starting match at or after FROM, which
@@ -29,6 +32,8 @@ namespace gleaner::rx {
 
 bool FindMatch(const re2::RE2& re, std::string_view text, size_t from, size_t* start, size_t* end);
 bool HoldsMatch(const re2::RE2& re, std::string_view line);
+bool FindMatchIn(const re2::RE2& re, std::string_view text, size_t from, size_t to, size_t* start, size_t* end);
+bool HoldsMatchIn(const re2::RE2& re, std::string_view text, size_t from, size_t to);
 bool FindMatchEnd(const re2::RE2& finder, std::string_view text, size_t from, size_t* end);
 
 }  // namespace gleaner::rx

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,99 @@ TEST(FileSearchBlocks, LineLongerThanTheBlock) {
   // The grown buffer is given back; the next file still searches correctly.
   const std::string small = dir.Write("small.txt", "needle\nx\nneedle");
   EXPECT_EQ(MatchingLines(search, small), (Lines{"1:needle\r\n", "3:needle\r\n"}));
+}
+
+std::string LineNumbers(const Lines& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line.substr(0, line.find(':') + 1);
+  return out;
+}
+
+// Lines longer than the longest line held whole are searched in parts; the
+// lines found are those of a search that holds every line whole.
+TEST(FileSearchLongLines, PartsFindTheLinesWholeLinesFind) {
+  std::string content;
+  for (int i = 0; i < 60; ++i) {
+    content += std::string(static_cast<size_t>(i * 53 % 1200), 'y') + (i % 3 == 0 ? "needle" : "noodle");
+    content += std::string(static_cast<size_t>(i * 29 % 900), i % 4 == 0 ? 'x' : 'z');
+    content += i % 2 == 0 ? "\r\n" : "\n";
+  }
+  content += std::string(1000, 'y') + " last needle";
+  TempDir dir;
+  const std::string path = dir.Write("long.txt", content);
+  for (const char* pattern : {"needle", "^yy", "dlex", "le$", "\\<needle", "e\\>", "d&x", "^y&z$", "e\\r\\n", "n..d"}) {
+    FileSearch whole;
+    ASSERT_TRUE(whole.Compile(pattern, -1));
+    const Lines expected = MatchingLines(whole, path);
+    ASSERT_FALSE(expected.empty()) << pattern;
+    for (const size_t block : {size_t{16}, size_t{64}}) {
+      FileSearch parts(block, 256);
+      ASSERT_TRUE(parts.Compile(pattern, -1));
+      EXPECT_EQ(LineNumbers(MatchingLines(parts, path)), LineNumbers(expected)) << pattern << " block " << block;
+      EXPECT_EQ(Count(parts, path), static_cast<int64_t>(expected.size())) << pattern << " block " << block;
+    }
+  }
+}
+
+TEST(FileSearchLongLines, LineModeGivesTheExactNumberAndTheLineStart) {
+  TempDir dir;
+  // The line's first 256 bytes end inside a character, which is left out.
+  const struct {
+    std::string start;
+    std::string shown;
+  } cases[] = {
+      {std::string(255, 'a') + "é", std::string(255, 'a')},
+      {std::string(254, 'a') + "€", std::string(254, 'a')},
+      {std::string(252, 'a') + "€", std::string(252, 'a') + "€b"},
+      {std::string(256, 'a'), std::string(256, 'a')},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("cut.txt", "one\n" + c.start + std::string(1000, 'b') + "needle\nneedle\n");
+    FileSearch search(64, 256);
+    ASSERT_TRUE(search.Compile("needle", -1));
+    EXPECT_EQ(MatchingLines(search, path), (Lines{"2:" + c.shown + "\r\n", "3:needle\r\n"})) << c.shown.size();
+  }
+}
+
+long GrepCount(const std::string& pattern, const std::string& path) {
+  const std::string cmd = "LC_ALL=C.UTF-8 grep -c -a -e '" + pattern + "' -- '" + path + "'";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long count = -1;
+  if (std::fscanf(pipe, "%ld", &count) != 1) count = -1;
+  pclose(pipe);
+  return count;
+}
+
+// A sparse file makes a 64 MiB line cheap on disk; its NULs lie past the
+// first look, so the file is text. Counted a part at a time, as grep counts.
+TEST(FileSearchLongLines, HugeSparseLineCountsAsGrepDoes) {
+  if (std::system("grep --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "grep is not installed";
+  TempDir dir;
+  const std::string path = dir.Write("sparse.txt", "needle at the start");
+  const off_t hole = off_t{64} << 20;
+  ASSERT_EQ(::truncate(path.c_str(), hole), 0);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << " x\nsecond needle\nno\n";
+  }
+  const struct {
+    const char* ours;
+    const char* grep;
+  } cases[] = {{"needle", "needle"}, {" x$", " x$"}, {"^needle", "^needle"}, {"t\\>", "t\\>"}};
+  for (const auto& c : cases) {
+    FileSearch search;
+    ASSERT_TRUE(search.Compile(c.ours, -1));
+    EXPECT_EQ(Count(search, path), GrepCount(c.grep, path)) << c.ours;
+  }
+  // The '&' operands meet in one line although 64 MiB lie between them.
+  FileSearch search;
+  ASSERT_TRUE(search.Compile("needle&x", -1));
+  EXPECT_EQ(Count(search, path), 1);
+  const Lines lines = MatchingLines(search, path);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), (size_t{64} << 10) + 4);  // "1:", the line's first 64 KiB, CR LF
+  EXPECT_EQ(lines[0].substr(0, 21), "1:needle at the start");
 }
 
 TEST(FileSearchFiles, MissingFileYieldsNothing) {

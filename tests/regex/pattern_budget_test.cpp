@@ -2,6 +2,9 @@
 // reason that says what to shorten; a pattern of the same length within it
 // compiles and finds its matches.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "regex/file_search.h"
 #include "regex_test_support.h"
@@ -28,9 +31,42 @@ void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
 
 class PatternBudget : public ::testing::TestWithParam<BudgetCase> {};
 
+// What the process writes to its standard error while this lives.
+class StderrCapture {
+ public:
+  StderrCapture() : file_(std::tmpfile()), saved_(::dup(2)) {
+    std::fflush(stderr);
+    if (file_ != nullptr) ::dup2(::fileno(file_), 2);
+  }
+  ~StderrCapture() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::string text;
+    if (file_ == nullptr) return "(no capture)";
+    std::rewind(file_);
+    char chunk[256];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) text.append(chunk, n);
+    std::fclose(file_);
+    file_ = nullptr;
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_;
+};
+
 TEST_P(PatternBudget, RefusesAtOnceAndAcceptsAsLongAPatternWithin) {
   const BudgetCase& c = GetParam();
   ASSERT_EQ(c.refused.size(), c.accepted.size());
+  StderrCapture stderrText;  // RE2 must not log into the terminal
   RGrepBlock block;
   EXPECT_EQ(CompileRGrep(c.refused, kRGrepIgnoreCase, block), kRGrepTooComplex);
   EXPECT_EQ(block.error, "The search text is too complex: " + c.reason);
@@ -42,6 +78,7 @@ TEST_P(PatternBudget, RefusesAtOnceAndAcceptsAsLongAPatternWithin) {
 
   EXPECT_EQ(CompileRGrep(c.accepted, kRGrepIgnoreCase, block), 0) << block.error;
   EXPECT_EQ(FirstMatch(c.accepted, kRGrepIgnoreCase, c.text), c.found);
+  EXPECT_EQ(stderrText.Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PatternBudget, ::testing::Values(
