@@ -111,12 +111,18 @@ TEST_F(MatchListTest, BinaryMatchesLongerThanMaxMatchLenAreLeftOut) {
 TEST_F(MatchListTest, ARefillReadsTheCaseBoxAndTheFileAsTheyAreNow) {
   Write("mixed.txt", "ABC\nabc\nAbc\n");
   Write("gone.txt", "abc\n");
+  Write("upper.txt", "x ABC\n");
   Search("abc");
   Click("mixed.txt");
   EXPECT_EQ(Listed().size(), 3u);
   frm->chkCase->setChecked(true);
   Click("mixed.txt");
   EXPECT_EQ(Listed(), (Lines{{"2", "abc"}}));
+  // Found by the case-blind run, matching nothing now: an empty list.
+  Click("upper.txt");
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_FALSE(frm->lblMatches->isHidden());
+  EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/upper.txt");
 
   std::filesystem::remove(tree.path() + "/gone.txt");
   Click("gone.txt");
