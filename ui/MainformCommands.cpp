@@ -1,6 +1,6 @@
 // The main window's small commands: the menus, the drive selector and the
-// expression token list. Printing and the dialogs of saved searches,
-// preferences and the directory listing plug into the slots left empty here.
+// expression token list. Printing and the dialogs of saved searches and
+// preferences plug into the slots left empty here.
 #include <QComboBox>
 
 #include "core/pattern.h"
@@ -15,12 +15,6 @@ namespace gleaner {
 void TfrmMain::View1Click() {}
 void TfrmMain::Open1Click() {}
 void TfrmMain::Edit1Click() {}
-
-void TfrmMain::Dir1MouseDown(Qt::MouseButton button, const QPoint& position) {
-  // The right button will open the listing of the folder's files.
-  (void)button;
-  (void)position;
-}
 
 void TfrmMain::cboRegExpClick(int index) {
   if (index < 0) return;
