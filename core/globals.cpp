@@ -23,6 +23,9 @@ std::string MakeBinaryChars() {
 bool InitMainGlobals(MainGlobals& globals) {
   globals.SortDirection = 1;
   globals.BinaryChars = MakeBinaryChars();
+  // Runs that were killed left their folders; ours is made after, so it is
+  // never a candidate.
+  RemoveAbandonedTempPaths();
   globals.TempPath = MakePrivateTempPath();
   globals.ZipFiles.clear();
   globals.TempFolders.clear();
@@ -36,7 +39,9 @@ bool RemovePrivateTempPath(MainGlobals& globals) {
   return true;  // the user's own temporary folder is not ours to remove
 #else
   if (globals.TempPath.empty()) return true;
+  // The lock goes after the folder: until then no other run may take it.
   if (!DeleteOnePath(globals.TempPath)) return false;
+  ReleasePrivateTempPath(globals.TempPath);
   globals.TempPath.clear();
   return true;
 #endif

@@ -37,8 +37,10 @@ struct DateTimeLocale {
 // DateTimeFormat, and TempPath. Off Windows TempPath is a folder private to
 // the user (mode 0700, unpredictable name, made inside the system's temporary
 // folder) so that no other user can plant or swap extraction folders in it;
-// on Windows it is the user's temporary folder. Returns false (TempPath left
-// empty) when that folder cannot be made; the rest is always set.
+// on Windows it is the user's temporary folder. Before it is made, the
+// private folders of earlier runs whose process has gone are removed
+// (RemoveAbandonedTempPaths). Returns false (TempPath left empty) when that
+// folder cannot be made; the rest is always set.
 bool InitMainGlobals(MainGlobals& globals);
 
 // Removes the private temporary folder made by InitMainGlobals, with all it

@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/Fonts.h"
+#include "ui/HelpLocation.h"
 #include "ui/Splash.h"
 
 namespace gleaner {
@@ -94,7 +95,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormCreate() {
-  HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/SIFTER.HLP");
+  HelpFile = ProgramHelpFile(QCoreApplication::applicationDirPath());
   Dir1->SetDirectory("/");
   // Without a private temporary folder a zip search cannot unpack; the zip
   // phase finds TempPath empty and says so then, not at start-up.

@@ -41,10 +41,10 @@ QString ResolutionMessage() {
 }
 
 bool StartGleaner(const MainformEnvironment& environment, GleanerWindows& windows) {
-  QApplication::setApplicationDisplayName(QStringLiteral("Gleaner"));
+  SetApplicationTitle(QStringLiteral("Gleaner"));
   const QSize screen = environment.screenSize();
   if (screen.width() == kRefusedScreenWidth) {
-    ShowMessageBox(nullptr, ResolutionMessage(), QApplication::applicationDisplayName());
+    ShowMessageBox(nullptr, ResolutionMessage(), ApplicationTitle());
     return false;
   }
   std::unique_ptr<TfrmSplash> splash = ShowSplash(screen);

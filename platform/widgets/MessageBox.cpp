@@ -6,6 +6,11 @@
 namespace gleaner {
 namespace {
 
+QString& Title() {
+  static QString title;
+  return title;
+}
+
 MessageBoxHandler& CurrentHandler() {
   static MessageBoxHandler handler;
   return handler;
@@ -41,10 +46,14 @@ BoxAnswer ShowRealBox(const MessageBoxRequest& request) {
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                          BoxIcon icon, BoxButtons buttons) {
   MessageBoxRequest request{owner, text, caption, icon, buttons};
-  if (request.caption.isEmpty()) request.caption = QApplication::applicationDisplayName();
+  if (request.caption.isEmpty()) request.caption = ApplicationTitle();
   if (CurrentHandler()) return CurrentHandler()(request);
   return ShowRealBox(request);
 }
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+QString ApplicationTitle() { return Title(); }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   MessageBoxHandler previous = std::move(CurrentHandler());

@@ -2,8 +2,10 @@
 // a window, with a caption, an icon and a set of buttons.
 //
 // Contract: ShowMessageBox blocks until the user answers and returns the
-// button pressed (BoxAnswer). An empty caption takes the application's
-// display name, as a box without a caption of its own should. A handler set
+// button pressed (BoxAnswer). An empty caption takes the application title
+// (SetApplicationTitle), as a box without a caption of its own should. Every
+// window title is shown exactly as given: the title is kept here, not as
+// Qt's application display name, which desktops append to every caption. A handler set
 // with SetMessageBoxHandler receives every box instead (tests record the box
 // and choose the answer, so no test waits on a modal window); an empty
 // handler restores the real box.
@@ -35,6 +37,10 @@ using MessageBoxHandler = std::function<BoxAnswer(const MessageBoxRequest&)>;
 
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                          BoxIcon icon = BoxIcon::None, BoxButtons buttons = BoxButtons::Ok);
+
+// The caption of boxes that have none of their own ("Gleaner" once set).
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
 
 // Replaces the real box for every later call; returns the handler it replaced.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

@@ -127,7 +127,7 @@ TEST_F(WindowStateTest, AnErrorInsideTheRunRestoresTheWindowAndIsShown) {
 
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "disk gone");
-  EXPECT_EQ(boxes.boxes[0].caption, QApplication::applicationDisplayName());  // the application's box
+  EXPECT_EQ(boxes.boxes[0].caption, ApplicationTitle());  // the application's box
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Exclamation);
   WindowState after = kMatches;
   after.filesFocused = false;  // the rows stay to be browsed, nothing is picked

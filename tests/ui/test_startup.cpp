@@ -70,7 +70,7 @@ TEST(Startup, MakesTheKeptWindowsAndShowsTheMainOneWithoutTheSplash) {
   EXPECT_FALSE(windows.frmMain->HasSplash());
   EXPECT_FALSE(windows.frmAbout->isVisible());
   EXPECT_FALSE(windows.frmPrint->isVisible());
-  EXPECT_EQ(QApplication::applicationDisplayName(), "Gleaner");
+  EXPECT_EQ(ApplicationTitle(), "Gleaner");
   EXPECT_EQ(VisibleWindows(), QWidgetList{windows.frmMain.get()});
 }
 

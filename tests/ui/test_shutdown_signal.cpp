@@ -1,0 +1,93 @@
+// A signal to end the program closes it as the window's close does: a run
+// in progress stops, open boxes and dialogs are answered, and the private
+// folder with every extraction folder in it is deleted.
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <csignal>
+
+#include "platform/os/ShutdownSignals.h"
+#include "test_search_fixture.h"
+#include "ui/Dirlist.h"
+#include "ui/ShutdownClose.h"
+
+namespace gleaner::testing {
+namespace {
+
+class ShutdownTest : public SearchWindowTest {
+ protected:
+  ShutdownTest() {
+    QObject::connect(&watcher, &ShutdownSignals::Received, [](int) { CloseForShutdown(); });
+    frm->show();
+  }
+
+  ShutdownSignals watcher;
+};
+
+TEST_F(ShutdownTest, ATerminationDuringARunStopsItAndTakesTheFoldersAlong) {
+  ASSERT_TRUE(watcher.Installed());
+  for (int i = 0; i < 400; ++i) Write("many/f" + std::to_string(i) + ".txt", "needle\n");
+  Write("z/member.txt", "needle\n");
+  Zip("z", "../a.zip member.txt");
+  frm->chkSearchZip->setChecked(true);
+  frm->chkInclSub->setChecked(true);
+  // A first run leaves an extraction folder for the second to find.
+  Search("needle", "*.*");
+  ASSERT_EQ(frm->Globals().TempFolders.size(), 1u);
+  const std::string privateFolder = frm->Globals().TempPath;
+  const std::string extracted = frm->Globals().TempFolders[0];
+  ASSERT_TRUE(fs::exists(extracted));
+
+  QTimer::singleShot(0, frm.get(), [] { raise(SIGTERM); });
+  Search("needle", "*.*");
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_NE(Summary().find(" - search canceled"), std::string::npos) << Summary();
+  EXPECT_LT(frm->lstFiles1->RowCount(), 401);
+  EXPECT_FALSE(fs::exists(extracted));
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, AnOpenErrorBoxIsAnsweredAndTheWindowClosesAfterTheRun) {
+  Write("bad.zip", "PK\x03\x04 not really an archive");
+  Write("good.txt", "needle\n");
+  frm->chkSearchZip->setChecked(true);
+  SetMessageBoxHandler({});  // the real box, as the user sees it
+  QString boxTitle;
+  QTimer waitForBox;
+  QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !boxTitle.isEmpty()) return;
+    boxTitle = box->windowTitle();
+    raise(SIGINT);
+  });
+  waitForBox.start(10);
+  const std::string privateFolder = frm->Globals().TempPath;
+  Search("needle", "*.*");
+  waitForBox.stop();
+  EXPECT_EQ(boxTitle, "Zip File Error");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, AHangUpWithTheDirectoryListingOpenClosesBoth) {
+  Write("a.txt", "x");
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  const std::string privateFolder = frm->Globals().TempPath;
+  QPointer<TfrmDirListing> listing;
+  bool wasOpen = false;
+  QTimer::singleShot(0, frm.get(), [&] {
+    listing = qobject_cast<TfrmDirListing*>(QApplication::activeModalWidget());
+    wasOpen = !listing.isNull();
+    raise(SIGHUP);
+  });
+  frm->Dir1MouseDown(Qt::RightButton, {});
+  EXPECT_TRUE(wasOpen);
+  EXPECT_TRUE(listing.isNull());  // freed on its close
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+}  // namespace
+}  // namespace gleaner::testing

@@ -1,0 +1,20 @@
+// What the program does when the system asks it to end (a signal to
+// terminate, interrupt or hang up): it closes as the user's close does, so
+// a run in progress stops and the extraction folders go with the window.
+//
+// Contract: CloseForShutdown answers every dialog and message box still open
+// as its title bar's close would (innermost first; a Yes/No box answers No),
+// then closes every visible top-level window. The main window, when a run is
+// under way, stops the run and closes once it has unwound. With no window
+// shown yet, the event loop is told to quit as soon as it runs. Safe to call
+// again while a close is under way. User-interface thread only.
+//
+// Failure: none; a window that refuses to close stays (the loop then ends
+// with the last window that does).
+#pragma once
+
+namespace gleaner {
+
+void CloseForShutdown();
+
+}  // namespace gleaner
