@@ -10,7 +10,7 @@ namespace {
 
 TEST(MessageBox, ABoxWithoutCaptionTakesTheApplicationTitle) {
   TestApplication();
-  QApplication::setApplicationDisplayName("Gleaner");
+  SetApplicationTitle("Gleaner");
   BoxRecorder recorder(BoxAnswer::No);
   QWidget owner;
   EXPECT_EQ(ShowMessageBox(&owner, "text", "", BoxIcon::Question, BoxButtons::YesNo), BoxAnswer::No);
