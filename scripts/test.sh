@@ -3,12 +3,11 @@
 # runs them all under ctest, offscreen.
 set -eu
 cd "$(dirname "$0")/.."
-# The install check validates the desktop entry (desktop-file-utils); the
-# window-title check reads real X11 titles under a virtual X server.
-scripts/deps.sh desktop-file-utils xvfb xauth x11-utils
 # ripgrep is not needed by the tests; grep's counts are the cross-check.
 # Printed reports are read back with poppler's pdftotext, in DejaVu faces.
-scripts/deps.sh grep poppler-utils fonts-dejavu-core
+# The install check validates the desktop entry (desktop-file-utils); the
+# window-title check reads real X11 titles under a virtual X server.
+scripts/deps.sh grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
