@@ -2,6 +2,7 @@
 // archive with the unpacked copy as the hidden path, the "Zip File Error"
 // box for an archive that cannot be unpacked, hostile member names, and the
 // extraction folders' life across runs.
+#include <algorithm>
 #include <zip.h>
 
 #include "test_search_fixture.h"
@@ -179,8 +180,10 @@ TEST_F(ZipSearchTest, CopiesWithoutRowsAreDeletedAfterTheWalkAndThoseWithRowsSer
                                               Folder("a-mixed.zip") + "/hit.txt"});
   std::vector<std::string> left;
   for (const auto& entry : fs::recursive_directory_iterator(frm->Globals().TempPath)) {
-    left.push_back(entry.path().string());
+    // The run's own lock file says whose the folder is; it is no unpacked copy.
+    if (entry.path().filename() != "gleaner.lock") left.push_back(entry.path().string());
   }
+  std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{Folder("a-mixed.zip"), Folder("a-mixed.zip") + "/hit.txt"}));
   EXPECT_EQ(frm->Globals().TempFolders, std::vector<std::string>{Folder("a-mixed.zip")});
 
