@@ -3,7 +3,8 @@
 //
 // ParseBenchArguments returns nothing (after naming an unknown option on
 // stderr) when the words do not fit; flags count only before the first
-// positional word. Header-only, for single-threaded mains.
+// positional word. "--threads N" (or --threads=N) sets the searching
+// threads, 0 for every core (the default, as in the window). Header-only.
 #pragma once
 
 #include <sys/resource.h>
@@ -22,6 +23,7 @@ struct BenchArguments {
   LiveOptions live;
   bool wholeWords = false;
   bool literal = false;
+  int threads = 0;         // --threads N: 0 every core, 1 the run's thread alone
   bool printRows = false;  // --rows
   std::string grabPath;    // --grab=PNG
   std::string directory;
@@ -32,6 +34,15 @@ struct BenchArguments {
 // Flags only one of the programs takes.
 enum ExtraFlag : unsigned { kRowsFlag = 1, kGrabFlag = 2 };
 
+// A thread count: a decimal number, at least 0.
+inline bool ParseThreads(const std::string& text, int& threads) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  threads = std::stoi(text);
+  return true;
+}
+
 inline bool ApplyBenchFlag(const std::string& flag, unsigned extraFlags, BenchArguments& arguments) {
   LiveOptions& live = arguments.live;
   if (flag == "--case") live.caseSensitive = true;
@@ -41,6 +52,7 @@ inline bool ApplyBenchFlag(const std::string& flag, unsigned extraFlags, BenchAr
   else if (flag == "--text-only") live.binaryFiles = false;
   else if (flag == "--binary-only") live.textFiles = false;
   else if (flag == "--zip") live.searchZip = true;
+  else if (flag.rfind("--threads=", 0) == 0) return ParseThreads(flag.substr(10), arguments.threads);
   else if ((extraFlags & kRowsFlag) && flag == "--rows") arguments.printRows = true;
   else if ((extraFlags & kGrabFlag) && flag.rfind("--grab=", 0) == 0) arguments.grabPath = flag.substr(7);
   else return false;
@@ -52,7 +64,9 @@ inline std::optional<BenchArguments> ParseBenchArguments(int argc, char** argv, 
   BenchArguments arguments;
   std::vector<std::string> positional;
   for (int index = 1; index < argc; ++index) {
-    const std::string word = argv[index];
+    std::string word = argv[index];
+    // "--threads N" reads as "--threads=N".
+    if (word == "--threads" && positional.empty() && index + 1 < argc) word += "=" + std::string(argv[++index]);
     if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
       if (!ApplyBenchFlag(word, extraFlags, arguments)) {
         std::cerr << program << ": unknown option " << word << "\n";

@@ -2,7 +2,8 @@
 // cross-checking counts against grep.
 //
 //   gleaner-bench [--case] [--word] [--literal] [--no-subdirs]
-//                 [--text-only|--binary-only] [--rows] [--zip] DIR MASKS TEXT
+//                 [--text-only|--binary-only] [--rows] [--zip] [--threads N]
+//                 DIR MASKS TEXT
 //
 // TEXT is checked and built like the search box's text; a refused text or
 // one that does not compile ends the program with exit code 2 and the reason
@@ -11,7 +12,8 @@
 // found) and the peak memory on stderr. Exit code 0 after a run, 1 for bad
 // arguments, 2 for a refused text, 3 for an error during the run. The
 // extraction folders and the private temporary folder are removed at exit.
-// Single-threaded.
+// --threads N searches on N threads (0, the default: every core; 1: the
+// run's own thread alone); the rows and the summary are the same for any N.
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -35,7 +37,8 @@ using gleaner::bench::PrintPeakMemory;
 
 constexpr const char* kUsage =
     "usage: gleaner-bench [--case] [--word] [--literal] [--no-subdirs]\n"
-    "                     [--text-only|--binary-only] [--rows] [--zip] DIR MASKS TEXT\n";
+    "                     [--text-only|--binary-only] [--rows] [--zip] [--threads N]\n"
+    "                     DIR MASKS TEXT\n";
 
 // The search box's check; prints why a text is refused.
 bool AcceptSearchText(const BenchArguments& arguments) {
@@ -110,6 +113,7 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
   input.startDirectory = arguments.directory;
   input.locale = BenchDateLocale();
   input.decimalSeparator = LocaleDecimalSeparator();
+  input.threads = arguments.threads;
 
   gleaner::SearchRun run(globals, std::move(hooks));
   return run.Execute(input);

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 
+#include "core/readahead.h"
 #include "core/textutil.h"
 
 namespace gleaner {
@@ -21,6 +24,22 @@ class RunningScope {
 
  private:
   bool& running_;
+};
+
+// Points the run at its read-ahead for one Execute, also when a hook throws.
+class ReadAheadScope {
+ public:
+  ReadAheadScope(ReadAhead*& pointer, std::unique_ptr<ReadAhead> readAhead)
+      : pointer_(pointer), readAhead_(std::move(readAhead)) {
+    pointer_ = readAhead_.get();
+  }
+  ~ReadAheadScope() { pointer_ = nullptr; }
+  ReadAheadScope(const ReadAheadScope&) = delete;
+  ReadAheadScope& operator=(const ReadAheadScope&) = delete;
+
+ private:
+  ReadAhead*& pointer_;
+  std::unique_ptr<ReadAhead> readAhead_;  // joins its threads when it goes
 };
 
 int32_t SaturatingAdd(int32_t total, int64_t amount) {
@@ -50,7 +69,16 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.locale = input.locale;
   runUnpackCap_ = input.runUnpackCap;
 
-  const std::string walkSpec = SpecForWalk(input.fileSpec, ReadOptions().searchZip);
+  const LiveOptions live = ReadOptions();
+  const int threads = SearchingThreads(input.threads);
+  std::unique_ptr<ReadAhead> readAhead;
+  if (threads > 1) {
+    RefreshFileOptions(live);
+    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories);
+  }
+  const ReadAheadScope readAheadScope(readAhead_, std::move(readAhead));
+
+  const std::string walkSpec = SpecForWalk(input.fileSpec, live.searchZip);
   globals_.ZipFiles.clear();
   if (!input.listedRun) DeleteOldExtractionFolders();
 
@@ -70,6 +98,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   result.TotalMatches = totalMatches_;
   result.StopRequested = stopRequested_;
   result.elapsedSeconds = elapsed.count();
+  if (readAhead_) result.resultsTakenAhead = readAhead_->Statistics().taken;
   result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
                                result.elapsedSeconds, input.decimalSeparator);
   SetStatus(result.summary);
@@ -99,19 +128,35 @@ void SearchRun::DeleteOldExtractionFolders() {
 }
 
 void SearchRun::WalkMasks(const std::string& directory, const std::string& specText) {
-  for (const std::string& mask : MasksOf(specText)) Walk(directory, mask);
+  const std::vector<std::string> masks = MasksOf(specText);
+  if (readAhead_) {
+    std::vector<ReadAheadWalk> walks;
+    for (const std::string& mask : masks) walks.push_back(WalkOf(directory, mask));
+    readAhead_->Plan(walks);
+  }
+  for (const std::string& mask : masks) Walk(directory, mask);
 }
 
 void SearchRun::WalkListedRows(const std::vector<ResultRow>& rows) {
   // A copy: the window may change its lists while the walk processes messages.
   const std::vector<ResultRow> listed = rows;
+  if (readAhead_) {
+    std::vector<ReadAheadWalk> walks;
+    for (const ResultRow& row : listed) walks.push_back(WalkOf(ListedRowDirectory(row), row.FileName));
+    readAhead_->Plan(walks);
+  }
   for (const ResultRow& row : listed) Walk(ListedRowDirectory(row), row.FileName);
 }
 
 void SearchRun::Walk(const std::string& directory, const std::string& mask) {
+  if (readAhead_) readAhead_->BeginWalk(WalkOf(directory, mask));
   scanner_.InitialDirectory = directory;
   scanner_.FileMask = mask;
   scanner_.Scan();
+}
+
+ReadAheadWalk SearchRun::WalkOf(const std::string& directory, const std::string& mask) const {
+  return ReadAheadWalk{directory, mask, searchingZips_, currentZip_};
 }
 
 void SearchRun::SearchArchives(const std::string& memberSpec) {
@@ -164,7 +209,11 @@ uint64_t SearchRun::UnpackAllowance() const {
 }
 
 void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
-  if (!ReadOptions().includeSubdirectories) scanner.KeepScanning = false;
+  const bool includeSubdirectories = ReadOptions().includeSubdirectories;
+  if (!includeSubdirectories) scanner.KeepScanning = false;
+  if (readAhead_) {
+    readAhead_->EnterDirectory(scanner.FileFound(), includeSubdirectories, hooks_.whileWaiting);
+  }
 }
 
 void SearchRun::OnFileFound(TTreeScanner& scanner) {
@@ -173,20 +222,13 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
     scanner.KeepScanning = false;
     return;
   }
-  const LiveOptions live = ReadOptions();
-  fileOptions_.caseSensitive = live.caseSensitive;
-  fileOptions_.searchZip = live.searchZip;
-  fileOptions_.textFiles = live.textFiles;
-  fileOptions_.binaryFiles = live.binaryFiles;
-  fileOptions_.searchingZips = searchingZips_;
-  // The window may rebuild the format when it is activated during a run.
-  if (fileOptions_.dateTimeFormat != globals_.DateTimeFormat) {
-    fileOptions_.dateTimeFormat = globals_.DateTimeFormat;
-  }
+  RefreshFileOptions(ReadOptions());
 
   const std::string& path = scanner.FileFound();
   const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
-  FileResult result = searcher_.Handle(path, at, fileOptions_, onSearching_);
+  std::optional<FileResult> ahead;
+  if (readAhead_) ahead = readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
+  FileResult result = ahead ? std::move(*ahead) : searcher_.Handle(path, at, fileOptions_, onSearching_);
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
       // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
@@ -202,6 +244,23 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
     case FileOutcome::NoMatch:
       break;
   }
+}
+
+void SearchRun::RefreshFileOptions(const LiveOptions& live) {
+  fileOptions_.caseSensitive = live.caseSensitive;
+  fileOptions_.searchZip = live.searchZip;
+  fileOptions_.textFiles = live.textFiles;
+  fileOptions_.binaryFiles = live.binaryFiles;
+  fileOptions_.searchingZips = searchingZips_;
+  // The window may rebuild the format when it is activated during a run.
+  if (fileOptions_.dateTimeFormat != globals_.DateTimeFormat) {
+    fileOptions_.dateTimeFormat = globals_.DateTimeFormat;
+  }
+}
+
+void SearchRun::RequestStop() {
+  stopRequested_ = true;
+  if (readAhead_) readAhead_->Stop();
 }
 
 void SearchRun::OnSearching(const std::string& path) {

@@ -29,6 +29,12 @@
 //     Folders are recorded in globals.TempFolders and left on disk for the
 //     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
+//   - With more than one thread, a read-ahead (readahead.h) searches files
+//     ahead on other threads; the run still walks, reads the boxes, hands
+//     over and counts every file itself, and takes a file's result only when
+//     it was found with the options read at that file, so what the hooks see
+//     is what the single-threaded run gives. While it waits for a file
+//     searched ahead, whileWaiting is called every few milliseconds.
 //
 // Failure: an unreadable directory or file is passed over silently. With no
 // TempPath (it could not be made) archives are collected but never unpacked,
@@ -56,6 +62,9 @@
 
 namespace gleaner {
 
+class ReadAhead;
+struct ReadAheadWalk;
+
 // The boxes a run reads while it goes, so a change takes effect at once.
 struct LiveOptions {
   bool includeSubdirectories = true;  // chkInclSub
@@ -82,6 +91,9 @@ struct SearchRunHooks {
   // ARCHIVE cannot be unpacked because there is no private temporary folder
   // to unpack into (it could not be made at start); the window says so.
   std::function<void(const std::string& archive)> cannotUnpack;
+  // Called every few milliseconds while the run waits for a file searched
+  // on another thread, so the window can stay responsive.
+  std::function<void()> whileWaiting;
 };
 
 // Twice the cap of one archive: a run may keep the matching copies of one
@@ -99,6 +111,7 @@ struct SearchRunInput {
   uint64_t runUnpackCap = kRunUnpackCap;
   DateTimeLocale locale;              // separators of the rows' dates
   char decimalSeparator = '.';        // of the elapsed time
+  int threads = 1;                    // searching threads: 1 this thread alone, 0 every core
 };
 
 struct SearchRunResult {
@@ -109,6 +122,7 @@ struct SearchRunResult {
   bool StopRequested = false;
   double elapsedSeconds = 0;
   std::string summary;  // also handed to setStatus at the end
+  int64_t resultsTakenAhead = 0;  // files whose result a read-ahead thread found
 };
 
 class SearchRun {
@@ -118,7 +132,7 @@ class SearchRun {
   SearchRun& operator=(const SearchRun&) = delete;
 
   SearchRunResult Execute(const SearchRunInput& input);
-  void RequestStop() { stopRequested_ = true; }
+  void RequestStop();
   bool Running() const { return running_; }
 
   // The run state, live during a run and kept after it until the next one.
@@ -149,6 +163,8 @@ class SearchRun {
   LiveOptions ReadOptions() const;
   void ProcessMessages() const;
   void SetStatus(const std::string& text) const;
+  void RefreshFileOptions(const LiveOptions& live);
+  ReadAheadWalk WalkOf(const std::string& directory, const std::string& mask) const;
 
   MainGlobals& globals_;
   SearchRunHooks hooks_;
@@ -157,6 +173,7 @@ class SearchRun {
   RunArchives archives_;
   FileSearchOptions fileOptions_;  // refreshed per file from the boxes
   std::function<void(const std::string&)> onSearching_;
+  ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
 
   bool running_ = false;
   bool stopRequested_ = false;

@@ -1,0 +1,465 @@
+// What searching on several threads promises: the run with a read-ahead
+// gives exactly what the single-threaded run gives (every row with all its
+// texts, in order, the counters and the summary) for a table of options and
+// patterns, with zip members and a listed run, when a box changes during
+// the run, when Stop is pressed, and on a tree with an unreadable folder, a
+// FIFO and links; and the read-ahead's own seam: a result only for the
+// file, walk and options the run names.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/pattern.h"
+#include "core/readahead.h"
+#include "core/searchrun.h"
+#include "core/textutil.h"
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+using namespace gleaner;
+using gleaner::fixture::TempFolder;
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+bool Unzip(const std::string& archive, const std::string& folder) {
+  const std::string command =
+      "unzip -o -j -qq " + Quoted(archive) + " -d " + Quoted(folder) + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// A deterministic tree: nested folders with names in mixed case, text files
+// with and without matches in several letter cases, binary files, a
+// WordPerfect document, empty files, real archives and one that is not,
+// links, a FIFO and a folder nobody may read.
+void MakeTree(const TempFolder& tree, int files) {
+  std::mt19937 random(20261222);
+  const std::vector<std::string> folders = {"",         "Alpha/",      "beta/",         "beta/Gamma/",
+                                            "beta/gamma2/", "delta/x/y/z/", "Epsilon/",      "epsilon2/",
+                                            "zeta/",    "zeta/Eta/",   "zeta/eta2/theta/"};
+  const std::vector<std::string> words = {"abc", "ABC", "Abc", "xabcx", "ab c", "abcabc", "word",
+                                          "text", "abc_d", "zzz"};
+  const std::vector<std::string> extensions = {".txt", ".TXT", ".c", ".h", ".log", ".dat", ""};
+  for (int index = 0; index < files; ++index) {
+    const std::string& folder = folders[random() % folders.size()];
+    const std::string name = folder + (random() % 2 ? "F" : "f") + std::to_string(index) +
+                             extensions[random() % extensions.size()];
+    std::string content;
+    const int kind = static_cast<int>(random() % 10);
+    const int lines = static_cast<int>(random() % 40);
+    for (int line = 0; line < lines; ++line) {
+      for (int word = 0; word < 6; ++word) content += words[random() % words.size()] + " ";
+      content += random() % 3 ? "\n" : "\r\n";
+    }
+    if (kind == 0) content = std::string("\0\1bin", 5) + content + std::string("\0abc\0", 5);
+    if (kind == 1) content = "\xFFWPC" + std::string("a\x80" "bc\xCF", 5) + content;
+    if (kind == 2) content.clear();
+    tree.Write(name, content);
+  }
+  tree.Write("zeta/notzip.zip", "no archive at all");
+  tree.Write("beta/bad.ZIP", "PK but broken");
+  tree.Link("Alpha", "link-to-folder");
+  tree.Link("beta/bad.ZIP", "beta/link-to-zip.zip");
+  tree.Write("locked/hidden.txt", "abc\n");
+  tree.Chmod("locked", 0);
+  tree.Fifo("zeta/pipe.txt");
+  tree.Link("pipe.txt", "zeta/link-to-pipe.txt");
+}
+
+// A real archive with a few members, made with the zip command.
+void MakeArchive(const TempFolder& tree, const std::string& relative,
+                 const std::vector<std::pair<std::string, std::string>>& members) {
+  const TempFolder stage;
+  std::string names;
+  for (const auto& [name, content] : members) {
+    stage.Write(name, content);
+    names += " " + Quoted(name);
+  }
+  const std::string archive = tree.Path(relative);
+  fs::create_directories(fs::path(archive).parent_path());
+  const std::string command =
+      "cd " + Quoted(stage.Root()) + " && zip -q -X " + Quoted(archive) + names + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("zip failed");
+}
+
+std::string RowText(const ResultRow& row) {
+  return row.FileName + "|" + row.Directory + "|" + row.Matches + "|" + row.Type + "|" + row.Size +
+         "|" + row.DateTime + "|" + row.ExtractedPath;
+}
+
+// Everything a run shows, the elapsed time left out.
+struct Observed {
+  std::vector<std::string> rows;
+  std::vector<std::string> zipFiles;
+  int32_t searched = 0, matched = 0, matches = 0;
+  bool stopped = false;
+  std::string summary;
+  int64_t takenAhead = 0;
+};
+
+void ExpectSame(const Observed& single, const Observed& parallel, const std::string& what) {
+  EXPECT_EQ(parallel.rows, single.rows) << what;
+  EXPECT_EQ(parallel.zipFiles, single.zipFiles) << what;
+  EXPECT_EQ(parallel.searched, single.searched) << what;
+  EXPECT_EQ(parallel.matched, single.matched) << what;
+  EXPECT_EQ(parallel.matches, single.matches) << what;
+  EXPECT_EQ(parallel.stopped, single.stopped) << what;
+  EXPECT_EQ(parallel.summary, single.summary) << what;
+}
+
+// A run driven like the window drives it: hooks that record, and a hook at
+// every point where the window would process its messages.
+class ParallelRunTest : public ::testing::Test {
+ protected:
+  ParallelRunTest() { InitMainGlobals(globals_); }
+  ~ParallelRunTest() override {
+    for (const std::string& folder : globals_.TempFolders) DeleteOnePath(folder);
+    RemovePrivateTempPath(globals_);
+  }
+
+  SearchRunInput Input(const std::string& spec, const std::string& pattern, int threads) const {
+    SearchRunInput input;
+    input.searchPattern = pattern;
+    input.fileSpec = spec;
+    input.startDirectory = tree_.Root();
+    input.threads = threads;
+    return input;
+  }
+
+  // Runs INPUT from a fresh start: the boxes as START, the message points
+  // counted from 0 for onMessage.
+  Observed Run(const SearchRunInput& input, const LiveOptions& start) {
+    live_ = start;
+    messagePoint_ = 0;
+    Observed observed;
+    SearchRunHooks hooks;
+    hooks.processMessages = [&] {
+      if (onMessage_) onMessage_(messagePoint_, run_ptr_);
+      ++messagePoint_;
+    };
+    hooks.readOptions = [&] { return live_; };
+    hooks.rowFound = [&](const ResultRow& row) { observed.rows.push_back(RowText(row)); };
+    hooks.extract = Unzip;
+    SearchRun run(globals_, hooks);
+    run_ptr_ = &run;
+    const SearchRunResult result = run.Execute(input);
+    run_ptr_ = nullptr;
+    observed.zipFiles = globals_.ZipFiles;
+    observed.searched = result.FilesSearched;
+    observed.matched = result.FilesMatched;
+    observed.matches = result.TotalMatches;
+    observed.stopped = result.StopRequested;
+    observed.summary = result.summary.substr(0, result.summary.find(" - elapsed"));
+    observed.takenAhead = result.resultsTakenAhead;
+    lastRows_ = observed.rows;
+    return observed;
+  }
+
+  TempFolder tree_;
+  MainGlobals globals_;
+  LiveOptions live_;
+  int messagePoint_ = 0;
+  SearchRun* run_ptr_ = nullptr;
+  std::function<void(int point, SearchRun* run)> onMessage_;
+  std::vector<std::string> lastRows_;
+};
+
+struct OptionCase {
+  const char* spec;
+  bool caseSensitive, textFiles, binaryFiles, includeSubdirectories, searchZip;
+};
+
+const OptionCase kOptionCases[] = {
+    {"*.*", false, true, true, true, false},
+    {"*.*", true, true, true, true, true},
+    {"*.TXT,*.c, F1*.*", false, true, true, true, true},
+    {"*.txt", true, true, false, true, true},
+    {"*.*", false, false, true, true, false},
+    {"*.*,*.*", false, true, true, false, true},
+    {"*.H,,*.LOG", true, true, true, true, false},
+    {"nothing.none", false, true, true, true, false},
+};
+
+struct PatternCase {
+  const char* text;
+  bool literal, wholeWords;
+};
+
+const PatternCase kPatternCases[] = {
+    {"abc", true, false},
+    {"abc", true, true},
+    {"a[bc]+|zzz", false, false},
+    {"^abc", false, false},
+    {"abc$", false, false},
+};
+
+TEST_F(ParallelRunTest, EveryOptionAndPatternGivesTheSingleThreadedRunExactly) {
+  MakeTree(tree_, 400);
+  MakeArchive(tree_, "Alpha/notes.zip", {{"m1.txt", "abc\nABC abc\n"}, {"m2.c", "xabcx\n"}});
+  MakeArchive(tree_, "zeta/Eta/code.ZIP", {{"F1.txt", "abc\n"}, {"deep.dat", std::string("\0abc", 4)}});
+  int64_t takenAhead = 0;
+  for (const OptionCase& option : kOptionCases) {
+    LiveOptions live;
+    live.caseSensitive = option.caseSensitive;
+    live.textFiles = option.textFiles;
+    live.binaryFiles = option.binaryFiles;
+    live.includeSubdirectories = option.includeSubdirectories;
+    live.searchZip = option.searchZip;
+    for (const PatternCase& pattern : kPatternCases) {
+      const std::string built = BuildSearchPattern(pattern.text, pattern.literal, pattern.wholeWords);
+      const std::string what = std::string(option.spec) + " case " + std::to_string(option.caseSensitive) +
+                               " text " + std::to_string(option.textFiles) + " binary " +
+                               std::to_string(option.binaryFiles) + " subdirs " +
+                               std::to_string(option.includeSubdirectories) + " zip " +
+                               std::to_string(option.searchZip) + " pattern " + built;
+      const Observed single = Run(Input(option.spec, built, 1), live);
+      for (int threads : {2, 8}) {
+        const Observed parallel = Run(Input(option.spec, built, threads), live);
+        ExpectSame(single, parallel, what + " threads " + std::to_string(threads));
+        takenAhead += parallel.takenAhead;
+      }
+    }
+  }
+  EXPECT_GT(takenAhead, 0);  // the comparison above did compare something
+}
+
+TEST_F(ParallelRunTest, AListedRunGivesTheSingleThreadedRunExactly) {
+  MakeTree(tree_, 150);
+  MakeArchive(tree_, "beta/pack.zip", {{"F1.txt", "abc\n"}, {"m.c", "abc abc\n"}});
+  LiveOptions live;
+  live.searchZip = true;
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  Run(Input("*.*", pattern, 1), live);
+  ASSERT_FALSE(lastRows_.empty());
+  // The rows, as the hidden list holds them, walked again.
+  std::vector<ResultRow> listed;
+  for (const std::string& text : lastRows_) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+      fields.push_back(text.substr(start, bar - start));
+    }
+    fields.push_back(text.substr(start));
+    listed.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+  }
+  ASSERT_TRUE(std::any_of(listed.begin(), listed.end(), [](const ResultRow& row) { return !row.ExtractedPath.empty(); }));
+
+  for (bool subdirectories : {true, false}) {
+    live.includeSubdirectories = subdirectories;
+    SearchRunInput input = Input("*.*", pattern, 1);
+    input.listedRun = true;
+    input.listedRows = listed;
+    const Observed single = Run(input, live);
+    EXPECT_FALSE(single.rows.empty());
+    input.threads = 6;
+    ExpectSame(single, Run(input, live), "listed, subdirectories " + std::to_string(subdirectories));
+  }
+}
+
+struct ChangeCase {
+  const char* what;
+  int atPoint;    // the message point at which the box changes
+  int againAt;    // and where it changes once more (-1: never)
+  void (*change)(LiveOptions&);
+};
+
+const ChangeCase kChangeCases[] = {
+    {"case ticked", 40, -1, [](LiveOptions& live) { live.caseSensitive = true; }},
+    {"case ticked early", 3, -1, [](LiveOptions& live) { live.caseSensitive = true; }},
+    {"case ticked and unticked", 50, 100, [](LiveOptions& live) { live.caseSensitive = !live.caseSensitive; }},
+    {"text unticked", 60, -1, [](LiveOptions& live) { live.textFiles = false; }},
+    {"binary unticked and ticked", 25, 200, [](LiveOptions& live) { live.binaryFiles = !live.binaryFiles; }},
+    {"zip unticked", 30, -1, [](LiveOptions& live) { live.searchZip = false; }},
+    {"subdirectories unticked", 20, -1, [](LiveOptions& live) { live.includeSubdirectories = false; }},
+    {"subdirectories unticked late", 300, -1, [](LiveOptions& live) { live.includeSubdirectories = false; }},
+};
+
+TEST_F(ParallelRunTest, ABoxChangedDuringTheRunTakesEffectWhereTheSingleThreadedRunSeesIt) {
+  MakeTree(tree_, 400);
+  MakeArchive(tree_, "epsilon2/late.zip", {{"z.txt", "abc\n"}});
+  LiveOptions start;
+  start.searchZip = true;
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  for (const ChangeCase& change : kChangeCases) {
+    onMessage_ = [&](int point, SearchRun*) {
+      if (point != change.atPoint && point != change.againAt) return;
+      // Give the workers time to search well ahead with the old options.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      change.change(live_);
+    };
+    const Observed single = Run(Input("*.*,*.TXT", pattern, 1), start);
+    for (int threads : {3, 8}) {
+      ExpectSame(single, Run(Input("*.*,*.TXT", pattern, threads), start),
+                 std::string(change.what) + " threads " + std::to_string(threads));
+    }
+  }
+}
+
+size_t Entries(const char* folder) {
+  size_t count = 0;
+  if (DIR* dir = opendir(folder)) {
+    while (readdir(dir) != nullptr) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind) {
+  MakeTree(tree_, 400);
+  LiveOptions start;
+  const std::string pattern = BuildSearchPattern("a[bc]+", false, false);
+  const size_t threadsBefore = Entries("/proc/self/task");
+  const size_t filesBefore = Entries("/proc/self/fd");
+  for (int pressAt : {1, 30, 200}) {
+    onMessage_ = [&](int point, SearchRun* run) {
+      if (point == pressAt) run->RequestStop();
+    };
+    const Observed single = Run(Input("*.*,*.C", pattern, 1), start);
+    EXPECT_TRUE(single.stopped);
+    for (int threads : {2, 8}) {
+      const Observed parallel = Run(Input("*.*,*.C", pattern, threads), start);
+      ExpectSame(single, parallel, "stop at " + std::to_string(pressAt));
+      EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+      EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
+    }
+  }
+}
+
+TEST_F(ParallelRunTest, OneThreadUsesNoReadAheadAndEveryCoreDoes) {
+  MakeTree(tree_, 200);
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  const Observed single = Run(Input("*.*", pattern, 1), LiveOptions{});
+  EXPECT_EQ(single.takenAhead, 0);
+  const Observed everyCore = Run(Input("*.*", pattern, 0), LiveOptions{});
+  ExpectSame(single, everyCore, "every core");
+  if (SearchingThreads(0) > 1) {
+    EXPECT_GT(everyCore.takenAhead, 0);
+  }
+}
+
+// ------------------------------------------------------------ the seam
+
+class ReadAheadSeam : public ::testing::Test {
+ protected:
+  ReadAheadSeam() {
+    tree_.Write("a.txt", "abc\n");
+    tree_.Write("b.txt", "nothing\n");
+    tree_.Write("sub/c.txt", "abc abc\nabc\n");
+    tree_.Write("sub/deeper/d.txt", "ABC\n");
+    options_.pattern = "abc";
+  }
+
+  ReadAheadWalk Walk(const std::string& mask = "*.*") const { return {tree_.Root(), mask, false, ""}; }
+
+  // A file the run reaches before any worker is the run's to search; the
+  // tests give the workers time to be ahead first.
+  static void LetTheWorkersGetAhead() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+
+  std::optional<FileResult> Take(ReadAhead& ahead, const std::string& relative,
+                                 const FileSearchOptions& options) {
+    return ahead.Take(tree_.Path(relative), options, nullptr, nullptr);
+  }
+
+  TempFolder tree_;
+  FileSearchOptions options_;
+};
+
+TEST_F(ReadAheadSeam, GivesEachFileItsResultInWalkOrder) {
+  ReadAhead ahead(3, options_, true);
+  ahead.Plan({Walk()});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  LetTheWorkersGetAhead();
+  std::vector<std::string> searched;
+  const auto record = [&](const std::string& path) { searched.push_back(path); };
+  auto a = ahead.Take(tree_.Path("a.txt"), options_, record, nullptr);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->outcome, FileOutcome::Matched);
+  EXPECT_EQ(a->count, 1);
+  auto b = ahead.Take(tree_.Path("b.txt"), options_, record, nullptr);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->outcome, FileOutcome::NoMatch);
+  ahead.EnterDirectory(tree_.Path("sub/"), true, nullptr);
+  auto c = ahead.Take(tree_.Path("sub/c.txt"), options_, record, nullptr);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->count, 2);
+  EXPECT_EQ(c->row.Directory, tree_.Path("sub/"));
+  EXPECT_EQ(searched, (std::vector<std::string>{tree_.Path("a.txt"), tree_.Path("b.txt"), tree_.Path("sub/c.txt")}));
+  EXPECT_EQ(ahead.Statistics().taken, 3);
+}
+
+TEST_F(ReadAheadSeam, LeavesToTheRunWhatItDidNotFindWithTheRunsOwnOptions) {
+  ReadAhead ahead(2, options_, true);
+  ahead.Plan({Walk()});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  LetTheWorkersGetAhead();
+  FileSearchOptions caseSensitive = options_;
+  caseSensitive.caseSensitive = true;
+  FileSearchOptions otherZip = options_;
+  otherZip.searchingZips = true;
+  otherZip.currentZip = "/x.zip";
+
+  EXPECT_FALSE(Take(ahead, "a.txt", otherZip));       // not this walk's zip context
+  EXPECT_FALSE(Take(ahead, "new.txt", options_));     // not in the listing
+  EXPECT_FALSE(Take(ahead, "sub/c.txt", options_));   // not in this directory
+  ahead.EnterDirectory(tree_.Path("sub/"), true, nullptr);
+  const auto c = Take(ahead, "sub/c.txt", caseSensitive);  // searched again with the new box
+  EXPECT_TRUE(!c || c->count == 2);
+  ahead.EnterDirectory(tree_.Path("sub/deeper/"), true, nullptr);
+  const auto d = Take(ahead, "sub/deeper/d.txt", caseSensitive);
+  EXPECT_TRUE(!d || d->outcome == FileOutcome::NoMatch);
+
+  ahead.BeginWalk(Walk("*.C"));  // not the walk planned: starts over
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  EXPECT_FALSE(Take(ahead, "a.txt", caseSensitive));
+}
+
+TEST_F(ReadAheadSeam, UntickingSubdirectoriesDropsWhatWasReadBelow) {
+  ReadAhead ahead(2, options_, true);
+  ahead.Plan({Walk(), Walk("*.TXT")});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), false, nullptr);
+  LetTheWorkersGetAhead();
+  EXPECT_TRUE(Take(ahead, "a.txt", options_));
+  EXPECT_TRUE(Take(ahead, "b.txt", options_));
+  ahead.EnterDirectory(tree_.Path("sub/"), false, nullptr);
+  EXPECT_FALSE(Take(ahead, "sub/c.txt", options_));
+  // The next walk starts at the top again, with the box as last read.
+  ahead.BeginWalk(Walk("*.TXT"));
+  ahead.EnterDirectory(tree_.Root(), false, nullptr);
+  LetTheWorkersGetAhead();
+  EXPECT_TRUE(Take(ahead, "a.txt", options_));
+}
+
+TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsEnd) {
+  const size_t threadsBefore = Entries("/proc/self/task");
+  {
+    ReadAhead ahead(4, options_, true);
+    EXPECT_EQ(Entries("/proc/self/task"), threadsBefore + 5);
+    ahead.Plan({Walk()});
+    ahead.BeginWalk(Walk());
+    ahead.Stop();
+    ahead.EnterDirectory(tree_.Root(), true, nullptr);
+    EXPECT_FALSE(Take(ahead, "a.txt", options_));
+    ahead.Stop();
+  }
+  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+}
+
+TEST(SearchingThreads, ZeroMeansEveryCore) {
+  EXPECT_EQ(SearchingThreads(1), 1);
+  EXPECT_EQ(SearchingThreads(5), 5);
+  EXPECT_EQ(SearchingThreads(0), std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+  EXPECT_EQ(SearchingThreads(-3), SearchingThreads(0));
+}
+
+}  // namespace
