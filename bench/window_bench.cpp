@@ -3,7 +3,7 @@
 //
 //   gleaner-window-bench [--case] [--word] [--literal] [--no-subdirs]
 //                        [--text-only|--binary-only] [--zip] [--grab=PNG]
-//                        DIR MASKS TEXT
+//                        [--threads N] DIR MASKS TEXT
 //
 // Makes the main window (offscreen unless QT_QPA_PLATFORM says otherwise),
 // shows it, fills the directory, the search fields and the boxes as the
@@ -11,7 +11,8 @@
 // on stderr and answered OK. Prints the summary line on stdout and the wall
 // time of the press and the peak memory on stderr. Exit code 0 after a run,
 // 1 for bad arguments, 2 when the press was refused (a box said why).
-// The window's close removes the extraction folders.
+// --threads N stands for the stored Threads value (0, the default: every
+// core). The window's close removes the extraction folders.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,7 @@ using gleaner::bench::PrintPeakMemory;
 constexpr const char* kUsage =
     "usage: gleaner-window-bench [--case] [--word] [--literal] [--no-subdirs]\n"
     "                            [--text-only|--binary-only] [--zip] [--grab=PNG]\n"
-    "                            DIR MASKS TEXT\n";
+    "                            [--threads N] DIR MASKS TEXT\n";
 
 // The folder as the directory list reports it: absolute, no final '/'.
 std::string ListedDirectory(const std::string& typed) {
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     FillWindow(frm, *arguments);
+    frm.settings.Threads = arguments->threads;
 
     QElapsedTimer wall;
     wall.start();

@@ -167,6 +167,7 @@ SearchRunInput TfrmMain::RunInput() const {
     }
   }
   input.maxMatchLen = settings.MaxMatchLen;
+  input.threads = settings.Threads;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();
   return input;
@@ -212,6 +213,9 @@ void TfrmMain::MakeSearchRun() {
   };
   SearchRunHooks hooks;
   hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  // A file searched on another thread may take long (a huge file, a slow
+  // mount); the window stays live while the run waits for it.
+  hooks.whileWaiting = [] { QCoreApplication::processEvents(); };
   hooks.readOptions = [this] { return ReadLiveOptions(); };
   hooks.rowFound = [this](const ResultRow& row) { Tree1FileFound(row); };
   hooks.setStatus = [this](const std::string& text) { status_->ShowNow(PathToText(text)); };
