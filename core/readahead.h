@@ -18,6 +18,8 @@
 //   - Entering a directory with Include subdirectories unticked ends the
 //     run's walk after that directory's files, so everything read ahead
 //     below and after it in that walk is dropped and the walker leaves it.
+//   - Workers open files by path; a file whose path is too long for that
+//     is left to the run, which opens it through the walk's descriptors.
 //   - Bounded: at most filesAhead entries (directories and files) are held
 //     beyond the run's position; the walker waits while that many are held.
 //     Results are rows, never file contents.
