@@ -92,7 +92,7 @@ void MakeArchive(const TempFolder& tree, const std::string& relative,
 
 std::string RowText(const ResultRow& row) {
   return row.FileName + "|" + row.Directory + "|" + row.Matches + "|" + row.Type + "|" + row.Size +
-         "|" + row.DateTime + "|" + row.ExtractedPath;
+         "|" + row.DateTime + "|" + row.ExtractedPath + "|" + row.WriteTime;
 }
 
 // Everything a run shows, the elapsed time left out.
@@ -139,6 +139,7 @@ class ParallelRunTest : public ::testing::Test {
   Observed Run(const SearchRunInput& input, const LiveOptions& start) {
     live_ = start;
     messagePoint_ = 0;
+    lastRows_.clear();
     Observed observed;
     SearchRunHooks hooks;
     hooks.processMessages = [&] {
@@ -146,7 +147,10 @@ class ParallelRunTest : public ::testing::Test {
       ++messagePoint_;
     };
     hooks.readOptions = [&] { return live_; };
-    hooks.rowFound = [&](const ResultRow& row) { observed.rows.push_back(RowText(row)); };
+    hooks.rowFound = [&](const ResultRow& row) {
+      observed.rows.push_back(RowText(row));
+      lastRows_.push_back(row);
+    };
     hooks.extract = Unzip;
     SearchRun run(globals_, hooks);
     run_ptr_ = &run;
@@ -159,7 +163,6 @@ class ParallelRunTest : public ::testing::Test {
     observed.stopped = result.StopRequested;
     observed.summary = result.summary.substr(0, result.summary.find(" - elapsed"));
     observed.takenAhead = result.resultsTakenAhead;
-    lastRows_ = observed.rows;
     return observed;
   }
 
@@ -169,7 +172,7 @@ class ParallelRunTest : public ::testing::Test {
   int messagePoint_ = 0;
   SearchRun* run_ptr_ = nullptr;
   std::function<void(int point, SearchRun* run)> onMessage_;
-  std::vector<std::string> lastRows_;
+  std::vector<ResultRow> lastRows_;
 };
 
 struct OptionCase {
@@ -240,16 +243,7 @@ TEST_F(ParallelRunTest, AListedRunGivesTheSingleThreadedRunExactly) {
   Run(Input("*.*", pattern, 1), live);
   ASSERT_FALSE(lastRows_.empty());
   // The rows, as the hidden list holds them, walked again.
-  std::vector<ResultRow> listed;
-  for (const std::string& text : lastRows_) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
-      fields.push_back(text.substr(start, bar - start));
-    }
-    fields.push_back(text.substr(start));
-    listed.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
-  }
+  const std::vector<ResultRow> listed = lastRows_;
   ASSERT_TRUE(std::any_of(listed.begin(), listed.end(), [](const ResultRow& row) { return !row.ExtractedPath.empty(); }));
 
   for (bool subdirectories : {true, false}) {
