@@ -32,6 +32,7 @@ struct Settings {
   // Searching threads, a stored value with no dialog control: 0 (or none
   // stored) uses every core, 1 searches on the window's thread alone.
   int Threads = 0;
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 }  // namespace gleaner
