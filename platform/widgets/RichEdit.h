@@ -1,0 +1,149 @@
+// TRichEdit: a read-only plain-text box for files of any size. It holds the
+// text once, paints only the lines in view, and offers what the viewer asks
+// of a rich-text box: load a file as plain text, set the whole text, word
+// wrap, font name, size and colour, the selection (start and length) and its
+// text colour, the line that holds an offset, the first offset of a line,
+// the length of a line, and scrolling by lines.
+//
+// Offsets count the characters of the text as given (UTF-16 units), a CR LF
+// pair as two. Lines end at each LF; a CR before an LF belongs to that line
+// break, a lone CR is no line break (it is shown as a visible mark), so the
+// lines are exactly those of the search library, which splits at LF too.
+// With word wrap off a line is a line of the text; with word wrap on it is a
+// row on screen: each text line is cut into rows of as many characters as
+// fit the width (tabs then show as one blank), and line numbers, scrolling
+// and LineIndex all count rows. A text's last line may be empty (after a
+// final line break); an empty text has one empty line.
+//
+// Colouring a selection sets the characters' own colour, later colourings
+// over earlier ones; it costs one entry, so thousands of coloured lines
+// cost nothing until they are painted. Setting the selection never moves
+// the view; scrolling is asked for separately (the user's own moves of the
+// caret by keyboard or mouse do keep it in view).
+//
+// Fonts: sizes are points, drawn at 96 dots per inch whatever the screen; a
+// face that is not installed falls back to the system's fixed-pitch font.
+//
+// Failure: LoadFromFile reports a file that cannot be opened or read with
+// the system's reason and leaves the box empty. Out-of-range offsets and
+// lines are clamped, LineIndex answers -1 for a line that does not exist.
+// User-interface thread only.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTextLayout;
+
+namespace gleaner {
+
+class TRichEdit : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TRichEdit(QWidget* parent = nullptr);
+  ~TRichEdit() override;
+
+  struct LoadResult {
+    bool loaded = false;
+    QString error;     // why not, when not loaded
+    bool cut = false;  // only the first part of a longer file is shown
+  };
+  // Loads PATH (bytes) as UTF-8 text; bytes that are no UTF-8 show as
+  // replacement characters. At most MAXBYTES are read: a longer file shows
+  // its first MAXBYTES cut after the last whole line in them.
+  LoadResult LoadFromFile(const std::string& path, int64_t maxBytes);
+  void SetText(const QString& text);
+  const QString& Text() const { return text_; }
+
+  void SetWordWrap(bool on);
+  bool WordWrap() const { return wordWrap_; }
+  void SetFontName(const QString& name);
+  void SetFontSize(int points);
+  void SetFontColor(const QColor& color);
+  QColor FontColor() const { return textColor_; }
+
+  void SetSelection(int start, int length);
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelColor(const QColor& color);
+
+  int LineFromChar(int offset) const;
+  int LineIndex(int line) const;
+  int LineLength(int offset) const;
+  void LineScroll(int lines);
+
+  // Read-back for the tests and for screen readers: the number of lines,
+  // the top line in view, the colour a character is painted in, the
+  // selected text.
+  int LineCount() const;
+  int FirstVisibleLine() const;
+  QColor ColorAt(int offset) const;
+  QString SelectedText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  struct Run {
+    int start;
+    int end;
+    QColor color;
+  };
+  struct Row {
+    int line = 0;
+    int start = 0;  // offsets of the row's first character and just past its last
+    int end = 0;
+  };
+
+  void IndexLines();
+  void Rewrap();
+  void EnsureWrapped() const;
+  void UpdateScrollBars();
+  void ApplyFont();
+  int TextLength() const { return static_cast<int>(text_.size()); }
+  int LineOf(int offset) const;  // the text line, not the row
+  int ContentEnd(int line) const;
+  int RowCount() const;
+  int RowsOfLine(int line) const;
+  int RowOf(int offset) const;
+  Row RowAt(int row) const;
+  std::unique_ptr<QTextLayout> LayoutOf(const Row& row) const;
+  int ViewportWidth() const;
+  int VisibleRows() const;
+  int LineHeight() const;
+  int CharWidth() const;
+  int OffsetAtPoint(QPoint point) const;
+  int CaretX(int offset) const;
+  int OffsetInRowAtX(int row, int x) const;
+  void MoveCaret(int offset, bool extend);
+  void EnsureCaretVisible();
+  void SortRuns() const;
+
+  QString text_;
+  std::vector<int> lineStart_{0};
+  std::vector<int> rowFirst_;  // word wrap: first row of each line, then the row count
+  int columns_ = 1;            // word wrap: characters per row
+  int widestColumns_ = 0;      // word wrap off: the widest line, tabs expanded
+  bool wordWrap_ = false;
+  QString fontName_ = QStringLiteral("Fixedsys");
+  int fontPoints_ = 11;
+  QColor textColor_ = Qt::black;
+  int anchor_ = 0;
+  int caret_ = 0;
+  mutable std::vector<Run> runs_;
+  mutable bool runsSorted_ = true;
+  int longestRun_ = 0;
+};
+
+}  // namespace gleaner

@@ -1,0 +1,207 @@
+// The viewer's text box: its lines are the search library's lines whatever
+// the line breaks, offsets count a CR LF as two characters, files load as
+// UTF-8 with replacement characters (a too-large one in part), and the
+// selection, colouring, scrolling and word wrap answer as the viewer needs.
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/RichEdit.h"
+#include "regex/file_search.h"
+#include "tests/core/fixture.h"
+#include "tests/ui/qt_main.h"
+
+namespace gleaner::testing {
+namespace {
+
+class RichEditTest : public ::testing::Test {
+ protected:
+  RichEditTest() { box.resize(400, 300); }
+
+  QString LineText(int line) const {
+    const int start = box.LineIndex(line);
+    return box.Text().mid(start, box.LineLength(start));
+  }
+
+  QApplication& application = TestApplication();
+  fixture::TempFolder folder;
+  TRichEdit box;
+};
+
+TEST_F(RichEditTest, LinesAreTheSearchLibrarysLinesForEveryKindOfLineBreak) {
+  struct Case { const char* name; std::string bytes; };
+  const Case cases[] = {
+      {"LF", "L1 a\nL2 b\nL3 c\n"},
+      {"CR LF", "L1 a\r\nL2 b\r\nL3 c\r\n"},
+      {"last line without a break", "L1 a\nL2 b\nL3 c"},
+      {"lone CRs inside lines", "L1 a\rstill L1\nL2\r\rx\nL3\r"},
+      {"mixed, with empty lines", "L1\r\n\n\r\nL4\nL5\r\n"},
+      {"invalid UTF-8, U+2028, U+2029 and a form feed", "L1 \xFF\xFE\nL2 \xE2\x80\xA8 x\nL3 \xE2\x80\xA9\fy\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Write("lines.txt", c.bytes);
+    ASSERT_TRUE(box.LoadFromFile(path, 1 << 20).loaded);
+    rx::FileSearch search;
+    ASSERT_TRUE(search.Compile("L", -1));
+    ASSERT_TRUE(search.Open(path));
+    std::string_view line;
+    int found = 0;
+    while (search.NextMatchingLine(line)) {
+      const size_t colon = line.find(':');
+      const int number = std::stoi(std::string(line.substr(0, colon)));
+      const std::string text(line.substr(colon + 1, line.size() - colon - 3));  // less \r\n
+      SCOPED_TRACE(number);
+      EXPECT_EQ(LineText(number - 1), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+      ++found;
+    }
+    search.Close();
+    EXPECT_GT(found, 0);
+  }
+}
+
+TEST_F(RichEditTest, OffsetsCountACarriageReturnLineFeedAsTwoCharacters) {
+  box.SetText("ab\r\ncd\nef\rgh");
+  EXPECT_EQ(box.LineCount(), 3);
+  struct Case { int offset, line, lineLength; };
+  const Case cases[] = {{0, 0, 2}, {2, 0, 2}, {3, 0, 2}, {4, 1, 2}, {6, 1, 2}, {7, 2, 5}, {12, 2, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(box.LineFromChar(c.offset), c.line);
+    EXPECT_EQ(box.LineLength(c.offset), c.lineLength);
+  }
+  EXPECT_EQ(box.LineIndex(0), 0);
+  EXPECT_EQ(box.LineIndex(1), 4);
+  EXPECT_EQ(box.LineIndex(2), 7);
+  EXPECT_EQ(box.LineIndex(3), -1);
+  box.SetText("");
+  EXPECT_EQ(box.LineCount(), 1);  // an empty text still has its one line
+  EXPECT_EQ(box.LineIndex(0), 0);
+}
+
+TEST_F(RichEditTest, LoadsUtf8WithReplacementCharactersAndReportsWhatCannotBeRead) {
+  const std::string path = folder.Write("u.txt", "caf\xC3\xA9 \xFF!\n");
+  const TRichEdit::LoadResult loaded = box.LoadFromFile(path, 1 << 20);
+  ASSERT_TRUE(loaded.loaded);
+  EXPECT_FALSE(loaded.cut);
+  EXPECT_EQ(box.Text(), QString::fromUtf8("caf\xC3\xA9 \xEF\xBF\xBD!\n"));
+
+  for (const std::string& bad : {folder.Path("missing.txt"), folder.MakeFolder("a-folder")}) {
+    box.SetText("old");
+    const TRichEdit::LoadResult failed = box.LoadFromFile(bad, 1 << 20);
+    EXPECT_FALSE(failed.loaded);
+    EXPECT_TRUE(failed.error.contains(QString::fromStdString(bad))) << failed.error.toStdString();
+    EXPECT_EQ(box.Text(), "");
+  }
+}
+
+TEST_F(RichEditTest, ALongerFileShowsItsFirstPartCutAfterItsLastWholeLine) {
+  const std::string path = folder.Write("big.txt", "line one\nline two\nline three\n");
+  const TRichEdit::LoadResult loaded = box.LoadFromFile(path, 22);
+  ASSERT_TRUE(loaded.loaded);
+  EXPECT_TRUE(loaded.cut);
+  EXPECT_EQ(box.Text(), "line one\nline two\n");
+  EXPECT_FALSE(box.LoadFromFile(path, 1000).cut);
+}
+
+TEST_F(RichEditTest, ColouringSetsTheCharactersColourAndNeverMovesTheView) {
+  QString text;
+  for (int line = 0; line < 200; ++line) text += QStringLiteral("line %1\n").arg(line);
+  box.SetText(text);
+  box.SetFontColor(Qt::black);
+  const int start = box.LineIndex(150);
+  box.SetSelection(start, box.LineLength(start));
+  box.SetSelColor(Qt::red);
+  EXPECT_EQ(box.FirstVisibleLine(), 0);  // selecting far down leaves the view
+  EXPECT_EQ(box.SelStart(), start);
+  EXPECT_EQ(box.SelLength(), 8);
+  EXPECT_EQ(box.ColorAt(start), QColor(Qt::red));
+  EXPECT_EQ(box.ColorAt(start + 7), QColor(Qt::red));
+  EXPECT_EQ(box.ColorAt(start + 8), QColor(Qt::black));  // the line break is not coloured
+  EXPECT_EQ(box.ColorAt(start - 1), QColor(Qt::black));
+  box.SetSelection(start + 2, 2);
+  box.SetSelColor(Qt::blue);  // a later colouring wins
+  EXPECT_EQ(box.ColorAt(start + 2), QColor(Qt::blue));
+  EXPECT_EQ(box.ColorAt(start + 4), QColor(Qt::red));
+  box.SetSelection(start, 0);
+  box.SetSelColor(Qt::green);  // an empty selection colours nothing
+  EXPECT_EQ(box.ColorAt(start), QColor(Qt::red));
+}
+
+TEST_F(RichEditTest, ScrollingByLinesMovesTheTopLineUpToTheLastPage) {
+  QString text;
+  for (int line = 0; line < 200; ++line) text += QStringLiteral("line %1\n").arg(line);
+  box.SetText(text);
+  box.LineScroll(120);
+  EXPECT_EQ(box.FirstVisibleLine(), 120);
+  box.LineScroll(-20);
+  EXPECT_EQ(box.FirstVisibleLine(), 100);
+  box.LineScroll(100000);
+  EXPECT_LT(box.FirstVisibleLine(), 200);
+  EXPECT_GT(box.FirstVisibleLine(), 150);  // the last page fills the box
+  box.LineScroll(-100000);
+  EXPECT_EQ(box.FirstVisibleLine(), 0);
+}
+
+TEST_F(RichEditTest, WordWrapCountsRowsOnScreenAndFollowsTheWidth) {
+  box.SetWordWrap(true);
+  box.SetText(QString(1000, QLatin1Char('x')) + "\nend");
+  const int rows = box.LineCount();
+  EXPECT_GT(rows, 3);
+  EXPECT_EQ(box.LineFromChar(0), 0);
+  EXPECT_EQ(box.LineFromChar(1001), rows - 1);
+  const int second = box.LineIndex(1);
+  EXPECT_GT(second, 0);
+  EXPECT_EQ(box.LineFromChar(second), 1);
+  EXPECT_EQ(box.LineFromChar(second - 1), 0);
+  EXPECT_EQ(box.LineLength(0), second);
+  box.resize(200, 300);
+  EXPECT_GT(box.LineCount(), rows);  // a narrower box has more rows
+  box.SetWordWrap(false);
+  EXPECT_EQ(box.LineCount(), 2);
+}
+
+TEST_F(RichEditTest, AFaceThatIsNotInstalledFallsBackToTheSystemsFixedFont) {
+  box.SetFontName("No Such Face At All");
+  box.SetFontSize(11);
+  EXPECT_EQ(box.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  EXPECT_EQ(box.font().pixelSize(), 15);  // 11 points at 96 dots per inch
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty());
+  box.SetFontName(installed);
+  EXPECT_EQ(box.font().family(), installed);
+}
+
+TEST_F(RichEditTest, TheCaretMovesByKeyboardAndMouseAndStaysInView) {
+  QString text;
+  for (int line = 0; line < 100; ++line) text += QStringLiteral("row %1\r\n").arg(line, 2, 10, QLatin1Char('0'));
+  box.SetText(text);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  box.setFocus();
+  box.SetSelection(2, 0);
+  QTest::keyClick(&box, Qt::Key_Down);
+  EXPECT_EQ(box.SelStart(), 8 + 2);  // the same column one line down
+  QTest::keyClick(&box, Qt::Key_End);
+  QTest::keyClick(&box, Qt::Key_Right);  // over the CR LF in one step
+  EXPECT_EQ(box.SelStart(), 16);
+  QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(box.SelectedText(), "ro");
+  QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(box.SelStart(), text.size());
+  EXPECT_GT(box.FirstVisibleLine(), 50);  // the caret was brought into view
+  QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(box.FirstVisibleLine(), 0);
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(3, box.fontMetrics().lineSpacing() * 3 + 2));
+  EXPECT_EQ(box.LineFromChar(box.SelStart()), 3);
+  EXPECT_EQ(box.SelStart(), box.LineIndex(3));
+}
+
+}  // namespace
+}  // namespace gleaner::testing
