@@ -84,9 +84,9 @@ bool ReadPrefix(const std::string& path, int64_t maxBytes, std::string& bytes) {
   return true;
 }
 
-std::vector<int32_t> FindBinaryMatchOffsets(std::string_view displayText, const std::string& pattern,
-                                            bool caseSensitive, int limit, int maxMatchLen) {
-  std::vector<int32_t> offsets;
+std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const std::string& pattern,
+                                           bool caseSensitive, int limit, int maxMatchLen) {
+  std::vector<BinaryMatch> offsets;
   if (displayText.empty() || limit <= 0) return offsets;
   RGrepBlock block;
   CompileRGrep(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase, block);
@@ -94,8 +94,10 @@ std::vector<int32_t> FindBinaryMatchOffsets(std::string_view displayText, const 
   while (static_cast<int>(offsets.size()) < limit && RGrep(displayText, start, block) == 1) {
     // The match's own place: searching the text again for its characters
     // could land on an earlier copy that is no match (a word boundary, "^").
-    if (block.matchEnd - block.matchStart <= maxMatchLen) {
-      offsets.push_back(static_cast<int32_t>(block.matchStart - displayText.data()));
+    const auto length = block.matchEnd - block.matchStart;
+    if (length <= maxMatchLen) {
+      offsets.push_back({static_cast<int32_t>(block.matchStart - displayText.data()),
+                         static_cast<int32_t>(length)});
     }
     start = block.matchEnd;
   }

@@ -40,8 +40,13 @@ void MakeBinaryDisplayText(std::string& bytes, std::string_view removalSet);
 // opened or a read fails (BYTES is then empty).
 bool ReadPrefix(const std::string& path, int64_t maxBytes, std::string& bytes);
 
-std::vector<int32_t> FindBinaryMatchOffsets(std::string_view displayText, const std::string& pattern,
-                                            bool caseSensitive, int limit, int maxMatchLen);
+struct BinaryMatch {
+  int32_t offset;
+  int32_t length;
+  bool operator==(const BinaryMatch&) const = default;
+};
+std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const std::string& pattern,
+                                           bool caseSensitive, int limit, int maxMatchLen);
 
 std::vector<int32_t> FindMatchingLines(const std::string& path, const std::string& pattern,
                                        bool caseSensitive, int limit, int64_t lineLimit);

@@ -170,6 +170,16 @@ class TfrmMain : public QMainWindow {
   QString PrintHeaderText() const;
   const ReportOutcome& LastReport() const { return lastReport_; }
 
+  // The file viewer and the Open and Edit commands (MainformOpen.cpp): the
+  // row's file path last viewed, opened or edited; the viewer opened on the
+  // selected row at START (-1 the top, else a text file's line number or a
+  // binary file's match-list row), modal; the warning before working on a
+  // zip member's extracted copy, true for Yes.
+  std::string CurrentFilePath;
+  void ShowViewer(int32_t start);
+  bool ConfirmZipCopy();
+  QSize ScreenSize() const { return environment_.screenSize(); }
+
  public slots:
   void cmdSearchClick();
   void cmdStopClick();
@@ -190,6 +200,7 @@ class TfrmMain : public QMainWindow {
   void lstFiles1Click();
   void lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift);
   void lstFiles1ColumnClick(int column);
+  void lstLines1DblClick();
 
  protected:
   bool event(QEvent* event) override;

@@ -12,10 +12,6 @@
 
 namespace gleaner {
 
-void TfrmMain::View1Click() {}
-void TfrmMain::Open1Click() {}
-void TfrmMain::Edit1Click() {}
-
 void TfrmMain::cboRegExpClick(int index) {
   if (index < 0) return;
   const std::string item = cboRegExp->itemText(index).toStdString();

@@ -61,6 +61,7 @@ void TfrmMain::ConnectHandlers() {
   connect(View1, &QAction::triggered, this, &TfrmMain::View1Click);
   connect(Open1, &QAction::triggered, this, &TfrmMain::Open1Click);
   connect(Edit1, &QAction::triggered, this, &TfrmMain::Edit1Click);
+  connect(lstLines1, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstLines1DblClick);
 
   connect(lstFiles1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     mnuFilesPopup->popup(lstFiles1->viewport()->mapToGlobal(position));

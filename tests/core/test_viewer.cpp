@@ -63,25 +63,25 @@ TEST(ViewerBinaryMatches, EachMatchAtItsOwnPlaceWithTheLimits) {
     std::string text, pattern;
     bool caseSensitive;
     int limit, maxMatchLen;
-    std::vector<int32_t> offsets;
+    std::vector<BinaryMatch> matches;
   };
   const Case cases[] = {
-      {"every match, in order", "cat dog cat\r\ncat", "cat", false, 5000, 300, {0, 8, 13}},
-      {"case folded", "Cat cAT", "cat", false, 5000, 300, {0, 4}},
-      {"case respected", "Cat cat", "cat", true, 5000, 300, {4}},
-      {"the limit keeps the first ones", "a1 a2 a3", "a[0-9]", false, 2, 300, {0, 3}},
+      {"every match, in order", "cat dog cat\r\ncat", "cat", false, 5000, 300, {{0, 3}, {8, 3}, {13, 3}}},
+      {"case folded", "Cat cAT", "cat", false, 5000, 300, {{0, 3}, {4, 3}}},
+      {"case respected", "Cat cat", "cat", true, 5000, 300, {{4, 3}}},
+      {"the limit keeps the first ones", "a1 a2 a3", "a[0-9]", false, 2, 300, {{0, 2}, {3, 2}}},
       {"a match longer than the limit is passed over", "ab aaaab ab", "a+b", false, 5000, 3,
-       {0, 9}},
+       {{0, 2}, {9, 2}}},
+      {"a match as long as the limit counts", "aaab", "a+b", false, 5000, 4, {{0, 4}}},
       {"a word-start match is coloured where it is, not at an earlier copy", "xab ab", "\\<ab",
-       false, 5000, 300, {4}},
-      {"a line-start match the same", "zab\nab", "^ab", false, 5000, 300, {4}},
+       false, 5000, 300, {{4, 2}}},
+      {"a line-start match the same", "zab\nab", "^ab", false, 5000, 300, {{4, 2}}},
       {"an invalid pattern finds nothing", "a[b", "[", false, 5000, 300, {}},
       {"an empty text finds nothing", "", "a", false, 5000, 300, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FindBinaryMatchOffsets(c.text, c.pattern, c.caseSensitive, c.limit, c.maxMatchLen),
-              c.offsets);
+    EXPECT_EQ(FindBinaryMatches(c.text, c.pattern, c.caseSensitive, c.limit, c.maxMatchLen), c.matches);
   }
 }
 

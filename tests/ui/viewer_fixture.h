@@ -1,0 +1,96 @@
+// The viewer opened from the real main window on files a test writes and
+// searches: the modal viewer is examined while it is open and then closed,
+// and the coloured lines and positions are read back from its text box.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "core/viewer_state.h"
+#include "platform/widgets/RichEdit.h"
+#include "test_search_fixture.h"
+#include "ui/Fileview.h"
+
+namespace gleaner::testing {
+
+inline const QColor kRed(255, 0, 0);
+
+class ViewerWindowTest : public SearchWindowTest {
+ protected:
+  // Runs OPEN (which should open the modal viewer), then INSPECT on the
+  // viewer while it is open, then closes it. Returns false when no viewer
+  // opened. The viewer is gone once this returns.
+  bool WhileOpen(const std::function<void()>& open, const std::function<void(TfrmViewer&)>& inspect) {
+    bool opened = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      TfrmViewer* viewer = frm->findChild<TfrmViewer*>();
+      if (viewer == nullptr) return;
+      opened = true;
+      inspect(*viewer);
+      viewer->close();
+    });
+    timer.start(0);
+    open();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frm->findChild<TfrmViewer*>(), nullptr) << "the viewer is freed when it closes";
+    return opened;
+  }
+
+  bool View(const std::function<void(TfrmViewer&)>& inspect) {
+    return WhileOpen([this] { frm->View1Click(); }, inspect);
+  }
+
+  // Selects the row whose File Name is NAME.
+  void SelectFile(const std::string& name) {
+    for (int row = 0; row < frm->lstFiles1->RowCount(); ++row) {
+      if (frm->lstFiles1->Text(row, 0) == QString::fromStdString(name)) {
+        frm->lstFiles1->SelectRow(row);
+        return;
+      }
+    }
+    ADD_FAILURE() << name << " is not listed";
+  }
+
+  // The lines of the box whose characters are all in the high colour.
+  static std::vector<int> ColouredLines(const TRichEdit& box, const QColor& color = kRed) {
+    std::vector<int> lines;
+    for (int line = 0; line < box.LineCount(); ++line) {
+      const int start = box.LineIndex(line);
+      const int length = box.LineLength(start);
+      if (length == 0) continue;
+      bool all = true;
+      for (int offset = start; offset < start + length && all; ++offset) all = box.ColorAt(offset) == color;
+      if (all) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The offsets of the box's characters in the high colour, as runs
+  // "offset:length".
+  static std::vector<std::string> ColouredRuns(const TRichEdit& box, const QColor& color = kRed) {
+    std::vector<std::string> runs;
+    const int length = static_cast<int>(box.Text().size());
+    for (int offset = 0; offset < length;) {
+      if (box.ColorAt(offset) != color) {
+        ++offset;
+        continue;
+      }
+      int end = offset;
+      while (end < length && box.ColorAt(end) == color) ++end;
+      runs.push_back(std::to_string(offset) + ":" + std::to_string(end - offset));
+      offset = end;
+    }
+    return runs;
+  }
+
+  static std::vector<int32_t> Recorded() {
+    const ViewerState& state = TheViewerState();
+    return {state.ViewMatchPos.begin(), state.ViewMatchPos.begin() + state.ViewMatchCount};
+  }
+};
+
+}  // namespace gleaner::testing
