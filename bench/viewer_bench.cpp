@@ -1,0 +1,191 @@
+// gleaner-viewer-bench: how long the file viewer takes to open on big files.
+//
+//   gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [DIR]
+//
+// Writes into DIR (default: a new folder in the temporary folder, removed at
+// the end) a text file of about --size MB (default 20) with --matches
+// matching lines (default 5000) and a binary file of the same size with as
+// many matches, searches them through the real main window (offscreen
+// unless QT_QPA_PLATFORM says otherwise), then opens the viewer on each:
+// from View (at the top) and from a double click on a match line in the
+// middle of the file. A time runs from the command to the viewer shown,
+// every match coloured, the first position set and the first screen
+// painted. Prints the median of --runs openings (default 5) for each case,
+// and the peak memory.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_arguments.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/RichEdit.h"
+#include "ui/Fileview.h"
+#include "ui/Mainform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  int sizeMb = 20;
+  int matches = 5000;
+  int runs = 5;
+  std::string directory;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    auto number = [&](int& into) {
+      if (i + 1 >= argc) return false;
+      into = std::atoi(argv[++i]);
+      return into > 0;
+    };
+    if (word == "--size") {
+      if (!number(options.sizeMb)) return false;
+    } else if (word == "--matches") {
+      if (!number(options.matches)) return false;
+    } else if (word == "--runs") {
+      if (!number(options.runs)) return false;
+    } else if (word.rfind("--", 0) == 0 || !options.directory.empty()) {
+      return false;
+    } else {
+      options.directory = word;
+    }
+  }
+  return true;
+}
+
+// Lines of about 80 characters; every (lines / matches)-th holds the word.
+void WriteTextFile(const std::string& path, int64_t size, int matches) {
+  const int64_t lines = size / 80;
+  const int64_t every = std::max<int64_t>(1, lines / matches);
+  std::ofstream out(path, std::ios::binary);
+  int written = 0;
+  for (int64_t line = 0; line < lines; ++line) {
+    char text[128];
+    const bool match = line % every == every / 2 && written < matches;
+    written += match ? 1 : 0;
+    std::snprintf(text, sizeof text, "%08lld %s ordinary words to fill the line of a log or a source file\n",
+                  static_cast<long long>(line), match ? "needle" : "thread");
+    out << text;
+  }
+}
+
+// Mixed bytes, about two thirds printable, with the word at even distances.
+void WriteBinaryFile(const std::string& path, int64_t size, int matches) {
+  std::mt19937 random(7);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  for (char& byte : bytes) {
+    const unsigned value = random();
+    byte = static_cast<char>(value % 3 != 0 ? 'a' + (value >> 8) % 26 : (value >> 8) & 0xFF);
+  }
+  const int64_t every = size / matches;
+  for (int k = 0; k < matches; ++k) bytes.replace(static_cast<size_t>(k * every + every / 2), 8, " needle ");
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Opens the viewer with OPEN and returns the milliseconds until it stands
+// ready: shown, coloured, positioned and painted once.
+double TimeOpening(gleaner::TfrmMain& frm, const std::function<void()>& open) {
+  QElapsedTimer clock;
+  double elapsed = -1;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* viewer = frm.findChild<gleaner::TfrmViewer*>();
+    if (viewer == nullptr) return;
+    viewer->edtFile->viewport()->repaint();
+    elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    viewer->close();
+  });
+  timer.start(0);
+  clock.start();
+  open();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return elapsed;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::cerr << "usage: gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [DIR]\n";
+    return 1;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication application(qtArgc, qtArgv);
+  gleaner::SetMessageBoxHandler([](const gleaner::MessageBoxRequest& request) {
+    std::cerr << "[" << request.caption.toStdString() << "] " << request.text.toStdString() << "\n";
+    return gleaner::BoxAnswer::Ok;
+  });
+
+  const bool ownFolder = options.directory.empty();
+  std::string folder = options.directory;
+  if (ownFolder) {
+    std::string pattern = (fs::temp_directory_path() / "gleaner-viewer-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    folder = pattern;
+  }
+  folder = fs::absolute(folder).lexically_normal().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const int64_t size = int64_t{options.sizeMb} << 20;
+  WriteTextFile(folder + "/big.txt", size, options.matches);
+  WriteBinaryFile(folder + "/big.bin", size, options.matches);
+
+  {
+    gleaner::TfrmMain frm;
+    frm.show();
+    frm.settings.MaxMatches = options.matches;
+    frm.Dir1->SetDirectory(folder);
+    frm.chkInclSub->setChecked(false);
+    frm.cboSearch->setEditText(QStringLiteral("needle"));
+    frm.txtFilespec->setText(QStringLiteral("big.*"));
+    frm.cmdSearchClick();
+    std::printf("%s\n", frm.StatusText().toStdString().c_str());
+
+    for (int row = 0; row < frm.lstFiles1->RowCount(); ++row) {
+      frm.lstFiles1->SelectRow(row);
+      const bool binary = frm.lstFiles1->Text(row, 3) == QLatin1String("B");
+      const QString name = frm.lstFiles1->Text(row, 0);
+      // The double click goes to the middle match line, as listed.
+      const int middle = frm.lstLines1->RowCount() / 2;
+      std::vector<double> view, doubleClick;
+      for (int run = 0; run < options.runs; ++run) {
+        view.push_back(TimeOpening(frm, [&] { frm.View1Click(); }));
+        frm.lstLines1->SelectRow(middle);
+        doubleClick.push_back(TimeOpening(frm, [&] { frm.lstLines1DblClick(); }));
+      }
+      std::printf("%-8s %s  %d matches recorded  View %.0f ms  double click (row %d) %.0f ms\n",
+                  name.toStdString().c_str(), binary ? "binary" : "text  ",
+                  gleaner::TheViewerState().ViewMatchCount, Median(view), middle, Median(doubleClick));
+    }
+    frm.close();
+  }
+  if (ownFolder) fs::remove_all(folder);
+  gleaner::bench::PrintPeakMemory();
+  return 0;
+}
