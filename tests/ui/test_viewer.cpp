@@ -71,10 +71,9 @@ TEST_F(ViewerWindowTest, ADoubleClickOnAMatchLinePutsThatLineAtTheTopWithTheCare
   Write("t.txt", NumberedLines(300, {3, 120, 250}));
   Search("needle");
   SelectFile("t.txt");
-  frm->lstLines1->Clear();  // the match lines as the match list shows them
-  frm->lstLines1->AddRow("3", {"line 3 has the needle"});
-  frm->lstLines1->AddRow("120", {"line 120 has the needle"});
-  frm->lstLines1->AddRow("250", {"line 250 has the needle"});
+  frm->FillMatchList(false);
+  ASSERT_EQ(frm->lstLines1->RowCount(), 3);
+  ASSERT_EQ(frm->lstLines1->Text(1, 0), "120");
   frm->lstLines1->SelectRow(1);
   ASSERT_TRUE(WhileOpen([&] { frm->lstLines1DblClick(); }, [&](TfrmViewer& viewer) {
     TRichEdit& box = *viewer.edtFile;
@@ -116,9 +115,8 @@ TEST_F(ViewerWindowTest, BinaryMatchesAreColouredThemselvesAndALongOneIsPassedOv
     viewer.cmdNext->click();
     EXPECT_EQ(box.SelStart(), 14);  // straight over the long match
   }));
-  frm->lstLines1->Clear();
-  frm->lstLines1->AddRow("", {"ac ab"});
-  frm->lstLines1->AddRow("", {"bbc abc"});
+  frm->FillMatchList(false);
+  ASSERT_EQ(frm->lstLines1->RowCount(), 2);
   frm->lstLines1->SelectRow(1);  // the second match-list row is the second match
   ASSERT_TRUE(WhileOpen([&] { frm->lstLines1DblClick(); },
                         [&](TfrmViewer& viewer) { EXPECT_EQ(viewer.edtFile->SelStart(), 14); }));
