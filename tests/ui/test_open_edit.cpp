@@ -103,7 +103,7 @@ TEST_F(OpenEditTest, AFileTypeWithoutAProgramGivesTheMessageOnceAndStartsNothing
   frm->Open1Click();
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Unable to open file - no associated application exists for this extension");
-  EXPECT_EQ(boxes.boxes[0].caption, QApplication::applicationDisplayName());
+  EXPECT_TRUE(boxes.boxes[0].caption.isEmpty());  // no caption of its own: the application's title
   EXPECT_EQ(boxes.boxes[0].buttons, BoxButtons::Ok);
   QTest::qWait(200);
   EXPECT_FALSE(programs.HasRun("xdg-open"));
