@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "tests/platform/store_fixture.h"
 #include "tests/platform/test_report_pdf.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/Print.h"
@@ -225,6 +226,9 @@ TEST_F(PrintTest, TheHeaderNamesTheFolderAndMasksShownWhenPrintingStarts) {
   Write("sub/b.txt", "abc\n");
   Search("abc", "*.txt");
   EXPECT_EQ(frm->PrintHeaderText().toStdString(), Header());
+  // The search text is the run's, not what the box holds now.
+  frm->cboSearch->setEditText("edited after the run");
+  EXPECT_EQ(frm->PrintHeaderText().toStdString(), Header());
   ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path() + "/sub"));
   frm->txtFilespec->setText("*.log, *.txt");
   EXPECT_EQ(frm->PrintHeaderText().toStdString(), Header("sub/*.log, *.txt"));
@@ -260,6 +264,55 @@ TEST_F(PrintTest, EveryFieldTakesThePrintFontAndBoldLabelsStayBold) {
   Print(0);
   EXPECT_TRUE(frm->LastReport().error.isEmpty());
   EXPECT_EQ(Body(2).size(), 1u);
+}
+
+TEST_F(PrintTest, ThePrintFontIsTheOneTheSettingsStoreHolds) {
+  ConfigFolder config;
+  config.WriteStore(
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n"
+      "\"PrintFontName\"=\"DejaVu Serif\"\n\"PrintFontSize\"=dword:0000000e\n");
+  frm->LoadSettings();
+  ASSERT_TRUE(boxes.boxes.empty()) << BoxTexts().at(0);
+  Write("a.txt", "abc\n");
+  Search("abc", "*.txt");
+  Print(2);
+  ASSERT_FALSE(frm->LastReport().placed.empty());
+  for (const PlacedField& placed : frm->LastReport().placed) {
+    EXPECT_EQ(placed.family, "DejaVu Serif") << placed.field.toStdString();
+    EXPECT_EQ(placed.pointSize, 14) << placed.field.toStdString();
+  }
+}
+
+// A binary file's lines have no number; both matches reports print them
+// as the match list shows them, from the visible list or the hidden one.
+TEST_F(PrintTest, ABinaryFilesLinesPrintWithoutNumbersAsTheMatchListShowsThem) {
+  Write("b.data", std::string("\x01\x02 head ", 8) + "abc tail\n" + std::string(40, 'x') + "abc");
+  Search("abc", "*.data");
+  ASSERT_EQ(frm->lstFiles1->RowCount(), 1);
+  ASSERT_EQ(frm->lstFiles1->Text(0, 3), "B");
+  frm->lstFiles1->SelectRow(0);
+  frm->FillMatchList(false);
+  std::vector<QString> shown;
+  for (int line = 0; line < frm->lstLines1->RowCount(); ++line) {
+    ASSERT_EQ(frm->lstLines1->Text(line, 0), "");
+    shown.push_back(frm->lstLines1->Text(line, 1));
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  for (int option : {1, 2}) {
+    SCOPED_TRACE(option);
+    Print(option);
+    EXPECT_EQ(Placed("lblFileNameM").at(0).text.toStdString(), tree.path() + "/b.data - 2 matches");
+    const std::vector<PlacedField> numbers = Placed("lblLineNo");
+    const std::vector<PlacedField> texts = Placed("lblTextLine");
+    ASSERT_EQ(texts.size(), shown.size());
+    for (std::size_t line = 0; line < shown.size(); ++line) {
+      EXPECT_EQ(numbers.at(line).text, "");
+      // Control characters print as blanks, so compare through the same rule.
+      QString expected = shown[line];
+      for (QChar& c : expected) c = c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+      EXPECT_EQ(texts[line].text, expected);
+    }
+  }
 }
 
 TEST_F(PrintTest, CancelTheCloseBoxAndAnEmptyListPrintNothing) {
