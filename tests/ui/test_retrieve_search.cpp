@@ -193,6 +193,8 @@ TEST_F(RetrieveSearchTest, TextsAndDirectoriesBeyondAsciiComeBackExactly) {
       {dirs.Make("日本語 フォルダ"), "検索\\s+語", "*.日本, *.txt"},
       {dirs.Make("Ā/ĀĀ"), "Ā", "Ā*"},
       {dirs.Make("emoji 🔍"), "🔍 or \"quoted\" \\ back", "*.md;*.txt"},
+      // A folder name need not be UTF-8: its bytes come back as they were.
+      {dirs.Make("caf\xe9 latin-1"), "caf\xc3\xa9", "*.txt"},
   };
   for (const Search& s : searches) Save(s);
   auto dialog = Open();
