@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
 
     for (int row = 0; row < frm.lstFiles1->RowCount(); ++row) {
       frm.lstFiles1->SelectRow(row);
+      frm.lstFiles1Click();  // fills the match list, as a click on the row does
       const bool binary = frm.lstFiles1->Text(row, 3) == QLatin1String("B");
       const QString name = frm.lstFiles1->Text(row, 0);
       // The double click goes to the middle match line, as listed.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/widgets/BitButton.h"
+#include "tests/platform/store_fixture.h"
 #include "viewer_fixture.h"
 
 namespace gleaner::testing {
@@ -37,6 +38,34 @@ TEST_F(ViewerWindowTest, ViewOpensAtTheTopWithNothingSelectedAndEveryMatchingLin
     EXPECT_EQ(viewer.edtFile->ColorAt(19), QColor(Qt::black));  // the line break keeps its colour
   }));
   EXPECT_EQ(frm->CurrentFilePath, path);
+}
+
+TEST_F(ViewerWindowTest, TheFontAndColoursAreThoseOfTheSettingsAsLoaded) {
+  ConfigFolder config;
+  // Colours are stored with red in the lowest byte: 0x800000 is dark blue.
+  config.WriteStore(
+      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n"
+      "\"ViewerFontName\"=\"DejaVu Sans Mono\"\n\"ViewerFontSize\"=dword:00000009\n"
+      "\"ViewerTextColor\"=dword:00800000\n\"ViewerHighColor\"=dword:0000c000\n");
+  frm->LoadSettings();
+  ASSERT_TRUE(boxes.boxes.empty());
+  Write("t.txt", "plain\nneedle\n");
+  Write("b.bin", std::string("\0x needle", 9));
+  Search("needle");
+  const QColor darkBlue(0, 0, 0x80), green(0, 0xc0, 0);
+  for (const char* name : {"t.txt", "b.bin"}) {
+    SCOPED_TRACE(name);
+    SelectFile(name);
+    ASSERT_TRUE(View([&](TfrmViewer& viewer) {
+      TRichEdit& box = *viewer.edtFile;
+      EXPECT_EQ(box.font().family(), "DejaVu Sans Mono");
+      EXPECT_EQ(box.font().pixelSize(), 12);  // 9 points at 96 dots per inch
+      EXPECT_EQ(box.FontColor(), darkBlue);
+      EXPECT_EQ(box.ColorAt(0), darkBlue);
+      EXPECT_EQ(box.ColorAt(box.Text().indexOf("needle")), green);
+      EXPECT_TRUE(ColouredRuns(box).empty());  // nothing left in the default red
+    }));
+  }
 }
 
 TEST_F(ViewerWindowTest, NextAndPreviousStartFromTheCaretAndStopAtTheEnds) {
@@ -237,6 +266,29 @@ TEST_F(ViewerWindowTest, ATooLargeFileShowsItsFirstPartAndStepsThroughTheMatches
   viewer->cmdNext->click();
   viewer->cmdNext->click();
   EXPECT_EQ(viewer->edtFile->SelStart(), viewer->edtFile->LineIndex(49));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.contains("too large")) << boxes.boxes[0].text.toStdString();
+  viewer->close();
+}
+
+TEST_F(ViewerWindowTest, ATooLargeBinaryFileShowsItsFirstPartWithTheMatchesInIt) {
+  // Matches at 100, 700 and 1500: the last lies past the part shown.
+  std::string bytes(2000, 'x');
+  bytes[0] = '\0';
+  for (size_t at : {100u, 700u, 1500u}) bytes.replace(at, 6, "needle");
+  Write("b.bin", bytes);
+  Search("needle");
+  SelectFile("b.bin");
+  frm->CurrentFilePath = tree.path() + "/b.bin";
+  QPointer<TfrmViewer> viewer = new TfrmViewer(frm.get());
+  viewer->MaxShownBytes = 800;
+  viewer->show();
+  EXPECT_EQ(viewer->edtFile->Text().size(), 799);  // the NUL goes
+  EXPECT_EQ(Recorded(), (std::vector<int32_t>{99, 699}));
+  viewer->cmdNext->click();
+  viewer->cmdNext->click();
+  viewer->cmdNext->click();
+  EXPECT_EQ(viewer->edtFile->SelStart(), 699);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.contains("too large")) << boxes.boxes[0].text.toStdString();
   viewer->close();
