@@ -1,6 +1,6 @@
 // gleaner-viewer-bench: how long the file viewer takes to open on big files.
 //
-//   gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [DIR]
+//   gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [--grab=PNG] [DIR]
 //
 // Writes into DIR (default: a new folder in the temporary folder, removed at
 // the end) a text file of about --size MB (default 20) with --matches
@@ -11,7 +11,9 @@
 // middle of the file. A time runs from the command to the viewer shown,
 // every match coloured, the first position set and the first screen
 // painted. Prints the median of --runs openings (default 5) for each case,
-// and the peak memory.
+// and the peak memory. --grab=PNG then opens the viewer from a double click
+// on a small log file with a match on most screens' lines and saves a
+// picture of it, to check the layout and the colours by eye.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +46,7 @@ struct Options {
   int sizeMb = 20;
   int matches = 5000;
   int runs = 5;
+  std::string grabPath;
   std::string directory;
 };
 
@@ -61,6 +64,8 @@ bool Parse(int argc, char** argv, Options& options) {
       if (!number(options.matches)) return false;
     } else if (word == "--runs") {
       if (!number(options.runs)) return false;
+    } else if (word.rfind("--grab=", 0) == 0 && word.size() > 7) {
+      options.grabPath = word.substr(7);
     } else if (word.rfind("--", 0) == 0 || !options.directory.empty()) {
       return false;
     } else {
@@ -120,6 +125,53 @@ double TimeOpening(gleaner::TfrmMain& frm, const std::function<void()>& open) {
   return elapsed;
 }
 
+// A log of some 400 lines in which about one line in five reports an error.
+void WriteSampleLog(const std::string& path) {
+  static const char* const kEvents[] = {
+      "connection accepted from 10.0.4.17",      "request GET /index.html 200 1532 bytes",
+      "cache hit for /static/app.css",           "error: read timed out after 30 s on fd 12",
+      "request POST /api/orders 201 88 bytes",   "worker 3 idle",
+      "error: disk quota exceeded on /var/spool", "session 8f3a closed by client",
+      "request GET /api/items?page=2 200 9127 bytes", "Error retrying upstream 10.0.9.2 (attempt 2 of 5)",
+  };
+  std::ofstream out(path, std::ios::binary);
+  for (int line = 0; line < 400; ++line) {
+    char text[160];
+    std::snprintf(text, sizeof text, "2024-03-%02d 12:%02d:%02d  [%5d]  %s\n", 1 + line / 100,
+                  (line / 60) % 60, line % 60, 4100 + line * 7 % 900, kEvents[(line * 7) % 10]);
+    out << text;
+  }
+}
+
+// Searches the sample log for "error", opens the viewer from a double click
+// on its third match line and saves the viewer's picture to PNG.
+bool GrabViewer(gleaner::TfrmMain& frm, const std::string& folder, const std::string& png) {
+  WriteSampleLog(folder + "/server.log");
+  frm.cboSearch->setEditText(QStringLiteral("error"));
+  frm.txtFilespec->setText(QStringLiteral("server.log"));
+  frm.cmdSearchClick();
+  if (frm.lstFiles1->RowCount() != 1) return false;
+  frm.lstFiles1->SelectRow(0);
+  frm.lstFiles1Click();
+  frm.lstLines1->SelectRow(2);
+  bool saved = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* viewer = frm.findChild<gleaner::TfrmViewer*>();
+    if (viewer == nullptr) return;
+    viewer->activateWindow();
+    viewer->edtFile->setFocus();
+    QCoreApplication::processEvents();
+    saved = viewer->grab().save(QString::fromStdString(png));
+    viewer->close();
+  });
+  timer.start(200);
+  frm.lstLines1DblClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return saved;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? -1 : values[values.size() / 2];
@@ -131,7 +183,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::cerr << "usage: gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [DIR]\n";
+    std::cerr << "usage: gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [--grab=PNG] [DIR]\n";
     return 1;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -183,6 +235,9 @@ int main(int argc, char** argv) {
       std::printf("%-8s %s  %d matches recorded  View %.0f ms  double click (row %d) %.0f ms\n",
                   name.toStdString().c_str(), binary ? "binary" : "text  ",
                   gleaner::TheViewerState().ViewMatchCount, Median(view), middle, Median(doubleClick));
+    }
+    if (!options.grabPath.empty() && !GrabViewer(frm, folder, options.grabPath)) {
+      std::cerr << "gleaner-viewer-bench: cannot write " << options.grabPath << "\n";
     }
     frm.close();
   }
