@@ -211,6 +211,13 @@ void TfrmMain::MakeSearchRun() {
   Zip1.OnMessage = [this](int errCode, const std::string& message) {
     Zip1Message(errCode, message);
   };
+  // A big member takes long to unpack: the window stays live meanwhile, and
+  // a close (the user's or a signal's) does not wait for the member, whose
+  // folder the close deletes anyway.
+  Zip1.OnProgress = [this] {
+    QCoreApplication::processEvents();
+    if (closeAfterRun_) Zip1.Cancel();
+  };
   SearchRunHooks hooks;
   hooks.processMessages = [] { QCoreApplication::processEvents(); };
   // A file searched on another thread may take long (a huge file, a slow
@@ -241,6 +248,8 @@ LiveOptions TfrmMain::ReadLiveOptions() const {
 
 bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& folder) {
   zipFailed_ = false;
+  // Closing: nothing further is unpacked only to be deleted with the window.
+  if (closeAfterRun_) return false;
   Zip1.ZipFilename = archive;
   Zip1.ExtrBaseDir = folder;
   Zip1.Password = ExtractPassword;
@@ -249,7 +258,7 @@ bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& fol
   Zip1.MaxExtractBytes =
       std::min(TZipMaster::kDefaultMaxExtractBytes, searchRun_->UnpackAllowance());
   Zip1.Extract();
-  return !zipFailed_;
+  return !zipFailed_ && !closeAfterRun_;
 }
 
 }  // namespace gleaner

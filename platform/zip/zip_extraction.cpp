@@ -200,6 +200,7 @@ ZipExtraction::Outcome ZipExtraction::CopyInto(const MemberInfo& member, MemberS
       return FailMember(zipcode::kWriteFailed, member, "cannot write: " + SystemText(error));
     }
     written += chunk;
+    if (master_.OnProgress) master_.OnProgress();
   }
   if (written != member.size) {
     return FailMember(damaged, member, "it holds less data than its header declares");

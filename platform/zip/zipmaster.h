@@ -28,9 +28,12 @@
 // The first error ends the extraction; members written before it stay in
 // ExtrBaseDir, for the caller to delete with the folder. Codes are listed in
 // zip_codes.h; every message names the archive and, if any, the member.
-// Cancel, from inside OnMessage or elsewhere on the same thread, ends the
-// extraction under way without a message; it has no effect before Extract
-// starts. Extract must not be called from inside OnMessage.
+// OnProgress is called while a member is written, after every chunk of at
+// most 64 KiB, so a caller can keep its window live through a big member.
+// Cancel, from inside OnMessage or OnProgress or elsewhere on the same
+// thread, ends the extraction under way without a message (the member being
+// written is removed); it has no effect before Extract starts. Extract must
+// not be called from inside OnMessage or OnProgress.
 //
 // Thread safety: one object per thread; distinct objects are independent.
 #pragma once
@@ -58,6 +61,8 @@ class TZipMaster {
   uint64_t MaxMembers = 100000;
   // Called with (ErrCode, Message); ErrCode 0 is informative.
   std::function<void(int errCode, const std::string& message)> OnMessage;
+  // Called after every chunk written; may call Cancel.
+  std::function<void()> OnProgress;
 
   // Unpacks ZipFilename into ExtrBaseDir. Returns the number of members
   // written; errors go through OnMessage and are counted in ErrorCount.

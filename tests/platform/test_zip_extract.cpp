@@ -1,7 +1,8 @@
 // The extractor's everyday promises: members land flat in the folder,
 // members whose flattened names collide are all kept under numbered names,
 // the overwrite option decides about files already there, encrypted archives open only
-// with their password, and Cancel ends a run from inside OnMessage.
+// with their password, and Cancel ends a run from inside OnMessage or, in
+// the middle of a big member, from inside OnProgress.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -178,6 +179,36 @@ TEST(ZipExtract, CancelFromInsideOnMessageEndsTheRun) {
 
   zip.OnMessage = nullptr;
   EXPECT_EQ(zip.Extract(), 2) << "a cancel ends one run, not the next";
+}
+
+TEST(ZipExtract, CancelFromInsideOnProgressStopsInTheMiddleOfAMemberAndLeavesNoPart) {
+  ZipTree tree;
+  const std::string big(1 << 20, 'x');  // sixteen chunks
+  WriteWithLibzip(tree.archive(), {{"a.txt", "a"}, {"big.txt", big}, {"c.txt", "c"}});
+
+  TZipMaster zip;
+  zip.ZipFilename = tree.archive().string();
+  zip.ExtrBaseDir = tree.out().string();
+  int progress = 0;
+  Names seenMidway;
+  zip.OnProgress = [&] {
+    if (++progress == 3) {  // a.txt's one chunk, then two of big.txt's
+      seenMidway = tree.OutEntries();
+      zip.Cancel();
+    }
+  };
+
+  EXPECT_EQ(zip.Extract(), 1);
+  EXPECT_EQ(progress, 3);
+  // The member under way was still a private part, not yet under its name.
+  ASSERT_EQ(seenMidway.size(), 2u);
+  EXPECT_NE(std::find(seenMidway.begin(), seenMidway.end(), "a.txt"), seenMidway.end());
+  EXPECT_EQ(std::find(seenMidway.begin(), seenMidway.end(), "big.txt"), seenMidway.end());
+  EXPECT_EQ(tree.OutEntries(), (Names{"a.txt"}));
+  EXPECT_EQ(zip.ErrorCount(), 0);
+
+  zip.OnProgress = nullptr;
+  EXPECT_EQ(zip.Extract(), 3) << "a cancel ends one run, not the next";
 }
 
 }  // namespace

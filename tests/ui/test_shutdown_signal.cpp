@@ -1,5 +1,6 @@
 // A signal to end the program closes it as the window's close does: a run
-// in progress stops, open boxes and dialogs are answered, and the private
+// in progress stops (a member being unpacked is cut short and no further
+// archive is unpacked), open boxes and dialogs are answered, and the private
 // folder with every extraction folder in it is deleted.
 #include <QMessageBox>
 #include <QPointer>
@@ -44,6 +45,38 @@ TEST_F(ShutdownTest, ATerminationDuringARunStopsItAndTakesTheFoldersAlong) {
   EXPECT_NE(Summary().find(" - search canceled"), std::string::npos) << Summary();
   EXPECT_LT(frm->lstFiles1->RowCount(), 401);
   EXPECT_FALSE(fs::exists(extracted));
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, ATerminationDuringAnExtractionCutsItShortAndLeavesNothing) {
+  ASSERT_TRUE(watcher.Installed());
+  Write("big/big.txt", std::string(8 << 20, 'x') + "\nneedle\n");
+  Zip("big", "../a.zip big.txt");
+  // Unpacked after a.zip, it would raise an error box.
+  Write("b.zip", "PK\x03\x04 not really an archive");
+  frm->chkSearchZip->setChecked(true);
+  const std::string privateFolder = frm->Globals().TempPath;
+  const fs::path folder = fs::path(privateFolder) / "a.zip";
+  // Signalled once the member is being written: its folder then holds a
+  // part that is not yet the member.
+  bool signalled = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    std::error_code error;
+    if (signalled || !fs::is_directory(folder, error)) return;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().filename() == "big.txt") return;
+      signalled = true;
+    }
+    if (signalled) raise(SIGTERM);
+  });
+  watch.start(0);
+  Search("needle", "*.*", "");
+  watch.stop();
+  EXPECT_TRUE(signalled) << "the window was not live while the member was unpacked";
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_TRUE(BoxTexts().empty()) << "an archive was unpacked after the signal";
+  EXPECT_EQ(frm->lstFiles1->RowCount(), 0);
   EXPECT_FALSE(fs::exists(privateFolder));
 }
 
