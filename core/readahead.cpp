@@ -140,6 +140,7 @@ struct ReadAhead::State {
   uint64_t endedWalk = 0;    // a walk the run ended after one directory
   uint64_t walkerWalk = 0;   // the walk the walker adds entries of, 0 for none
   bool walkerWaiting = false;  // the walker waits for room
+  size_t walkerBatch = 0;      // for a batch of this many entries
   ReadAhead::Counts counts;
 
   // The run's side, touched by the run alone.
@@ -182,6 +183,7 @@ struct ReadAhead::State {
       entries.push_back(std::move(entry));
     }
     batch.clear();
+    counts.mostAhead = std::max<int64_t>(counts.mostAhead, static_cast<int64_t>(entries.size()));
     if (files && idleWorkers > 0) workersWake.notify_all();
   }
 
@@ -190,13 +192,24 @@ struct ReadAhead::State {
 
   // Pops what the run consumed; the window is then empty.
   void Settle() {
-    const bool wasFull = entries.size() > filesAhead / 2;
     for (; consumed > 0; --consumed) {
       entries.pop_front();
       ++frontSeq;
     }
     window.clear();
-    if (wasFull && entries.size() <= filesAhead / 2) walkerWake.notify_one();
+    WakeWalkerIfRoom();
+  }
+
+  // Whether a batch of COUNT entries may be appended now.
+  bool Fits(size_t count) const { return entries.empty() || entries.size() + count <= filesAhead; }
+
+  // Wakes a walker waiting for room once its batch fits. Until the walker
+  // runs again, the run must not take its waiting for a walk that has
+  // nothing more to add.
+  void WakeWalkerIfRoom() {
+    if (!walkerWaiting || !Fits(walkerBatch)) return;
+    walkerWaiting = false;
+    walkerWake.notify_one();
   }
 
   // Settles, then copies the next entries' pointers into the window.
@@ -225,7 +238,7 @@ struct ReadAhead::State {
       entries.pop_front();
       ++frontSeq;
     }
-    walkerWake.notify_one();
+    WakeWalkerIfRoom();
   }
 
   // Files already searched with other options are searched again.
@@ -380,11 +393,15 @@ struct ReadAhead::State {
     const uint64_t id = planned.id;
     std::vector<EntryPtr> batch;
     bool givenUp = false;
+    // Batches of at most half the bound (a directory entry may come on
+    // top), so that the walker goes on once the run has used up half.
+    const size_t batchLimit = std::min(kWalkerBatch, filesAhead / 2);
     const auto handOver = [&] {
       std::unique_lock<std::mutex> lock(mutex);
-      if (entries.size() >= filesAhead) {
+      if (!Fits(batch.size())) {
         walkerWaiting = true;
-        walkerWake.wait(lock, [&] { return WalkGivenUp(id) || entries.size() <= filesAhead / 2; });
+        walkerBatch = batch.size();
+        walkerWake.wait(lock, [&] { return WalkGivenUp(id) || Fits(batch.size()); });
         walkerWaiting = false;
       }
       GiveUpIfUnwanted(id, givenUp);
@@ -418,7 +435,7 @@ struct ReadAhead::State {
       // Workers open files by path; one too long for that is the run's,
       // which opens it through the walk's directory descriptor.
       if (sender.FileFound().size() >= PATH_MAX) batch.back()->state = JobState::LeftToRun;
-      if (batch.size() >= kWalkerBatch) handOver();
+      if (batch.size() >= batchLimit) handOver();
     };
     scanner.Scan();
     if (!givenUp) {

@@ -21,7 +21,8 @@
 //   - Workers open files by path; a file whose path is too long for that
 //     is left to the run, which opens it through the walk's descriptors.
 //   - Bounded: at most filesAhead entries (directories and files) are held
-//     beyond the run's position; the walker waits while that many are held.
+//     beyond the run's position (a directory of more files than that is
+//     handed over in parts); the walker waits while the queue is full.
 //     Results are rows, never file contents.
 //   - A slow file or directory never freezes the run: while it waits for
 //     one, the run's whileWaiting callback is called every few milliseconds
@@ -99,6 +100,7 @@ class ReadAhead {
     int64_t taken = 0;      // results handed to the run
     int64_t leftToRun = 0;  // files the run handled itself
     int64_t searchedAgain = 0;  // results computed again after an option changed
+    int64_t mostAhead = 0;  // the most entries held at once
   };
   Counts Statistics() const;
 

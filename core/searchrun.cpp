@@ -74,7 +74,8 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   std::unique_ptr<ReadAhead> readAhead;
   if (threads > 1) {
     RefreshFileOptions(live);
-    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories);
+    const size_t filesAhead = input.filesAhead > 0 ? input.filesAhead : ReadAhead::kDefaultFilesAhead;
+    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories, filesAhead);
   }
   const ReadAheadScope readAheadScope(readAhead_, std::move(readAhead));
 
@@ -98,7 +99,11 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   result.TotalMatches = totalMatches_;
   result.StopRequested = stopRequested_;
   result.elapsedSeconds = elapsed.count();
-  if (readAhead_) result.resultsTakenAhead = readAhead_->Statistics().taken;
+  if (readAhead_) {
+    const ReadAhead::Counts counts = readAhead_->Statistics();
+    result.resultsTakenAhead = counts.taken;
+    result.mostHeldAhead = counts.mostAhead;
+  }
   result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
                                result.elapsedSeconds, input.decimalSeparator);
   SetStatus(result.summary);

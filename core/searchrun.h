@@ -47,6 +47,7 @@
 // result with started == false and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -112,6 +113,7 @@ struct SearchRunInput {
   DateTimeLocale locale;              // separators of the rows' dates
   char decimalSeparator = '.';        // of the elapsed time
   int threads = 1;                    // searching threads: 1 this thread alone, 0 every core
+  size_t filesAhead = 0;              // the read-ahead's bound in entries; 0 its default
 };
 
 struct SearchRunResult {
@@ -123,6 +125,7 @@ struct SearchRunResult {
   double elapsedSeconds = 0;
   std::string summary;  // also handed to setStatus at the end
   int64_t resultsTakenAhead = 0;  // files whose result a read-ahead thread found
+  int64_t mostHeldAhead = 0;      // the most directories and files it held at once
 };
 
 class SearchRun {

@@ -7,6 +7,9 @@
 // file, walk and options the run names.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -103,6 +106,37 @@ struct Observed {
   bool stopped = false;
   std::string summary;
   int64_t takenAhead = 0;
+  int64_t mostAhead = 0;
+};
+
+// How a parallel run is set up: its threads and the read-ahead's bound (0
+// its default). The small bounds make the walker wait for room and hand a
+// directory over in parts, which a default bound never does on these trees.
+struct Parallel {
+  int threads;
+  size_t filesAhead;
+};
+
+const Parallel kParallel[] = {{2, 0}, {8, 0}, {4, 6}, {3, 2}};
+
+// The calling thread, and the threads it starts, without the overrides that
+// let root read any file: folders and files without permissions are then
+// unreadable as they are to everyone else. Given back when the scope ends.
+class WithoutFileOverrides {
+ public:
+  WithoutFileOverrides() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) throw std::runtime_error("capget failed");
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (syscall(SYS_capset, &header_, lowered) != 0) throw std::runtime_error("capset failed");
+  }
+  ~WithoutFileOverrides() { syscall(SYS_capset, &header_, saved_); }
+  WithoutFileOverrides(const WithoutFileOverrides&) = delete;
+  WithoutFileOverrides& operator=(const WithoutFileOverrides&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
 };
 
 void ExpectSame(const Observed& single, const Observed& parallel, const std::string& what) {
@@ -125,13 +159,31 @@ class ParallelRunTest : public ::testing::Test {
     RemovePrivateTempPath(globals_);
   }
 
-  SearchRunInput Input(const std::string& spec, const std::string& pattern, int threads) const {
+  SearchRunInput Input(const std::string& spec, const std::string& pattern, int threads,
+                       size_t filesAhead = 0) const {
     SearchRunInput input;
     input.searchPattern = pattern;
     input.fileSpec = spec;
     input.startDirectory = tree_.Root();
     input.threads = threads;
+    input.filesAhead = filesAhead;
     return input;
+  }
+  SearchRunInput Input(const std::string& spec, const std::string& pattern, const Parallel& parallel) const {
+    return Input(spec, pattern, parallel.threads, parallel.filesAhead);
+  }
+
+  // A parallel run of INPUT compared with the single-threaded OBSERVED,
+  // the bound kept.
+  void ExpectSameInParallel(const Observed& single, const SearchRunInput& input, const LiveOptions& start,
+                            const std::string& what, int64_t* takenAhead = nullptr) {
+    const Observed parallel = Run(input, start);
+    const std::string described = what + " threads " + std::to_string(input.threads) + " bound " +
+                                  std::to_string(input.filesAhead);
+    ExpectSame(single, parallel, described);
+    const size_t bound = input.filesAhead > 0 ? input.filesAhead : ReadAhead::kDefaultFilesAhead;
+    EXPECT_LE(parallel.mostAhead, static_cast<int64_t>(bound)) << described;
+    if (takenAhead) *takenAhead += parallel.takenAhead;
   }
 
   // Runs INPUT from a fresh start: the boxes as START, the message points
@@ -163,6 +215,7 @@ class ParallelRunTest : public ::testing::Test {
     observed.stopped = result.StopRequested;
     observed.summary = result.summary.substr(0, result.summary.find(" - elapsed"));
     observed.takenAhead = result.resultsTakenAhead;
+    observed.mostAhead = result.mostHeldAhead;
     return observed;
   }
 
@@ -224,10 +277,8 @@ TEST_F(ParallelRunTest, EveryOptionAndPatternGivesTheSingleThreadedRunExactly) {
                                std::to_string(option.includeSubdirectories) + " zip " +
                                std::to_string(option.searchZip) + " pattern " + built;
       const Observed single = Run(Input(option.spec, built, 1), live);
-      for (int threads : {2, 8}) {
-        const Observed parallel = Run(Input(option.spec, built, threads), live);
-        ExpectSame(single, parallel, what + " threads " + std::to_string(threads));
-        takenAhead += parallel.takenAhead;
+      for (const Parallel& parallel : kParallel) {
+        ExpectSameInParallel(single, Input(option.spec, built, parallel), live, what, &takenAhead);
       }
     }
   }
@@ -253,8 +304,11 @@ TEST_F(ParallelRunTest, AListedRunGivesTheSingleThreadedRunExactly) {
     input.listedRows = listed;
     const Observed single = Run(input, live);
     EXPECT_FALSE(single.rows.empty());
-    input.threads = 6;
-    ExpectSame(single, Run(input, live), "listed, subdirectories " + std::to_string(subdirectories));
+    for (const Parallel& parallel : kParallel) {
+      input.threads = parallel.threads;
+      input.filesAhead = parallel.filesAhead;
+      ExpectSameInParallel(single, input, live, "listed, subdirectories " + std::to_string(subdirectories));
+    }
   }
 }
 
@@ -290,9 +344,8 @@ TEST_F(ParallelRunTest, ABoxChangedDuringTheRunTakesEffectWhereTheSingleThreaded
       change.change(live_);
     };
     const Observed single = Run(Input("*.*,*.TXT", pattern, 1), start);
-    for (int threads : {3, 8}) {
-      ExpectSame(single, Run(Input("*.*,*.TXT", pattern, threads), start),
-                 std::string(change.what) + " threads " + std::to_string(threads));
+    for (const Parallel& parallel : kParallel) {
+      ExpectSameInParallel(single, Input("*.*,*.TXT", pattern, parallel), start, change.what);
     }
   }
 }
@@ -318,12 +371,111 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
     };
     const Observed single = Run(Input("*.*,*.C", pattern, 1), start);
     EXPECT_TRUE(single.stopped);
-    for (int threads : {2, 8}) {
-      const Observed parallel = Run(Input("*.*,*.C", pattern, threads), start);
-      ExpectSame(single, parallel, "stop at " + std::to_string(pressAt));
+    for (const Parallel& parallel : kParallel) {
+      ExpectSameInParallel(single, Input("*.*,*.C", pattern, parallel), start, "stop at " + std::to_string(pressAt));
       EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
       EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
     }
+  }
+}
+
+// The tree changes under the run (at a message point, as a window handler
+// or another program might): the walker listed it before, the run lists it
+// as it is when it gets there.
+struct TreeChangeCase {
+  const char* what;
+  int atPoint;
+  void (*change)(const TempFolder& tree, const TempFolder& stash);
+  void (*undo)(const TempFolder& tree, const TempFolder& stash);
+  const char* rowText;  // in a row of the run after the change, or in none
+  bool shown;
+};
+
+// Written with the same time on every run, so that its rows compare.
+void Add(const TempFolder& tree, const std::string& relative, const std::string& content) {
+  const std::string path = tree.Write(relative, content);
+  fs::last_write_time(path, fs::file_time_type(std::chrono::hours(24 * 365 * 40)));
+}
+
+// Moved rather than deleted, so that what comes back keeps its times.
+void Move(const std::string& from, const std::string& to) {
+  fs::create_directories(fs::path(to).parent_path());
+  fs::rename(from, to);
+}
+
+const TreeChangeCase kTreeChanges[] = {
+    {"a file added ahead", 15,
+     [](const TempFolder& tree, const TempFolder&) { Add(tree, "zeta/Eta/added.txt", "abc abc\nabc\n"); },
+     [](const TempFolder& tree, const TempFolder&) { fs::remove(tree.Path("zeta/Eta/added.txt")); },
+     "added.txt|", true},
+    {"a folder added ahead", 15,
+     [](const TempFolder& tree, const TempFolder&) { Add(tree, "zeta/aaa/new.c", "xabcx\n"); },
+     [](const TempFolder& tree, const TempFolder&) { fs::remove_all(tree.Path("zeta/aaa")); },
+     "new.c|", true},
+    {"a folder taken away ahead", 15,
+     [](const TempFolder& tree, const TempFolder& stash) { Move(tree.Path("zeta/Eta"), stash.Path("Eta")); },
+     [](const TempFolder& tree, const TempFolder& stash) { Move(stash.Path("Eta"), tree.Path("zeta/Eta")); },
+     "/zeta/Eta/|", false},
+    {"files taken away ahead", 15,
+     [](const TempFolder& tree, const TempFolder& stash) {
+       std::vector<fs::path> files;
+       for (const auto& entry : fs::directory_iterator(tree.Path("epsilon2"))) {
+         if (entry.is_regular_file()) files.push_back(entry.path());
+       }
+       for (const fs::path& file : files) Move(file, stash.Path(file.filename().string()));
+     },
+     [](const TempFolder& tree, const TempFolder& stash) {
+       std::vector<fs::path> files;
+       for (const auto& entry : fs::directory_iterator(stash.Root())) files.push_back(entry.path());
+       for (const fs::path& file : files) Move(file, tree.Path("epsilon2/" + file.filename().string()));
+     },
+     "/epsilon2/|", false},
+};
+
+TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesWhatTheRunFindsThere) {
+  MakeTree(tree_, 400);
+  const TempFolder stash;
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  for (const TreeChangeCase& change : kTreeChanges) {
+    onMessage_ = [&](int point, SearchRun*) {
+      if (point != change.atPoint) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the walker gets ahead
+      change.change(tree_, stash);
+    };
+    const Observed single = Run(Input("*.*", pattern, 1), LiveOptions{});
+    change.undo(tree_, stash);
+    const bool shown = std::any_of(single.rows.begin(), single.rows.end(), [&](const std::string& row) {
+      return row.find(change.rowText) != std::string::npos;
+    });
+    EXPECT_EQ(shown, change.shown) << change.what;
+    for (const Parallel& parallel : kParallel) {
+      ExpectSameInParallel(single, Input("*.*", pattern, parallel), LiveOptions{}, change.what);
+      change.undo(tree_, stash);
+    }
+  }
+}
+
+TEST_F(ParallelRunTest, UnreadableFoldersAndFilesFifosAndBrokenLinksAreLeftOutAlike) {
+  MakeTree(tree_, 120);
+  tree_.Write("listonly/inside.txt", "abc\n");
+  tree_.Chmod("listonly", 0444);  // names can be listed, files not opened
+  tree_.Write("enteronly/inside.txt", "abc\n");
+  tree_.Chmod("enteronly", 0111);  // files can be opened, names not listed
+  tree_.Write("beta/locked.txt", "abc\n");
+  tree_.Chmod("beta/locked.txt", 0);
+  tree_.Fifo("Alpha/pipe.c");
+  tree_.Link("missing.txt", "Alpha/dangling.txt");
+  tree_.Link("../listonly/inside.txt", "beta/link-into-listonly.txt");
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  const WithoutFileOverrides ordinaryUser;
+  const Observed single = Run(Input("*.*", pattern, 1), LiveOptions{});
+  for (const std::string& row : single.rows) {
+    EXPECT_EQ(row.find("inside.txt"), std::string::npos) << row;
+    EXPECT_EQ(row.find("locked"), std::string::npos) << row;
+  }
+  EXPECT_FALSE(single.rows.empty());
+  for (const Parallel& parallel : kParallel) {
+    ExpectSameInParallel(single, Input("*.*", pattern, parallel), LiveOptions{}, "unreadable places");
   }
 }
 
