@@ -158,7 +158,10 @@ void TfrmViewer::FormShow() {
     FormResize(kDesignOuterSize - frame);
   }
 
+  // Boxes wait for the normal cursor: a busy cursor over a question that
+  // waits for the user would say the program is still working.
   bool cut = false;
+  QString loadError;
   {
     BusyCursor busy;
     const Settings& settings = owner_->settings;
@@ -173,10 +176,11 @@ void TfrmViewer::FormShow() {
     state.ViewMatchCount = 0;
     const bool caseSensitive = owner_->chkCase->isChecked();
     cut = state.ViewBinary ? LoadBinaryFile(owner_->CurrentFilePath, SizeOfRow(row.Size), caseSensitive)
-                           : LoadTextFile(owner_->CurrentFilePath, caseSensitive);
+                           : LoadTextFile(owner_->CurrentFilePath, caseSensitive, loadError);
     SetFirstPosition();
   }
   edtFile->setFocus();
+  if (!loadError.isEmpty()) ShowMessageBox(this, loadError, QString(), BoxIcon::Exclamation);
   if (cut) {
     ShowMessageBox(this,
                    QStringLiteral("The file is too large to be shown whole: only its first %1 MB "
@@ -186,11 +190,11 @@ void TfrmViewer::FormShow() {
   }
 }
 
-bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive) {
+bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QString& error) {
   edtFile->SetWordWrap(false);
   const TRichEdit::LoadResult loaded = edtFile->LoadFromFile(path, MaxShownBytes);
   if (!loaded.loaded) {
-    ShowMessageBox(this, loaded.error, QString(), BoxIcon::Exclamation);
+    error = loaded.error;
     return false;
   }
   // Lines past the part shown are not recorded: the part ends after a line

@@ -69,8 +69,9 @@ class TfrmViewer : public QDialog {
   void FormShow();
   void FormResize(QSize client);
   void FormClose();
-  // Both return true when only the file's first part could be shown.
-  bool LoadTextFile(const std::string& path, bool caseSensitive);
+  // Both return true when only the file's first part could be shown. A
+  // text file that cannot be loaded puts the reason into ERROR.
+  bool LoadTextFile(const std::string& path, bool caseSensitive, QString& error);
   bool LoadBinaryFile(const std::string& path, int64_t size, bool caseSensitive);
   void SetFirstPosition();
 

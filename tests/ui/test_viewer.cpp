@@ -246,6 +246,7 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadOpensAnEmptyViewer) {
   EXPECT_TRUE(boxes.boxes[0].text.startsWith("Cannot open file \"" + QString::fromStdString(text) + "\"."))
       << boxes.boxes[0].text.toStdString();
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(busyAtBox, (std::vector<bool>{false}));  // the box comes with the normal cursor
   SelectFile("b.bin");
   ASSERT_TRUE(View([&](TfrmViewer& viewer) { EXPECT_EQ(viewer.edtFile->Text(), ""); }));
   EXPECT_EQ(boxes.boxes.size(), 1u);  // a binary file says nothing
@@ -268,6 +269,7 @@ TEST_F(ViewerWindowTest, ATooLargeFileShowsItsFirstPartAndStepsThroughTheMatches
   EXPECT_EQ(viewer->edtFile->SelStart(), viewer->edtFile->LineIndex(49));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.contains("too large")) << boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(busyAtBox, (std::vector<bool>{false}));
   viewer->close();
 }
 

@@ -19,6 +19,19 @@ inline const QColor kRed(255, 0, 0);
 
 class ViewerWindowTest : public SearchWindowTest {
  protected:
+  // Boxes are recorded as before, and whether the busy cursor was on when
+  // each came.
+  ViewerWindowTest() {
+    previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
+      busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
+      boxes.boxes.push_back(request);
+      return BoxAnswer::Ok;
+    });
+  }
+  ~ViewerWindowTest() override { SetMessageBoxHandler(std::move(previous_)); }
+
+  std::vector<bool> busyAtBox;
+
   // Runs OPEN (which should open the modal viewer), then INSPECT on the
   // viewer while it is open, then closes it. Returns false when no viewer
   // opened. The viewer is gone once this returns.
@@ -91,6 +104,9 @@ class ViewerWindowTest : public SearchWindowTest {
     const ViewerState& state = TheViewerState();
     return {state.ViewMatchPos.begin(), state.ViewMatchPos.begin() + state.ViewMatchCount};
   }
+
+ private:
+  MessageBoxHandler previous_;
 };
 
 }  // namespace gleaner::testing
