@@ -4,8 +4,8 @@
 //
 // Writes into DIR (default: a new folder in the temporary folder, removed at
 // the end) a text file of about --size MB (default 20) with --matches
-// matching lines (default 5000) and a binary file of the same size with as
-// many matches, searches them through the real main window (offscreen
+// matching lines (default 5000), a binary file of the same size with as
+// many matches and a text file of that size on one line, searches them through the real main window (offscreen
 // unless QT_QPA_PLATFORM says otherwise), then opens the viewer on each:
 // from View (at the top) and from a double click on a match line in the
 // middle of the file. A time runs from the command to the viewer shown,
@@ -89,6 +89,20 @@ void WriteTextFile(const std::string& path, int64_t size, int matches) {
                   static_cast<long long>(line), match ? "needle" : "thread");
     out << text;
   }
+}
+
+// One line of statements without a break, as a minified script is, the
+// word at even distances.
+void WriteOneLineFile(const std::string& path, int64_t size, int matches) {
+  std::string line;
+  line.reserve(static_cast<size_t>(size) + 1);
+  const int64_t every = std::max<int64_t>(1, size / 40 / matches);
+  for (int64_t k = 0; static_cast<int64_t>(line.size()) < size; ++k) {
+    line += k % every == every / 2 ? "var needle=f(x,1);" : "var a=b(c,d)+e[g];";
+    line += "\t;  ";
+  }
+  line += '\n';
+  std::ofstream(path, std::ios::binary) << line;
 }
 
 // Mixed bytes, about two thirds printable, with the word at even distances.
@@ -207,6 +221,7 @@ int main(int argc, char** argv) {
   const int64_t size = int64_t{options.sizeMb} << 20;
   WriteTextFile(folder + "/big.txt", size, options.matches);
   WriteBinaryFile(folder + "/big.bin", size, options.matches);
+  WriteOneLineFile(folder + "/big.min.js", size, options.matches);
 
   {
     gleaner::TfrmMain frm;
@@ -232,7 +247,7 @@ int main(int argc, char** argv) {
         frm.lstLines1->SelectRow(middle);
         doubleClick.push_back(TimeOpening(frm, [&] { frm.lstLines1DblClick(); }));
       }
-      std::printf("%-8s %s  %d matches recorded  View %.0f ms  double click (row %d) %.0f ms\n",
+      std::printf("%-10s %s  %d matches recorded  View %.0f ms  double click (row %d) %.0f ms\n",
                   name.toStdString().c_str(), binary ? "binary" : "text  ",
                   gleaner::TheViewerState().ViewMatchCount, Median(view), middle, Median(doubleClick));
     }

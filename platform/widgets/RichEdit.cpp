@@ -24,6 +24,7 @@ constexpr int kMargin = 2;     // pixels between the frame and the text
 constexpr int kTabColumns = 8;
 constexpr char16_t kCarriageReturnMark = 0x240D;  // a lone CR, shown
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr int kLongRow = 2048;  // characters: longer rows are laid out in pieces
 
 int PointsToPixels(int points) { return (std::max(points, 1) * 96 + 36) / 72; }
 
@@ -330,6 +331,38 @@ int TRichEdit::LineCount() const {
 
 int TRichEdit::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 
+TRichEdit::Piece TRichEdit::PieceOf(const Row& row, int firstColumn, int lastColumn) const {
+  if (wordWrap_ || row.end - row.start <= kLongRow) return {row, 0};
+  // Narrow characters of a proportional face need more of them to fill the
+  // columns asked for: a margin of four times as many.
+  const int span = std::max(0, lastColumn - firstColumn);
+  const int first = firstColumn - 2 * span - kTabColumns;
+  const int last = lastColumn + 2 * span + kTabColumns;
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text_.constData());
+  int column = 0;
+  Piece piece{{row.line, row.start, row.end}, 0};
+  int i = row.start;
+  for (; i < row.end && column < last; ++i) {
+    if (column % kTabColumns == 0 && column <= first) {
+      piece.part.start = i;
+      piece.x = column;
+    }
+    column += chars[i] == u'\t' ? kTabColumns - column % kTabColumns : 1;
+  }
+  piece.part.end = i;
+  piece.x *= CharWidth();
+  return piece;
+}
+
+int TRichEdit::ColumnOf(const Row& row, int offset) const {
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text_.constData());
+  int column = 0;
+  for (int i = row.start; i < std::min(offset, row.end); ++i) {
+    column += chars[i] == u'\t' ? kTabColumns - column % kTabColumns : 1;
+  }
+  return column;
+}
+
 std::unique_ptr<QTextLayout> TRichEdit::LayoutOf(const Row& row) const {
   QString shown = text_.mid(row.start, row.end - row.start);
   for (QChar& c : shown) {
@@ -377,8 +410,11 @@ void TRichEdit::paintEvent(QPaintEvent*) {
   const int left = kMargin - horizontalScrollBar()->value();
   const int selStart = SelStart();
   const int selEnd = selStart + SelLength();
+  const int firstColumn = horizontalScrollBar()->value() / CharWidth();
+  const int lastColumn = firstColumn + viewport()->width() / CharWidth() + 1;
   for (int k = 0; k < rows; ++k) {
-    const Row row = RowAt(top + k);
+    const Piece piece = PieceOf(RowAt(top + k), firstColumn, lastColumn);
+    const Row& row = piece.part;
     const auto layout = LayoutOf(row);
     QList<QTextLayout::FormatRange> selection;
     const int from = std::max(selStart, row.start);
@@ -391,7 +427,7 @@ void TRichEdit::paintEvent(QPaintEvent*) {
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selection.push_back(range);
     }
-    const QPointF at(left, k * height);
+    const QPointF at(left + piece.x, k * height);
     layout->draw(&painter, at, selection);
     const bool caretHere = caret_ >= row.start && caret_ <= row.end && RowOf(caret_) == top + k;
     if (caretHere && hasFocus()) layout->drawCursor(&painter, at, caret_ - row.start);
@@ -405,17 +441,21 @@ void TRichEdit::resizeEvent(QResizeEvent* event) {
 }
 
 int TRichEdit::OffsetInRowAtX(int rowNumber, int x) const {
-  const Row row = RowAt(rowNumber);
-  const auto layout = LayoutOf(row);
-  if (layout->lineCount() == 0) return row.start;
-  return row.start + layout->lineAt(0).xToCursor(x);
+  const int column = std::max(0, x) / CharWidth();
+  const Piece piece = PieceOf(RowAt(rowNumber), column, column + 1);
+  const auto layout = LayoutOf(piece.part);
+  if (layout->lineCount() == 0) return piece.part.start;
+  return piece.part.start + layout->lineAt(0).xToCursor(x - piece.x);
 }
 
 int TRichEdit::CaretX(int offset) const {
   const Row row = RowAt(RowOf(offset));
-  const auto layout = LayoutOf(row);
-  if (layout->lineCount() == 0) return 0;
-  return static_cast<int>(layout->lineAt(0).cursorToX(offset - row.start));
+  const bool whole = wordWrap_ || row.end - row.start <= kLongRow;
+  const int column = whole ? 0 : ColumnOf(row, offset);
+  const Piece piece = PieceOf(row, column, column + 1);
+  const auto layout = LayoutOf(piece.part);
+  if (layout->lineCount() == 0) return piece.x;
+  return piece.x + static_cast<int>(layout->lineAt(0).cursorToX(offset - piece.part.start));
 }
 
 int TRichEdit::OffsetAtPoint(QPoint point) const {

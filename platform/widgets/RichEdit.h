@@ -1,5 +1,6 @@
 // TRichEdit: a read-only plain-text box for files of any size. It holds the
-// text once, paints only the lines in view, and offers what the viewer asks
+// text once, paints only the lines in view (of a long line only the part in
+// view), and offers what the viewer asks
 // of a rich-text box: load a file as plain text, set the whole text, word
 // wrap, font name, size and colour, the selection (start and length) and its
 // text colour, the line that holds an offset, the first offset of a line,
@@ -118,13 +119,24 @@ class TRichEdit : public QAbstractScrollArea {
   int RowsOfLine(int line) const;
   int RowOf(int offset) const;
   Row RowAt(int row) const;
+  // The part of ROW that is laid out to show the columns FIRST to LAST: the
+  // whole row, except a long row with word wrap off, of which only a piece
+  // around those columns is laid out (a whole line of megabytes would take
+  // seconds), placed at its column times the character width. Such a piece
+  // starts on a tab stop, so its tabs fall where the whole line's would.
+  struct Piece {
+    Row part;
+    int x = 0;
+  };
+  Piece PieceOf(const Row& row, int firstColumn, int lastColumn) const;
+  int ColumnOf(const Row& row, int offset) const;
   std::unique_ptr<QTextLayout> LayoutOf(const Row& row) const;
   int ViewportWidth() const;
   int VisibleRows() const;
   int LineHeight() const;
   int CharWidth() const;
   int OffsetAtPoint(QPoint point) const;
-  int CaretX(int offset) const;
+  int CaretX(int offset) const;  // from the row's start
   int OffsetInRowAtX(int row, int x) const;
   void MoveCaret(int offset, bool extend);
   void EnsureCaretVisible();

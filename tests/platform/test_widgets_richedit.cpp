@@ -166,6 +166,46 @@ TEST_F(RichEditTest, WordWrapCountsRowsOnScreenAndFollowsTheWidth) {
   EXPECT_EQ(box.LineCount(), 2);
 }
 
+TEST_F(RichEditTest, AVeryLongLineIsDrawnAndHitAsIfLaidOutWhole) {
+  // The same characters at the same columns, once on a line short enough to
+  // be laid out whole and once on one long enough to be laid out in pieces.
+  QString shortLine;
+  for (int k = 0; shortLine.size() < 2040; ++k) shortLine += QStringLiteral("w%1\t").arg(k % 97);
+  shortLine.truncate(2040);
+  const QString longLine = shortLine + QString(20000, QLatin1Char('x'));
+  TRichEdit whole;
+  TRichEdit pieces;
+  for (TRichEdit* edit : {&whole, &pieces}) {
+    edit->resize(400, 120);
+    edit->SetText(edit == &whole ? shortLine : longLine);
+    edit->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+  }
+  const int charWidth = whole.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  ASSERT_TRUE(QFontInfo(whole.font()).fixedPitch());
+  for (int scroll : {0, 1000 * charWidth + 3, 1900 * charWidth}) {
+    SCOPED_TRACE(scroll);
+    whole.horizontalScrollBar()->setValue(scroll);
+    pieces.horizontalScrollBar()->setValue(scroll);
+    ASSERT_EQ(pieces.horizontalScrollBar()->value(), scroll);
+    EXPECT_EQ(whole.viewport()->grab().toImage(), pieces.viewport()->grab().toImage());
+    int before = scroll > 0 ? 0 : -1;
+    for (int x : {5, 150, 300}) {
+      const QPoint at(x, 4);
+      QTest::mouseClick(whole.viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseClick(pieces.viewport(), Qt::LeftButton, {}, at);
+      EXPECT_EQ(pieces.SelStart(), whole.SelStart()) << x;
+      EXPECT_GT(pieces.SelStart(), before) << x;  // further right, further on
+      before = pieces.SelStart();
+    }
+  }
+  // Far out on the long line the caret still lands under the mouse.
+  pieces.horizontalScrollBar()->setValue(pieces.horizontalScrollBar()->maximum());
+  QTest::mouseClick(pieces.viewport(), Qt::LeftButton, {}, QPoint(pieces.viewport()->width() - 30, 4));
+  EXPECT_GT(pieces.SelStart(), longLine.size() - 60);
+  EXPECT_EQ(pieces.horizontalScrollBar()->value(), pieces.horizontalScrollBar()->maximum());
+}
+
 TEST_F(RichEditTest, AFaceThatIsNotInstalledFallsBackToTheSystemsFixedFont) {
   box.SetFontName("No Such Face At All");
   box.SetFontSize(11);
