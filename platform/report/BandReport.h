@@ -10,8 +10,8 @@
 // Contract: positions are millimetres; bands go down the page from the top
 // margin and one that does not fit above the bottom margin starts a new
 // page, headed by the page header. A field that fits its text never runs
-// past its band's right edge (the page less its side margins); a field of
-// fixed width keeps its width. With PrintIfEmpty off, a report
+// past its band's right edge (the page less its side margins) nor into the
+// next field on its line; a field of fixed width keeps its width. With PrintIfEmpty off, a report
 // whose first request brings no record prints nothing at all, not even an
 // empty page. A progress window with Cancel is shown while printing; Cancel
 // ends the job at once and leaves no partial output file. Print returns the

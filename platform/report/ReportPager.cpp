@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
+#include <algorithm>
 
 namespace gleaner {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr int kTabWidth = 8;
+// The least room between a text that fits itself and the next field.
+constexpr double kFieldGapMm = 1.0;
 
 // One printed line: labels never wrap, and a control character would print
 // as a box or not at all.
@@ -95,8 +98,38 @@ void ReportPager::Place(const TReportBand& band) {
 void ReportPager::PlaceOnPage(const TReportBand& band) {
   const double bandWidth = paperMm_.width() - page_.margins.left() - page_.margins.right();
   const QRectF bandRect(page_.margins.left(), y_, bandWidth, band.Height());
-  for (const auto& field : band.Fields()) PlaceField(*field, band.Name(), bandRect);
+  for (const auto& field : band.Fields()) {
+    PlaceField(*field, band.Name(), bandRect, RoomToTheRight(band, *field, bandRect.width()));
+  }
   y_ += band.Height();
+}
+
+double ReportPager::LeftEdge(const TReportField& field) {
+  const FieldPlace& place = field.Place();
+  if (place.align != Qt::AlignRight || place.width > 0) return place.left;
+  const QString text = PrintableLine(field.TextOnPage(pages_));
+  return place.left - std::min(Advance(Facts(field).metrics, text), place.left);
+}
+
+double ReportPager::RoomToTheRight(const TReportBand& band, const TReportField& field,
+                                   double bandWidth) {
+  const FieldPlace& place = field.Place();
+  double room = bandWidth - place.left;
+  if (place.width > 0 || place.align == Qt::AlignRight) return room;
+  // A long text that fits itself (the header names a whole folder) would
+  // print over the next field on its line, the page number: it stops a
+  // little short of that field instead.
+  const double height = Facts(field).metrics.height() / pxPerMm_;
+  for (const auto& other : band.Fields()) {
+    const FieldPlace& next = other->Place();
+    if (other.get() == &field || next.left <= place.left) continue;
+    const double otherHeight = Facts(*other).metrics.height() / pxPerMm_;
+    const bool sameLine = next.top < place.top + height && place.top < next.top + otherHeight;
+    if (!sameLine || other->TextOnPage(pages_).isEmpty()) continue;
+    const double edge = LeftEdge(*other);
+    if (edge > place.left) room = std::min(room, edge - kFieldGapMm - place.left);
+  }
+  return room;
 }
 
 const ReportPager::FontFacts& ReportPager::Facts(const TReportField& field) {
@@ -129,16 +162,16 @@ QString ReportPager::Cut(const QFontMetricsF& metrics, const QString& text, doub
 }
 
 void ReportPager::PlaceField(const TReportField& field, const QString& band,
-                             const QRectF& bandRect) {
+                             const QRectF& bandRect, double roomToTheRight) {
   const FontFacts& facts = Facts(field);
   const FieldPlace& place = field.Place();
   const bool right = place.align == Qt::AlignRight;
   const bool fits = place.width <= 0;
   // Fixed: the box as laid out, even where it reaches into the right margin.
-  // Fitting its text: as wide as the room to the band's right edge, or for a
-  // right-aligned one to its left edge.
+  // Fitting its text: as wide as the room to the next field or the band's
+  // right edge, or for a right-aligned one to the band's left edge.
   double boxLeft = place.left;
-  double room = fits ? (right ? place.left : bandRect.width() - place.left) : place.width;
+  double room = fits ? (right ? place.left : roomToTheRight) : place.width;
   if (fits && right) boxLeft = 0;
   room = std::max(room, 0.0);
 

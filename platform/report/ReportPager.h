@@ -6,7 +6,9 @@
 // printed on one line: a tab moves to the next multiple of eight characters
 // and any other control character prints as a space. Text is cut, never
 // wrapped, at the field's fixed width (a fixed box may reach into the right
-// margin) or, for a field that fits its text, at the band's right edge. A band
+// margin) or, for a field that fits its text, 1 mm before the next field on
+// its line (one that starts further right and prints something) or else at
+// the band's right edge. A band
 // taller than an empty page is still printed, on a page of its own.
 //
 // Failure: Begin gives the reason the job cannot start, else an empty text;
@@ -43,7 +45,10 @@ class ReportPager {
 
   void StartPage();
   void PlaceOnPage(const TReportBand& band);
-  void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect);
+  void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect,
+                  double roomToTheRight);
+  double LeftEdge(const TReportField& field);
+  double RoomToTheRight(const TReportBand& band, const TReportField& field, double bandWidth);
   const FontFacts& Facts(const TReportField& field);
   double Advance(const QFontMetricsF& metrics, const QString& text) const;
   QString Cut(const QFontMetricsF& metrics, const QString& text, double widthMm) const;

@@ -177,10 +177,21 @@ TEST_F(ReportTest, FieldsSitWhereTheyWereLaidOutInMillimetres) {
   EXPECT_TRUE(near(number.textRect.left(), number.fieldRect.left()));
 }
 
-TEST_F(ReportTest, TextIsCutAtAFixedWidthAndAtTheBandsEdge) {
+TEST_F(ReportTest, TextIsCutAtAFixedWidthBeforeTheNextFieldAndAtTheBandsEdge) {
   const QString wide(400, QLatin1Char('W'));
+  report.Field("lblHeader")->SetText("Search for: \"x\" in /" + QString(60, 'd') + "/*.txt");
   records = {{"heading", {{"123456789012345", "short"}, {"1", wide}}}};
   const ReportOutcome outcome = PrintTo(Pdf("cut.pdf"));
+  // A text that fits itself stops short of the next field on its line.
+  const PlacedField header = PlacedOf(outcome, "lblHeader").at(0);
+  const PlacedField page = PlacedOf(outcome, "lblPage").at(0);
+  EXPECT_TRUE(header.text.startsWith("Search for: \"x\" in /ddd")) << header.text.toStdString();
+  EXPECT_FALSE(header.text.endsWith("*.txt"));
+  EXPECT_LE(header.textRect.right(), page.textRect.left() - 1.0 + 1e-9);
+  EXPECT_GT(header.textRect.right(), page.textRect.left() - 4.0);  // cut, not dropped
+  EXPECT_EQ(page.text, "Page 1");
+  const std::string top = PageLines(PdfPages(Pdf("cut.pdf")).at(0)).at(0);
+  EXPECT_EQ(top.substr(top.size() - 7), " Page 1") << top;
   const std::vector<PlacedField> numbers = PlacedOf(outcome, "lblNo");
   ASSERT_EQ(numbers.size(), 2u);
   EXPECT_LT(numbers[0].text.size(), 15);
