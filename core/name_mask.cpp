@@ -10,17 +10,6 @@
 namespace gleaner {
 namespace {
 
-// Bytes of the character at I, as the file-name matcher counts them, so one
-// '?' stands for exactly what it will match.
-size_t CharLengthAt(std::string_view s, size_t i) {
-  const size_t length = rx::Utf8SequenceLength(static_cast<uint8_t>(s[i]));
-  if (length <= 1 || i + length > s.size()) return 1;
-  for (size_t k = 1; k < length; ++k) {
-    if (!rx::IsUtf8Continuation(static_cast<uint8_t>(s[i + k]))) return 1;
-  }
-  return length;
-}
-
 // The field holds text; the run turns it back into the locale's bytes.
 bool SurvivesTextField(std::string_view bytes) {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -40,7 +29,7 @@ std::string MaskForListedName(std::string_view name) {
   std::string mask;
   mask.reserve(name.size());
   for (size_t i = 0; i < name.size();) {
-    const size_t length = CharLengthAt(name, i);
+    const size_t length = rx::Utf8CharLengthAt(name, i);
     const std::string_view character = name.substr(i, length);
     const bool atAnEnd = i < keptFrom || i >= keptTo;
     if (atAnEnd || character == "," || !SurvivesTextField(character)) {

@@ -21,17 +21,6 @@ namespace {
 
 char32_t FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
-// Bytes one character takes at I: a whole UTF-8 sequence when one starts
-// there, otherwise a single byte (names need not be valid UTF-8).
-size_t CharLengthAt(std::string_view s, size_t i) {
-  const size_t length = rx::Utf8SequenceLength(static_cast<uint8_t>(s[i]));
-  if (length <= 1 || i + length > s.size()) return 1;
-  for (size_t k = 1; k < length; ++k) {
-    if (!rx::IsUtf8Continuation(static_cast<uint8_t>(s[i + k]))) return 1;
-  }
-  return length;
-}
-
 // A stray byte that begins no sequence is kept apart from every character,
 // so it matches only itself.
 constexpr char32_t kStrayByteBase = 0x110000;
@@ -39,7 +28,7 @@ constexpr char32_t kStrayByteBase = 0x110000;
 // The character at S[I], case-folded, and its length in bytes.
 char32_t FoldedCharAt(std::string_view s, size_t i, size_t* length) {
   const auto lead = static_cast<uint8_t>(s[i]);
-  *length = CharLengthAt(s, i);
+  *length = rx::Utf8CharLengthAt(s, i);
   if (lead < 0x80) return FoldAscii(lead);
   if (*length == 1) return kStrayByteBase + lead;
   char32_t code = lead & (0x7F >> *length);
@@ -73,12 +62,12 @@ bool GlobMatches(std::string_view mask, std::string_view name) {
       starName = n;
     } else if (m < mask.size() && mask[m] == '?') {
       ++m;
-      n += CharLengthAt(name, n);
+      n += rx::Utf8CharLengthAt(name, n);
     } else if (m < mask.size() && SameCharacter(mask, m, name, n)) {
       // both moved on
     } else if (starMask != std::string_view::npos) {
       m = starMask + 1;
-      starName += CharLengthAt(name, starName);
+      starName += rx::Utf8CharLengthAt(name, starName);
       n = starName;
     } else {
       return false;

@@ -18,6 +18,7 @@
 #include "ui/Mainform.h"
 #include "ui/Pictures.h"
 #include "ui/RowTexts.h"
+#include "ui/WaitCursor.h"
 
 namespace gleaner {
 namespace {
@@ -58,15 +59,6 @@ int64_t SizeOfRow(const std::string& size) {
   const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
   return error == std::errc() && bytes > 0 ? bytes : 0;
 }
-
-// The busy cursor from the start of the preparation to the first position.
-class BusyCursor {
- public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 
@@ -163,7 +155,7 @@ void TfrmViewer::FormShow() {
   bool cut = false;
   QString loadError;
   {
-    BusyCursor busy;
+    WaitCursor busy;  // from the start of the preparation to the first position
     const Settings& settings = owner_->settings;
     edtFile->SetFontName(QString::fromStdString(settings.ViewerFontName));
     edtFile->SetFontSize(settings.ViewerFontSize);

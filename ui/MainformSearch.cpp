@@ -19,20 +19,12 @@
 #include "ui/Mainform.h"
 #include "ui/RowTexts.h"
 #include "ui/StatusThrottle.h"
+#include "ui/WaitCursor.h"
 
 namespace gleaner {
 namespace {
 
 const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
-
-// The hourglass for as long as the run lasts, however it ends.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The summary takes one byte; a separator beyond ASCII falls back to '.'.
 char UserDecimalSeparator() {
