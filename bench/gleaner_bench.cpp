@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     const gleaner::SearchRunResult result = RunSearch(*arguments, globals);
     std::fflush(stdout);
     std::cout << result.summary << std::endl;
+    if (arguments->threads != 1) {
+      std::cerr << "results found ahead: " << result.resultsTakenAhead << " of " << result.FilesSearched
+                << " files searched; most held ahead: " << result.mostHeldAhead << "\n";
+    }
   } catch (const std::exception& error) {
     std::cerr << "gleaner-bench: " << error.what() << "\n";
     exitCode = 3;

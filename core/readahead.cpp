@@ -9,9 +9,11 @@
 // copies a window of entry pointers under the lock and then consumes them
 // one by one, taking the lock again only when the window is used up. The
 // walker is woken when the queue has drained to half its bound, workers
-// only when some are idle, and the run is never woken but looks every half
-// millisecond while it waits. On small files, lock and wake-up traffic per
-// file would cost more than the searches.
+// only when some are idle, and the run only while it waits (it also looks
+// every half millisecond). Workers claim up to 32 files per lock. On small
+// files, lock and wake-up traffic per file would cost more than the
+// searches; on a loaded machine a thread descheduled while holding the
+// lock stalls everyone, so the lock is taken as rarely as possible.
 #include "core/readahead.h"
 
 #include <algorithm>
@@ -32,9 +34,10 @@ namespace {
 // often it looks for what it waits for.
 constexpr auto kWaitSlice = std::chrono::milliseconds(3);
 constexpr auto kPollSlice = std::chrono::microseconds(500);
+constexpr auto kSpinSlice = std::chrono::microseconds(50);
 // Files a worker claims at once, entries the walker hands over at once, and
 // entries the run looks at per lock.
-constexpr size_t kClaimBatch = 8;
+constexpr size_t kClaimBatch = 32;
 constexpr size_t kWalkerBatch = 256;
 constexpr size_t kRunWindow = 256;
 
@@ -42,7 +45,8 @@ enum class EntryKind { Directory, File, WalkEnd };
 
 enum class JobState {
   Pending,     // waiting for a worker
-  InProgress,  // a worker searches it; options are set
+  Claimed,     // in a worker's batch, not begun; options are set
+  InProgress,  // a worker searches it
   Done,        // result and options are set
   Failed,      // the search threw; the run handles the file
   Dropped,     // no longer wanted; a worker's result is thrown away
@@ -54,10 +58,12 @@ struct Entry {
   uint64_t walk = 0;
   std::string path;
   std::shared_ptr<const ReadAheadWalk> walkSpec;
-  // Pending -> InProgress by a worker's claim (under the mutex, options
-  // written first); InProgress -> Done/Failed by that worker after it wrote
-  // the result; Pending -> LeftToRun and any -> Dropped by the run; Done ->
-  // Pending by the run (under the mutex) when the options changed.
+  // Pending -> Claimed by a worker's claim (under the mutex, options
+  // written first); Claimed -> InProgress by that worker as it begins;
+  // InProgress -> Done/Failed by that worker after it wrote the result;
+  // Pending or Claimed -> LeftToRun and any -> Dropped by the run; Done ->
+  // Pending by the run (under the mutex) when the options changed. The run
+  // so takes over a file a worker has not begun instead of waiting for it.
   std::atomic<JobState> state{JobState::Pending};
   std::shared_ptr<const FileSearchOptions> options;
   FileResult result;
@@ -113,7 +119,8 @@ struct ReadAhead::State {
   std::mutex mutex;
   std::condition_variable workersWake;  // a file to search, or stop
   std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
-  std::condition_variable runWake;      // stop
+  std::condition_variable runWake;      // stop, or what the run waits for
+  std::atomic<bool> runWaiting{false};  // the run waits in runWake
 
   size_t filesAhead = kDefaultFilesAhead;
   bool stop = false;
@@ -177,14 +184,18 @@ struct ReadAhead::State {
   }
 
   void Append(std::vector<EntryPtr>& batch) {
-    bool files = false;
+    size_t files = 0;
     for (EntryPtr& entry : batch) {
-      files = files || entry->kind == EntryKind::File;
+      if (entry->kind == EntryKind::File) ++files;
       entries.push_back(std::move(entry));
     }
     batch.clear();
+    if (runWaiting.load()) runWake.notify_one();
     counts.mostAhead = std::max<int64_t>(counts.mostAhead, static_cast<int64_t>(entries.size()));
-    if (files && idleWorkers > 0) workersWake.notify_all();
+    // One idle worker per few files: waking them all for a small
+    // directory would have most of them find nothing and sleep again.
+    const size_t wake = std::min(idleWorkers, (files + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
+    for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
   }
 
   // ---------------------------------------------------- the run's side
@@ -267,7 +278,11 @@ struct ReadAhead::State {
                   const std::function<void()>& whileWaiting) {
     auto breathe = std::chrono::steady_clock::now() + kWaitSlice;
     while (!ready()) {
+      // Threads that change what READY tests wake the run while this is
+      // set; the time-out covers the rest (a file announced as searched).
+      runWaiting = true;
       runWake.wait_for(lock, kPollSlice);
+      runWaiting = false;
       if (!whileWaiting || std::chrono::steady_clock::now() < breathe) continue;
       lock.unlock();
       whileWaiting();
@@ -313,6 +328,18 @@ struct ReadAhead::State {
     consumed += count;
   }
 
+  // Most files take a worker microseconds: the run waits that long without
+  // the lock and without sleeping, which would cost it far more.
+  static void SpinWhileInProgress(const Entry& entry) {
+    const auto until = std::chrono::steady_clock::now() + kSpinSlice;
+    for (int look = 1; entry.state.load(std::memory_order_acquire) == JobState::InProgress; ++look) {
+      if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  }
+
   // ------------------------------------------------------------ threads
 
   // Claims up to kClaimBatch pending files, the first at or after claimSeq,
@@ -324,12 +351,12 @@ struct ReadAhead::State {
       if (entry.kind == EntryKind::File && entry.state.load() == JobState::Pending) break;
     }
     const size_t span = entries.size() - index;
-    const size_t wanted = std::clamp<size_t>(span / (2 * workerCount), 1, kClaimBatch);
+    const size_t wanted = std::clamp<size_t>(span / (2 * workerCount), kClaimBatch / 4, kClaimBatch);
     for (; index < entries.size() && claimed.size() < wanted; ++index) {
       const EntryPtr& entry = entries[index];
       if (entry->kind != EntryKind::File || entry->state.load() != JobState::Pending) continue;
       entry->options = OptionsFor(*entry);
-      if (Move(entry->state, JobState::Pending, JobState::InProgress)) claimed.push_back(entry);
+      if (Move(entry->state, JobState::Pending, JobState::Claimed)) claimed.push_back(entry);
     }
     claimSeq = frontSeq + index;
   }
@@ -357,10 +384,10 @@ struct ReadAhead::State {
     }
   }
 
-  // Searches one claimed file and hands the result over, unless the entry
-  // was dropped meanwhile.
-  static void Search(FileSearcher& searcher, Entry& entry) {
-    if (entry.state.load() != JobState::InProgress) return;
+  // Searches one claimed file and hands the result over, unless the run
+  // took it over or dropped it meanwhile.
+  void Search(FileSearcher& searcher, Entry& entry) {
+    if (!Move(entry.state, JobState::Claimed, JobState::InProgress)) return;
     bool handled = true;
     try {
       entry.result = searcher.Handle(entry.path, *entry.options,
@@ -369,6 +396,11 @@ struct ReadAhead::State {
       handled = false;
     }
     Move(entry.state, JobState::InProgress, handled ? JobState::Done : JobState::Failed);
+    // Under the lock, so that the run is either past its test or waiting.
+    if (runWaiting.load()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      runWake.notify_one();
+    }
   }
 
   void WalkAhead() {
@@ -563,7 +595,10 @@ std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSea
   Entry& entry = *s.window[*found];
   s.Consume(*found + 1);
 
-  if (Move(entry.state, JobState::Pending, JobState::LeftToRun)) return leaveToRun();
+  if (Move(entry.state, JobState::Pending, JobState::LeftToRun) ||
+      Move(entry.state, JobState::Claimed, JobState::LeftToRun)) {
+    return leaveToRun();
+  }
   const JobState seen = entry.state.load();
   if ((seen != JobState::InProgress && seen != JobState::Done) ||
       !SameFileSearchOptions(*entry.options, options)) {
@@ -574,6 +609,7 @@ std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSea
   // Found with the run's own options: the result will be used, so the
   // file counts as searched as soon as the worker searches it.
   bool announced = false;
+  if (entry.state.load() == JobState::InProgress) State::SpinWhileInProgress(entry);
   if (entry.state.load() == JobState::InProgress) {
     std::unique_lock<std::mutex> lock(s.mutex);
     const auto settledOrSearching = [&] {
