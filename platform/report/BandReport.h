@@ -8,8 +8,9 @@
 // ends at the first detail request answered false.
 //
 // Contract: positions are millimetres; bands go down the page from the top
-// margin and one that does not fit above the bottom margin starts a new
-// page, headed by the page header. A field that fits its text never runs
+// margin, each as tall as laid out or as its tallest field's text, and one
+// that does not fit above the bottom margin starts a new page, headed by
+// the page header. A field that fits its text never runs
 // past its band's right edge (the page less its side margins) nor into the
 // next field on its line; a field of fixed width keeps its width. With PrintIfEmpty off, a report
 // whose first request brings no record prints nothing at all, not even an

@@ -7,7 +7,8 @@
 // width never grows: text that does not fit is cut at the last character
 // that fits. A page-number field prints "Page " and the page number. Fonts
 // are sizes in points (paper has no pixels); setting a field's font keeps
-// whether it is bold. Bands do not stretch.
+// whether it is bold. A band is as tall as laid out unless a field's text,
+// in the font it has, reaches below that: then the band grows to hold it.
 //
 // Failure: none; an unknown field name gives null. Plain objects, owned by
 // their band, the band by its report; user-interface thread only.

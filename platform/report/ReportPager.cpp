@@ -85,9 +85,9 @@ void ReportPager::StartPage() {
 
 void ReportPager::Place(const TReportBand& band) {
   const double bottom = paperMm_.height() - page_.margins.bottom();
-  const double firstBandTop = page_.margins.top() + (header_ != nullptr ? header_->Height() : 0);
+  const double firstBandTop = page_.margins.top() + (header_ != nullptr ? HeightOf(*header_) : 0);
   // On a page that holds nothing but its header, a new page would not help.
-  if (y_ + band.Height() > bottom && y_ > firstBandTop) {
+  if (y_ + HeightOf(band) > bottom && y_ > firstBandTop) {
     printer_.newPage();
     ++pages_;
     StartPage();
@@ -97,11 +97,21 @@ void ReportPager::Place(const TReportBand& band) {
 
 void ReportPager::PlaceOnPage(const TReportBand& band) {
   const double bandWidth = paperMm_.width() - page_.margins.left() - page_.margins.right();
-  const QRectF bandRect(page_.margins.left(), y_, bandWidth, band.Height());
+  const QRectF bandRect(page_.margins.left(), y_, bandWidth, HeightOf(band));
   for (const auto& field : band.Fields()) {
     PlaceField(*field, band.Name(), bandRect, RoomToTheRight(band, *field, bandRect.width()));
   }
-  y_ += band.Height();
+  y_ += bandRect.height();
+}
+
+double ReportPager::HeightOf(const TReportBand& band) {
+  // The heights are laid out for the design's font; a bigger print font
+  // would print each row over the next, so the band grows to hold its text.
+  double height = band.Height();
+  for (const auto& field : band.Fields()) {
+    height = std::max(height, field->Place().top + Facts(*field).metrics.height() / pxPerMm_);
+  }
+  return height;
 }
 
 double ReportPager::LeftEdge(const TReportField& field) {

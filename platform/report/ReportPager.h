@@ -8,8 +8,9 @@
 // wrapped, at the field's fixed width (a fixed box may reach into the right
 // margin) or, for a field that fits its text, 1 mm before the next field on
 // its line (one that starts further right and prints something) or else at
-// the band's right edge. A band
-// taller than an empty page is still printed, on a page of its own.
+// the band's right edge. A band grows to hold the text of its fields in
+// their fonts. A band taller than an empty page is still printed, on a page
+// of its own.
 //
 // Failure: Begin gives the reason the job cannot start, else an empty text;
 // End gives the reason the job failed while printing, else an empty text.
@@ -47,6 +48,7 @@ class ReportPager {
   void PlaceOnPage(const TReportBand& band);
   void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect,
                   double roomToTheRight);
+  double HeightOf(const TReportBand& band);
   double LeftEdge(const TReportField& field);
   double RoomToTheRight(const TReportBand& band, const TReportField& field, double bandWidth);
   const FontFacts& Facts(const TReportField& field);

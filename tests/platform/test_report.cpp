@@ -141,7 +141,7 @@ TEST_F(ReportTest, TheFlagIsPresetTrueForEachFirstRequestAndFalseAfter) {
 
 TEST_F(ReportTest, FieldsSitWhereTheyWereLaidOutInMillimetres) {
   TReportBand* header = report.PageHeader();
-  header->AddLabel("lblRight", {132.5, 10.2, 0, Qt::AlignRight}, true, "Matches");
+  header->AddLabel("lblRight", {132.5, 6.0, 0, Qt::AlignRight}, true, "Matches");
   report.SubDetail()->AddLabel("lblFixedRight", {116.8, 0, 15.5, Qt::AlignRight}, false, "42");
   records = {{"heading", {{"12", "text"}}}};
   const ReportOutcome outcome = PrintTo(Pdf("places.pdf"));
@@ -230,6 +230,25 @@ TEST_F(ReportTest, TheFontsOfTheFieldsArePrintedAndBoldStaysBold) {
   const std::string fonts = PdfFonts(Pdf("fonts.pdf"));
   EXPECT_NE(fonts.find("DejaVuSerif-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("DejaVuSerif "), std::string::npos) << fonts;
+
+  // Rows in a font too big for the laid-out height grow instead of
+  // printing over each other; the header band grows with its fields too.
+  for (TReportField* field : report.Fields()) field->SetFont("DejaVu Sans", 30);
+  records = {{"heading", NumberedLines(3, "row %1 of three")}};
+  const ReportOutcome big = PrintTo(Pdf("big.pdf"));
+  const std::vector<PlacedField> rows = PlacedOf(big, "lblText");
+  ASSERT_EQ(rows.size(), 3u);
+  const PlacedField header = PlacedOf(big, "lblHeader").at(0);
+  EXPECT_GE(PlacedOf(big, "lblHeading").at(0).bandRect.top() + 1e-9, header.textRect.bottom());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(rows[row].bandRect.height(), 4.7);
+    EXPECT_LE(rows[row].textRect.bottom(), rows[row].bandRect.bottom() + 1e-9);
+    if (row > 0) {
+      EXPECT_GE(rows[row].textRect.top() + 1e-9, rows[row - 1].textRect.bottom());
+    }
+  }
+  EXPECT_EQ(Squeezed(PageLines(PdfPages(Pdf("big.pdf")).at(0)).back()), "3 row 3 of three");
 
   // A face that is not installed still prints, in a fallback face.
   for (TReportField* field : report.Fields()) field->SetFont("No Such Face", 10);

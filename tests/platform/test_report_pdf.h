@@ -56,4 +56,14 @@ inline std::vector<std::string> PageLines(const std::string& page) {
   return lines;
 }
 
+// LINE with runs of blanks as one (the gap pdftotext leaves between
+// columns depends on the face).
+inline std::string Squeezed(const std::string& line) {
+  std::string out;
+  for (char c : line) {
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  }
+  return out;
+}
+
 }  // namespace gleaner::testing

@@ -84,14 +84,6 @@ class PrintTest : public SearchWindowTest {
   std::string pdf = tree.path() + "-report.pdf";  // beside the tree, so no search meets it
 };
 
-std::string Squeezed(const std::string& line) {  // runs of blanks as one
-  std::string out;
-  for (char c : line) {
-    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
-  }
-  return out;
-}
-
 std::vector<std::string> PrintTest::SqueezedBody(std::size_t headerLines) const {
   std::vector<std::string> body = Body(headerLines);
   for (std::string& line : body) line = Squeezed(line);
