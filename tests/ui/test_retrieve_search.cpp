@@ -183,6 +183,38 @@ TEST_F(RetrieveSearchTest, NothingSelectedOrADirectoryThatIsGoneIsAnErrorAndTheD
   }
 }
 
+TEST_F(RetrieveSearchTest, AStoreThatCannotBeReadIsToldOnceAndListsNothing) {
+  struct Case {
+    const char* what;
+    std::string store;
+    std::string told;  // a part of the one message
+  };
+  const Case cases[] = {
+      {"damaged file", kStoreHead + "\"Searches\"=hex(1):2f,zz\n", "could not be read"},
+      {"Searches of another type", kStoreHead + "\"Searches\"=dword:00000001",
+       "Invalid data type for 'Searches'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    config.WriteStore(c.store);
+    recorder.boxes.clear();
+    auto dialog = Open();
+    EXPECT_EQ(dialog->lstSearches->RowCount(), 0);
+    EXPECT_FALSE(dialog->cmdRetrieve->isEnabled());
+    // The box gives the focus back to the dialog, which fills its list
+    // again: the trouble is still told only once.
+    QWidget other;
+    ShowActive(&other);
+    ShowActive(dialog.get());
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_TRUE(recorder.boxes[0].text.contains(QString::fromStdString(c.told)))
+        << recorder.boxes[0].text.toStdString();
+    EXPECT_EQ(recorder.boxes[0].owner, dialog.get());
+    dialog->cmdCancel->click();
+    QFile::remove(config.StorePath());
+  }
+}
+
 TEST_F(RetrieveSearchTest, TextsAndDirectoriesBeyondAsciiComeBackExactly) {
   // "À" is C3 80 and "Ā" C4 80 in UTF-8: their second byte is the old
   // single-byte entry end, so they show that only the character U+0080 ends
