@@ -133,6 +133,7 @@ bool CompiledPattern::Init(std::string_view pattern, bool foldCase, Encoding enc
   LiteralPlan plan = PlanLiterals(tree_, foldCase);
   literalKind_ = plan.kind;
   if (plan.kind != LiteralKind::None) scanner_ = std::make_unique<LiteralScanner>(std::move(plan.needles));
+  byteDfa_ = ByteDfa::Build(tree_, foldCase);
   return true;
 }
 

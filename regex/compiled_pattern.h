@@ -10,7 +10,9 @@
 //   LineHolds(line)   whether one line satisfies some '&' or plain
 //                     alternative, each asked separately;
 //   scanner()         literal needles that find matching or candidate lines
-//                     without RE2 (see literal_plan.h).
+//                     without RE2 (see literal_plan.h);
+//   byteDfa()         a byte automaton that finds matching lines of simple
+//                     patterns without RE2 (see byte_dfa.h).
 //
 // Contract: Compile returns the compiled pattern or nullptr with a reason in
 // *error (see pattern_parser.h for what is invalid). The same pattern, case
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/byte_dfa.h"
 #include "regex/encoding.h"
 #include "regex/literal_plan.h"
 #include "regex/literal_scanner.h"
@@ -91,6 +94,9 @@ class CompiledPattern {
   // (nullptr for LiteralKind::None). See literal_plan.h.
   LiteralKind literalKind() const { return literalKind_; }
   const LiteralScanner* scanner() const { return scanner_.get(); }
+  // The byte automaton that finds matching lines without RE2, for the
+  // patterns it covers (nullptr otherwise). See byte_dfa.h.
+  const ByteDfa* byteDfa() const { return byteDfa_.get(); }
 
   // Builds without the cache; for Compile and for tests.
   static std::shared_ptr<const CompiledPattern> Build(std::string_view pattern, bool foldCase,
@@ -116,6 +122,7 @@ class CompiledPattern {
   std::unique_ptr<re2::RE2> lineFinder_;
   LiteralKind literalKind_ = LiteralKind::None;
   std::unique_ptr<LiteralScanner> scanner_;
+  std::unique_ptr<ByteDfa> byteDfa_;
 };
 
 }  // namespace gleaner::rx

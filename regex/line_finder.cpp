@@ -80,6 +80,14 @@ bool FindMatchingLine(const CompiledPattern& pattern, std::string_view region, s
   if (pattern.scanner() != nullptr && FastPathsEnabled()) {
     return FindWithNeedles(pattern, region, from, lineStart, lineEnd);
   }
+  // Where it covers the pattern, the byte automaton stops at the first byte
+  // that completes a match in one pass; RE2 would be asked once per line.
+  if (const ByteDfa* dfa = pattern.byteDfa(); dfa != nullptr && FastPathsEnabled()) {
+    size_t pos = 0;
+    if (!dfa->FindLine(region, from, &pos)) return false;
+    LineAround(region, from, pos, lineStart, lineEnd);
+    return true;
+  }
   LinePace local;
   return FindWithRe2(pattern, region, from, lineStart, lineEnd, pace != nullptr ? *pace : local);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/compiled_pattern.h"
 #include "regex/fast_path_switch.h"
 #include "regex/file_search.h"
 #include "regex/literal_scanner.h"
@@ -31,7 +32,8 @@ std::vector<std::string> Lines(const std::string& pattern, int32_t caseFlag, con
 std::string MixedText() {
   static const char* const kPieces[] = {"PM_RESUME", "pm_resume", "Pm_ReSuMe", "PM_RESUM", "M_RESUME", "_RESUME",
                                         "static", "STATIC", "inline", "x", "\\", "@", "`", "[", "{", "é", "É",
-                                        "\xff", "int", "interrupt", " ", " ", "\t", "42", "foo", "bar"};
+                                        "\xff", "int", "interrupt", " ", " ", "\t", "42", "foo", "bar",
+                                        "7", "\r", "\xE2\x84\xAA", "\xC5\xBF", "st", "K", "S"};
   std::mt19937 rng(99);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
@@ -75,7 +77,37 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     FastCase{"int.*rupt", -1}, FastCase{"ÉTAT|static", 0},
     // No literal, a match on most lines: RE2 skips ahead to a byte that can start one.
     FastCase{"[0-9][0-9]", -1}, FastCase{"^[a-z]", -1}, FastCase{"[a-z]$", 0},
-    FastCase{"x*e", -1}, FastCase{"[a-z]&[0-9]", 0}, FastCase{"[é-ÿ][a-z]|@", 0}));
+    FastCase{"x*e", -1}, FastCase{"[a-z]&[0-9]", 0}, FastCase{"[é-ÿ][a-z]|@", 0},
+    // The byte automaton: repeats, both anchors with CR LF and a lone CR,
+    // alternatives, letters that fold to ASCII only (not to the Kelvin sign
+    // or the long s), a line that ends the file without a break.
+    FastCase{"[a-z]+", -1}, FastCase{"[0-9]+x-", 0}, FastCase{"^[a-z]+$", 0}, FastCase{"^[a-z ]+$", -1},
+    FastCase{"r-[0-9]*[a-z]$|^@", -1}, FastCase{"\\x*@|42$|^7", 0}, FastCase{"[k]|s", 0},
+    FastCase{"[kst]+t", 0}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0}));
+
+// Which patterns the byte automaton takes: where it says no, the search
+// goes to RE2, so a wrong yes is a wrong count.
+TEST(ByteDfaCover, TakesPatternsOfAsciiClassesOnly) {
+  const struct {
+    const char* pattern;
+    bool covered;
+  } cases[] = {
+      {"[0-9][0-9]", true}, {"[a-z]+", true}, {"e", true}, {"^[a-z]$|x+y*z", true},
+      {".e", false},            // '.' takes characters beyond ASCII
+      {"[^a]", false},          // so does a negated set
+      {"é", false}, {"[a-é]", false},
+      {"\\<int", false},      // word boundaries
+      {"a&b", false},           // operands of '&'
+      {"a*", false}, {"x|y-", false},  // a term that matches empty
+      {"k", false}, {"[Ss]", false},   // RE2 folds them beyond ASCII
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto compiled = CompiledPattern::Build(c.pattern, true, Encoding::Utf8, &error);
+    ASSERT_TRUE(compiled) << c.pattern << ": " << error;
+    EXPECT_EQ(compiled->byteDfa() != nullptr, c.covered) << c.pattern;
+  }
+}
 
 std::vector<Span> Matches(const std::string& pattern, int32_t caseFlag, std::string_view text, bool fast) {
   SetFastPathsEnabled(fast);

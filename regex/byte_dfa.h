@@ -1,0 +1,69 @@
+// A byte automaton that finds the lines holding a match of a simple
+// pattern, for counting searches whose matches come thick.
+//
+// RE2 is asked once per matching line and walks every byte up to the match
+// at its own pace; where most lines match, those calls and that walk are
+// most of a search. For the patterns it covers, this automaton walks a run
+// of lines in one table lookup per byte and stops at the first byte that
+// completes a match, so the caller can skip to the next line.
+//
+// Covered: alternatives of one term each (no '&'), made of literals and
+// sets that match ASCII characters only (folded to their two ASCII cases,
+// as the RE2 translation does; but not K or S alone with their other case,
+// which RE2 folds further), with any repeats, '^' and '$', and no word
+// boundaries; a term that can match empty, or more than 62 pieces in all,
+// is not covered. On such text a byte-level match is exactly a match of the
+// pattern: no covered atom takes a byte beyond ASCII, CR or LF, whatever
+// the code set. Build returns nullptr for the rest, and when the automaton
+// would grow past a fixed number of states.
+//
+// Contract: FindLine(region, from, &pos): REGION is a run of whole lines
+// (block_reader.h) and FROM a line start in it; returns whether a line at
+// or after FROM holds a match, with *POS a byte of the first such line.
+// Never fails.
+//
+// Thread safety: immutable after Build; safe to share between threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "regex/pattern_tree.h"
+
+namespace gleaner::rx {
+
+class ByteDfa {
+ public:
+  static std::unique_ptr<ByteDfa> Build(const PatternTree& tree, bool foldCase);
+
+  bool FindLine(std::string_view region, size_t from, size_t* pos) const;
+
+  // For tests: how many states the automaton has.
+  size_t stateCount() const { return endAccepts_.size(); }
+
+ private:
+  ByteDfa() = default;
+
+  // A state is the byte offset of its row of 256 targets in table_, so a
+  // step is one load (the chain of loads is what a search waits for);
+  // kMatch for a byte that completes a match.
+  static constexpr uint32_t kMatch = UINT32_MAX;
+  static constexpr uint32_t kRowBytes = 256 * sizeof(uint32_t);
+  uint32_t Next(size_t state, unsigned char byte) const {
+    return *reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(table_.data()) + state +
+                                              size_t{byte} * sizeof(uint32_t));
+  }
+
+  std::vector<uint32_t> table_;
+  std::vector<bool> endAccepts_;  // a '$' match holds if the text ends here
+  uint32_t lineStart_ = 0;        // the state at the start of a line
+  uint32_t idle_ = 0;             // the state with nothing under way mid-line
+  // Bytes that leave idle_, when they form one range (else skipLo_ > skipHi_).
+  unsigned char skipLo_ = 1;
+  unsigned char skipHi_ = 0;
+};
+
+}  // namespace gleaner::rx
