@@ -1,0 +1,326 @@
+// What a screen reader finds in every window besides the main one: each
+// control a user reaches has a name to say, the role of its kind, its hint
+// as description; buttons say their captions, labelled fields their
+// labels; lists give the rows they show, and the viewer's box its text.
+#include <QAccessibleTableInterface>
+#include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QColorDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "accessibility_walk.h"
+#include "platform/registry/SavedSearchStore.h"
+#include "platform/report/ReportProgress.h"
+#include "platform/widgets/ChooseDialogs.h"
+#include "platform/widgets/MessageBox.h"
+#include "prefs_fixture.h"
+#include "ui/About.h"
+#include "ui/Dirlist.h"
+#include "ui/Prefer.h"
+#include "ui/Print.h"
+#include "ui/Searches.h"
+#include "viewer_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+struct Control {
+  const char* object;  // a composite field is read through its focus proxy
+  QAccessible::Role role;
+  const char* name;
+};
+
+using Inspect = std::function<void(QWidget&)>;
+
+struct Window {
+  const char* title;
+  std::function<void(const Inspect&)> open;  // opens it, inspects it, closes it
+  std::vector<Control> controls;             // those whose name the table fixes
+};
+
+// The text a list or table shows in ROW at shown column COLUMN.
+QString ShownCell(const QAbstractItemView& view, int row, int column) {
+  int logical = column;
+  if (auto* table = qobject_cast<const QTableView*>(&view)) {
+    const QHeaderView* header = table->horizontalHeader();
+    for (int visual = 0, shown = -1; visual < header->count(); ++visual) {
+      if (header->isSectionHidden(header->logicalIndex(visual))) continue;
+      if (++shown == column) {
+        logical = header->logicalIndex(visual);
+        break;
+      }
+    }
+  } else if (auto* list = qobject_cast<const QListView*>(&view)) {
+    logical = list->modelColumn();
+  }
+  return view.model()->index(row, logical, view.rootIndex()).data().toString();
+}
+
+// The rows a list shows, as its table interface gives them.
+void ExpectRowsAsShown(QAccessibleInterface* interface, const QAbstractItemView& view) {
+  QAccessibleTableInterface* table = interface->tableInterface();
+  ASSERT_NE(table, nullptr);
+  const int rows = view.model()->rowCount(view.rootIndex());
+  ASSERT_EQ(table->rowCount(), rows);
+  for (int row = 0; row < std::min(rows, 40); ++row) {
+    for (int column = 0; column < table->columnCount(); ++column) {
+      QAccessibleInterface* cell = table->cellAt(row, column);
+      ASSERT_NE(cell, nullptr) << row << "," << column;
+      EXPECT_EQ(cell->text(QAccessible::Name), ShownCell(view, row, column)) << row << "," << column;
+    }
+  }
+}
+
+QString Describe(QAccessibleInterface* interface, const QWidget* widget) {
+  return widget->objectName() + " (" + widget->metaObject()->className() + " \"" +
+         interface->text(QAccessible::Name) + "\")";
+}
+
+void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls) {
+  QApplication::processEvents();
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name).isEmpty());
+  const std::vector<QAccessibleInterface*> tree = WalkAll(&window);
+  std::map<const QObject*, QAccessibleInterface*> byObject;
+  for (QAccessibleInterface* interface : tree) byObject.emplace(interface->object(), interface);
+
+  std::map<const QWidget*, const Control*> fixed;
+  for (const Control& control : controls) {
+    SCOPED_TRACE(control.object);
+    QWidget* widget = window.findChild<QWidget*>(QString::fromLatin1(control.object));
+    ASSERT_NE(widget, nullptr);
+    if (widget->focusProxy() != nullptr) widget = widget->focusProxy();
+    const auto at = byObject.find(widget);
+    ASSERT_NE(at, byObject.end()) << "not in the accessibility tree";
+    fixed.emplace(widget, &control);
+    EXPECT_EQ(at->second->role(), control.role);
+    EXPECT_EQ(SpokenName(at->second).toStdString(), control.name);
+  }
+
+  int controlsSeen = 0;
+  for (QAccessibleInterface* interface : tree) {
+    auto* widget = qobject_cast<QWidget*>(interface->object());
+    if (widget == nullptr || widget == &window || !widget->isVisibleTo(&window)) continue;
+    if (!IsControl(interface, widget)) continue;
+    ++controlsSeen;
+    SCOPED_TRACE(Describe(interface, widget).toStdString());
+    const QString name = SpokenName(interface);
+    EXPECT_FALSE(name.isEmpty()) << "no name to say";
+    if (!widget->toolTip().isEmpty()) {
+      EXPECT_EQ(interface->text(QAccessible::Description), widget->toolTip());
+    }
+    if (const auto role = RoleOfKind(widget)) EXPECT_EQ(interface->role(), *role);
+    if (!fixed.contains(widget)) {
+      auto* button = qobject_cast<QAbstractButton*>(widget);
+      if (button != nullptr && button->text().contains(QRegularExpression(QStringLiteral("\\w")))) {
+        EXPECT_EQ(name, Spoken(button->text())) << "a button says its caption";
+      }
+      if (QLabel* label = BuddyLabelOf(widget)) {
+        EXPECT_EQ(name, Spoken(label->text())) << "a labelled field says its label";
+      }
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget)) ExpectRowsAsShown(interface, *view);
+  }
+  EXPECT_GT(controlsSeen, 0);
+}
+
+class WindowsAccessibilityTest : public ViewerWindowTest {
+ protected:
+  // Opens a window that runs its own loop (exec) through RUN, inspects it
+  // once it is up, and closes it.
+  static void WhileModal(const std::function<void()>& run, const Inspect& inspect) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || seen) return;
+      seen = true;
+      poll.stop();
+      inspect(*modal);
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+    });
+    poll.start();
+    run();
+    EXPECT_TRUE(seen) << "no window came up";
+  }
+
+  template <typename Dialog>
+  static void Shown(std::unique_ptr<Dialog> dialog, const Inspect& inspect) {
+    ShowActive(dialog.get());
+    inspect(*dialog);
+  }
+
+  std::unique_ptr<TfrmPreferences> PreferencesOnPage(int page) {
+    auto dialog = std::make_unique<TfrmPreferences>(*frm);
+    dialog->PageControl1->setCurrentIndex(page);
+    return dialog;
+  }
+
+  // The real box, not the recorder the fixture answers boxes with.
+  void RealBox(const Inspect& inspect) {
+    MessageBoxHandler recorder = SetMessageBoxHandler({});
+    WhileModal(
+        [this] {
+          ShowMessageBox(frm.get(), QStringLiteral("Replace the saved search?"),
+                         QStringLiteral("Confirm"), BoxIcon::Question, BoxButtons::YesNo);
+        },
+        inspect);
+    SetMessageBoxHandler(std::move(recorder));
+  }
+};
+
+TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
+  Write("notes.txt", "first line\nthe abc line\nlast abc\n");
+  Write("readme.md", "no match\n");
+  Search("abc");
+  SelectFile("notes.txt");
+  ASSERT_FALSE(AddSavedSearch({tree.path(), "abc", "*.txt", "T"}).error);
+  ASSERT_FALSE(AddSavedSearch({tree.path(), "line", "*.*", "TB"}).error);
+
+  const Window windows[] = {
+      {"Preferences, General",
+       [this](const Inspect& inspect) { Shown(PreferencesOnPage(0), inspect); },
+       {{"PageControl1", QAccessible::PageTabList, "Preferences pages"},
+        {"txtMaxMatchLen", QAccessible::SpinBox, "Maximum length of matched text"},
+        {"txtMaxMatches", QAccessible::SpinBox, "Maximum matches displayed per file"},
+        {"chkShowHint", QAccessible::CheckBox, "Show tool tip hints"},
+        {"txtEditor", QAccessible::EditableText, "Default file editor"},
+        {"cmdTextColor", QAccessible::Button, "Text"},
+        {"cmdHighColor", QAccessible::Button, "Highlight"},
+        {"cmdOK", QAccessible::Button, "OK"},
+        {"cmdCancel", QAccessible::Button, "Cancel"}}},
+      {"Preferences, Fonts",
+       [this](const Inspect& inspect) { Shown(PreferencesOnPage(1), inspect); },
+       {{"cmdMatchFont", QAccessible::Button, "Change font of the match list"},
+        {"cmdViewerFont", QAccessible::Button, "Change font of the file viewer"},
+        {"cmdPrintFont", QAccessible::Button, "Change font of the printed reports"}}},
+      {"Retrieve Search",
+       [this](const Inspect& inspect) { Shown(std::make_unique<TfrmSearches>(*frm), inspect); },
+       {{"lstSearches", QAccessible::Table, "Saved searches"},
+        {"cmdRetrieve", QAccessible::Button, "Retrieve"},
+        {"cmdCancel", QAccessible::Button, "Cancel"}}},
+      {"File Viewer",
+       [this](const Inspect& inspect) { EXPECT_TRUE(View([&](TfrmViewer& viewer) { inspect(viewer); })); },
+       {{"edtFile", QAccessible::EditableText, "File text"},
+        {"cmdPrev", QAccessible::Button, "Previous Match"},
+        {"cmdNext", QAccessible::Button, "Next Match"},
+        {"cmdClose", QAccessible::Button, "Close"}}},
+      {"Print",
+       [](const Inspect& inspect) { Shown(std::make_unique<TfrmPrint>(nullptr), inspect); },
+       {{"optPrint", QAccessible::Grouping, "Print Options"},
+        {"optPrint0", QAccessible::RadioButton, "File list only"},
+        {"optPrint1", QAccessible::RadioButton, "Matches for currently selected file"},
+        {"optPrint2", QAccessible::RadioButton, "Matches for all files"},
+        {"cmdPrint", QAccessible::Button, "Print"},
+        {"cmdPrintSetup", QAccessible::Button, "Printer Setup"},
+        {"cmdCancel", QAccessible::Button, "Cancel"}}},
+      {"Files in Directory",
+       [this](const Inspect& inspect) {
+         ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+         Shown(std::make_unique<TfrmDirListing>(frm.get()), inspect);
+       },
+       {{"File1", QAccessible::List, "Files"},
+        {"cmdSelect", QAccessible::Button, "Select"},
+        {"cmdClose", QAccessible::Button, "Close"}}},
+      {"About",
+       [this](const Inspect& inspect) { Shown(std::make_unique<TfrmAbout>(frm.get()), inspect); },
+       {{"cmdOK", QAccessible::Button, "OK"}}},
+      {"Message box", [this](const Inspect& inspect) { RealBox(inspect); }, {}},
+      {"Printing",
+       [this](const Inspect& inspect) {
+         ReportProgress progress(frm.get(), 10);
+         progress.Show(2, 4);
+         inspect(*frm->findChild<QProgressDialog*>(QStringLiteral("ReportProgress")));
+       },
+       {{"cmdCancel", QAccessible::Button, "Cancel"}}},
+      {"Font",
+       [this](const Inspect& inspect) {
+         Shown(std::unique_ptr<QDialog>(MakeFontDialog(frm.get(), {QStringLiteral("Monospace"), 10})),
+               inspect);
+       },
+       {{"lstFamilies", QAccessible::List, "Font"},
+        {"lstSizes", QAccessible::List, "Size"},
+        {"lblSample", QAccessible::StaticText, "Sample"}}},
+      {"Colour",
+       [this](const Inspect& inspect) {
+         ColorChooser hook = SetColorChooser({});
+         WhileModal([this] { ChooseColor(frm.get(), Qt::red); }, inspect);
+         SetColorChooser(std::move(hook));
+       },
+       {}},
+  };
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.title);
+    window.open([&window](QWidget& shown) { ExpectSpeaks(shown, window.controls); });
+  }
+}
+
+TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
+  const std::string text = "first line\nthe abc line\r\nlast abc";
+  Write("notes.txt", text);
+  Search("abc");
+  SelectFile("notes.txt");
+  ASSERT_TRUE(View([&](TfrmViewer& viewer) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(viewer.edtFile);
+    EXPECT_TRUE(box->state().readOnly);
+    EXPECT_TRUE(box->state().multiLine);
+    EXPECT_TRUE(box->state().focusable);
+    QAccessibleTextInterface* reading = box->textInterface();
+    ASSERT_NE(reading, nullptr);
+    const QString& shown = viewer.edtFile->Text();
+    ASSERT_EQ(reading->characterCount(), shown.size());
+    EXPECT_EQ(reading->text(0, reading->characterCount()), shown);
+    EXPECT_EQ(reading->text(4, 9), "t lin");
+    // Out-of-range ends are cut to the text.
+    EXPECT_EQ(reading->text(-5, 5), "first");
+    EXPECT_EQ(reading->text(shown.size() - 3, shown.size() + 10), "abc");
+
+    // The viewer starts on the first match: the reader is told where.
+    const int firstMatch = static_cast<int>(shown.indexOf(QStringLiteral("abc")));
+    EXPECT_EQ(reading->selectionCount(), 1);
+    int start = -1, end = -1;
+    reading->selection(0, &start, &end);
+    EXPECT_EQ(start, viewer.edtFile->SelStart());
+    EXPECT_EQ(end, viewer.edtFile->SelStart() + viewer.edtFile->SelLength());
+    EXPECT_EQ(start, firstMatch);
+    EXPECT_EQ(reading->text(start, end), "abc");
+
+    // Reading by lines, as a reader's arrow keys do: the line without its
+    // break, whichever of its characters is asked for.
+    struct LineCase {
+      int offset;
+      const char* line;
+    };
+    const LineCase lines[] = {
+        {0, "first line"}, {9, "first line"}, {11, "the abc line"}, {firstMatch, "the abc line"},
+        {static_cast<int>(shown.size()) - 1, "last abc"}};
+    for (const LineCase& c : lines) {
+      SCOPED_TRACE(c.offset);
+      int lineStart = -1, lineEnd = -1;
+      const QString line = reading->textAtOffset(c.offset, QAccessible::LineBoundary, &lineStart, &lineEnd);
+      EXPECT_EQ(line, c.line);
+      EXPECT_EQ(reading->text(lineStart, lineEnd), line);
+    }
+    // Moving the caret through the reader moves it in the box.
+    reading->setCursorPosition(11);
+    EXPECT_EQ(reading->cursorPosition(), 11);
+    EXPECT_EQ(viewer.edtFile->SelLength(), 0);
+    EXPECT_EQ(viewer.edtFile->SelStart(), 11);
+  }));
+}
+
+}  // namespace
+}  // namespace gleaner::testing
