@@ -54,6 +54,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setGeometry(137, 142, 92, 30);
   cmdOK->setDefault(true);
+  cmdOK->setAccessibleDescription(QStringLiteral("Closes this box"));
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

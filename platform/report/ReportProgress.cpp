@@ -1,6 +1,7 @@
 #include "platform/report/ReportProgress.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -26,6 +27,10 @@ ReportProgress::ReportProgress(QWidget* owner, int expectedRecords)
   cancel->setAccessibleName(QStringLiteral("Cancel"));
   cancel->setAccessibleDescription(QStringLiteral("Stops printing; nothing more is printed."));
   dialog.setCancelButton(cancel);
+  if (auto* bar = dialog.findChild<QProgressBar*>()) {
+    bar->setAccessibleName(QStringLiteral("Records printed"));
+    bar->setAccessibleDescription(QStringLiteral("How much of the report is printed."));
+  }
   dialog.setAccessibleName(QStringLiteral("Printing"));
   dialog.setAccessibleDescription(QStringLiteral("The report being printed, page by page."));
   Show(1, 0);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <memory>
 
 #include "platform/widgets/StoredFont.h"
@@ -62,6 +63,9 @@ QDialog* MakeFontDialog(QWidget* owner, const FontChoice& current) {
   QObject::connect(sizes, &QListWidget::currentRowChanged, dialog, showSample);
   showSample();
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleDescription(QStringLiteral("Takes the chosen font"));
+  buttons->button(QDialogButtonBox::Cancel)
+      ->setAccessibleDescription(QStringLiteral("Closes without changing the font"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   auto* grid = new QGridLayout(dialog);

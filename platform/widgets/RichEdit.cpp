@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/read_fully.h"
+#include "platform/widgets/RichEditAccessible.h"
 
 namespace gleaner {
 namespace {
@@ -36,6 +37,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
+  InstallRichEditAccessibility();
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
@@ -92,6 +94,7 @@ void TRichEdit::SetText(const QString& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
+  TellReadersCaretMoved(this);
 }
 
 void TRichEdit::IndexLines() {
@@ -258,6 +261,7 @@ void TRichEdit::SetSelection(int start, int length) {
   anchor_ = begin;
   caret_ = std::clamp(begin + std::max(length, 0), 0, TextLength());
   viewport()->update();
+  TellReadersCaretMoved(this);
 }
 
 int TRichEdit::SelStart() const { return std::min(anchor_, caret_); }
@@ -468,6 +472,23 @@ void TRichEdit::MoveCaret(int offset, bool extend) {
   if (!extend) anchor_ = caret_;
   EnsureCaretVisible();
   viewport()->update();
+  TellReadersCaretMoved(this);
+}
+
+QRect TRichEdit::CharacterRect(int offset) const {
+  if (offset < 0 || offset >= TextLength()) return {};
+  EnsureWrapped();
+  const int row = RowOf(offset);
+  const int x = CaretX(offset);
+  const int next = offset + 1 < TextLength() && RowOf(offset + 1) == row ? CaretX(offset + 1) : x + CharWidth();
+  return {kMargin - horizontalScrollBar()->value() + x, (row - FirstVisibleLine()) * LineHeight(),
+          std::max(1, next - x), LineHeight()};
+}
+
+int TRichEdit::CharacterAt(QPoint point) const {
+  if (TextLength() == 0 || !viewport()->rect().contains(point)) return -1;
+  EnsureWrapped();
+  return std::min(OffsetAtPoint(point), TextLength() - 1);
 }
 
 void TRichEdit::EnsureCaretVisible() {
@@ -493,6 +514,7 @@ void TRichEdit::keyPressEvent(QKeyEvent* event) {
     anchor_ = 0;
     caret_ = TextLength();
     viewport()->update();
+    TellReadersCaretMoved(this);
     return;
   }
   const bool extend = event->modifiers() & Qt::ShiftModifier;

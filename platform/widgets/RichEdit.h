@@ -85,6 +85,12 @@ class TRichEdit : public QAbstractScrollArea {
   int FirstVisibleLine() const;
   QColor ColorAt(int offset) const;
   QString SelectedText() const;
+  // For screen readers and magnifiers: the caret's offset, the box the
+  // character at OFFSET is painted in and the character under POINT (both
+  // in the viewport's coordinates; an empty box and -1 outside the text).
+  int CaretPosition() const { return caret_; }
+  QRect CharacterRect(int offset) const;
+  int CharacterAt(QPoint point) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

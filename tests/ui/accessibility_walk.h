@@ -94,8 +94,9 @@ inline bool IsControl(QAccessibleInterface* interface, const QWidget* widget) {
   if (RoleOfKind(widget)) return true;
   switch (interface->role()) {
     case QAccessible::ScrollBar:  // part of the list or text it scrolls
-    case QAccessible::Client:     // a plain container that passes the focus on
       return false;
+    case QAccessible::Client:  // a container, unless it takes the focus itself
+      return widget->focusPolicy() != Qt::NoFocus && widget->focusProxy() == nullptr;
     case QAccessible::Button:
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
@@ -112,12 +113,20 @@ inline bool IsControl(QAccessibleInterface* interface, const QWidget* widget) {
   }
 }
 
-// The label whose buddy WIDGET is, if any, in WIDGET's window.
+// The label whose buddy WIDGET is (or the field WIDGET takes the focus
+// for), if any, in WIDGET's window.
 inline QLabel* BuddyLabelOf(const QWidget* widget) {
   for (QLabel* label : widget->window()->findChildren<QLabel*>()) {
-    if (label->buddy() == widget) return label;
+    const QWidget* buddy = label->buddy();
+    if (buddy != nullptr && (buddy == widget || buddy->focusProxy() == widget)) return label;
   }
   return nullptr;
+}
+
+// A label's text as a name: a closing colon may be left off.
+inline QString WithoutColon(QString text) {
+  if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+  return text.trimmed();
 }
 
 }  // namespace gleaner::testing

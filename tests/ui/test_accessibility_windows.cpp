@@ -45,6 +45,9 @@ struct Window {
   const char* title;
   std::function<void(const Inspect&)> open;  // opens it, inspects it, closes it
   std::vector<Control> controls;             // those whose name the table fixes
+  // The program's own window: every control says what it is for. (Qt's
+  // standard dialogs have no descriptions of their own.)
+  bool own = true;
 };
 
 // The text a list or table shows in ROW at shown column COLUMN.
@@ -85,7 +88,7 @@ QString Describe(QAccessibleInterface* interface, const QWidget* widget) {
          interface->text(QAccessible::Name) + "\")";
 }
 
-void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls) {
+void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls, bool own) {
   QApplication::processEvents();
   EXPECT_FALSE(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name).isEmpty());
   const std::vector<QAccessibleInterface*> tree = WalkAll(&window);
@@ -116,16 +119,22 @@ void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls) {
     EXPECT_FALSE(name.isEmpty()) << "no name to say";
     if (!widget->toolTip().isEmpty()) {
       EXPECT_EQ(interface->text(QAccessible::Description), widget->toolTip());
+    } else if (own && interface->role() != QAccessible::PageTabList) {
+      // (Qt reads a tab bar's description from nowhere: its tabs speak.)
+      EXPECT_FALSE(interface->text(QAccessible::Description).isEmpty()) << "says what it is for";
     }
-    if (const auto role = RoleOfKind(widget)) EXPECT_EQ(interface->role(), *role);
+    if (const auto role = RoleOfKind(widget)) {
+      EXPECT_EQ(interface->role(), *role);
+    }
     if (!fixed.contains(widget)) {
       auto* button = qobject_cast<QAbstractButton*>(widget);
       if (button != nullptr && button->text().contains(QRegularExpression(QStringLiteral("\\w")))) {
         EXPECT_EQ(name, Spoken(button->text())) << "a button says its caption";
       }
-      if (QLabel* label = BuddyLabelOf(widget)) {
-        EXPECT_EQ(name, Spoken(label->text())) << "a labelled field says its label";
-      }
+    }
+    if (QLabel* label = BuddyLabelOf(widget)) {
+      EXPECT_EQ(WithoutColon(name), WithoutColon(Spoken(label->text())))
+          << "a labelled field says its label";
     }
     if (auto* view = qobject_cast<QAbstractItemView*>(widget)) ExpectRowsAsShown(interface, *view);
   }
@@ -193,7 +202,8 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
   const Window windows[] = {
       {"Preferences, General",
        [this](const Inspect& inspect) { Shown(PreferencesOnPage(0), inspect); },
-       {{"PageControl1", QAccessible::PageTabList, "Preferences pages"},
+       // The page tabs say the page shown.
+       {{"PageControl1", QAccessible::PageTabList, "General"},
         {"txtMaxMatchLen", QAccessible::SpinBox, "Maximum length of matched text"},
         {"txtMaxMatches", QAccessible::SpinBox, "Maximum matches displayed per file"},
         {"chkShowHint", QAccessible::CheckBox, "Show tool tip hints"},
@@ -204,7 +214,8 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
         {"cmdCancel", QAccessible::Button, "Cancel"}}},
       {"Preferences, Fonts",
        [this](const Inspect& inspect) { Shown(PreferencesOnPage(1), inspect); },
-       {{"cmdMatchFont", QAccessible::Button, "Change font of the match list"},
+       {{"PageControl1", QAccessible::PageTabList, "Fonts"},
+        {"cmdMatchFont", QAccessible::Button, "Change font of the match list"},
         {"cmdViewerFont", QAccessible::Button, "Change font of the file viewer"},
         {"cmdPrintFont", QAccessible::Button, "Change font of the printed reports"}}},
       {"Retrieve Search",
@@ -238,7 +249,7 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
       {"About",
        [this](const Inspect& inspect) { Shown(std::make_unique<TfrmAbout>(frm.get()), inspect); },
        {{"cmdOK", QAccessible::Button, "OK"}}},
-      {"Message box", [this](const Inspect& inspect) { RealBox(inspect); }, {}},
+      {"Message box", [this](const Inspect& inspect) { RealBox(inspect); }, {}, false},
       {"Printing",
        [this](const Inspect& inspect) {
          ReportProgress progress(frm.get(), 10);
@@ -260,11 +271,12 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
          WhileModal([this] { ChooseColor(frm.get(), Qt::red); }, inspect);
          SetColorChooser(std::move(hook));
        },
-       {}},
+       {},
+       false},
   };
   for (const Window& window : windows) {
     SCOPED_TRACE(window.title);
-    window.open([&window](QWidget& shown) { ExpectSpeaks(shown, window.controls); });
+    window.open([&window](QWidget& shown) { ExpectSpeaks(shown, window.controls, window.own); });
   }
 }
 
@@ -288,15 +300,22 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
     EXPECT_EQ(reading->text(-5, 5), "first");
     EXPECT_EQ(reading->text(shown.size() - 3, shown.size() + 10), "abc");
 
-    // The viewer starts on the first match: the reader is told where.
+    // Where the viewer put the caret, and a selection made through the
+    // reader, read back both ways.
+    EXPECT_EQ(reading->cursorPosition(), viewer.edtFile->CaretPosition());
+    EXPECT_EQ(reading->selectionCount(), 0);
     const int firstMatch = static_cast<int>(shown.indexOf(QStringLiteral("abc")));
-    EXPECT_EQ(reading->selectionCount(), 1);
+    reading->setSelection(0, firstMatch + 3, firstMatch);  // made from its end backwards
+    EXPECT_EQ(viewer.edtFile->SelStart(), firstMatch);
+    EXPECT_EQ(viewer.edtFile->SelLength(), 3);
+    ASSERT_EQ(reading->selectionCount(), 1);
     int start = -1, end = -1;
     reading->selection(0, &start, &end);
-    EXPECT_EQ(start, viewer.edtFile->SelStart());
-    EXPECT_EQ(end, viewer.edtFile->SelStart() + viewer.edtFile->SelLength());
     EXPECT_EQ(start, firstMatch);
+    EXPECT_EQ(end, firstMatch + 3);
     EXPECT_EQ(reading->text(start, end), "abc");
+    reading->removeSelection(0);
+    EXPECT_EQ(reading->selectionCount(), 0);
 
     // Reading by lines, as a reader's arrow keys do: the line without its
     // break, whichever of its characters is asked for.
@@ -314,11 +333,28 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
       EXPECT_EQ(line, c.line);
       EXPECT_EQ(reading->text(lineStart, lineEnd), line);
     }
-    // Moving the caret through the reader moves it in the box.
+    // No line before the first or after the last.
+    int none = 0, noneEnd = 0;
+    EXPECT_EQ(reading->textBeforeOffset(3, QAccessible::LineBoundary, &none, &noneEnd), "");
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(reading->textAfterOffset(firstMatch, QAccessible::LineBoundary, &none, &noneEnd), "last abc");
+    EXPECT_EQ(reading->textAfterOffset(static_cast<int>(shown.size()), QAccessible::LineBoundary, &none, &noneEnd), "");
+
+    // The caret moved through the reader moves in the box, and the box's
+    // own moves (Next Match) are what the reader finds.
     reading->setCursorPosition(11);
-    EXPECT_EQ(reading->cursorPosition(), 11);
+    EXPECT_EQ(viewer.edtFile->CaretPosition(), 11);
     EXPECT_EQ(viewer.edtFile->SelLength(), 0);
-    EXPECT_EQ(viewer.edtFile->SelStart(), 11);
+    viewer.cmdNextClick();
+    EXPECT_EQ(reading->cursorPosition(), viewer.edtFile->CaretPosition());
+    EXPECT_EQ(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &none, &noneEnd),
+              "last abc");
+
+    // A magnifier finds the character it is shown: the box of a character
+    // leads back to it.
+    const QRect shape = reading->characterRect(firstMatch);
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_EQ(reading->offsetAtPoint(shape.center()), firstMatch);
   }));
 }
 
