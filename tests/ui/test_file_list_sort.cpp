@@ -68,6 +68,8 @@ TEST_F(FileListSortTest, TheSortTable) {
       {3, P{"alpha.txt", "beta.txt", "sub/ALPHA.txt", "gamma.bin"}},  // T first, order kept
       {2, P{"alpha.txt", "beta.txt", "sub/ALPHA.txt", "gamma.bin"}},  // all 1: nothing moves
       {1, P{"sub/ALPHA.txt", "alpha.txt", "beta.txt", "gamma.bin"}},
+      // ALPHA and alpha are equal: each of the two orders they came in holds.
+      {0, P{"sub/ALPHA.txt", "alpha.txt", "beta.txt", "gamma.bin"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.column);
@@ -78,7 +80,7 @@ TEST_F(FileListSortTest, TheSortTable) {
     }
     EXPECT_EQ(RowPaths()[frm->lstFiles1->SelectedRow()], selected);
   }
-  EXPECT_EQ(frm->Globals().SortDirection, 1);
+  EXPECT_EQ(frm->Globals().SortDirection, -1);
   // The shown years have two digits; the order came from the real dates.
   const QString shown = frm->lstFiles1->Text(1, 5);
   EXPECT_TRUE(shown.contains("99") && !shown.contains("1999")) << shown.toStdString();
