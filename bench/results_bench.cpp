@@ -12,13 +12,14 @@
 // time of each click: the comparison of the rows and the list's reorder.
 // fill-* writes its file into DIR (kept for the next run when its size is
 // right), puts its row in the file list, clicks it and prints the time of
-// the fill, the listed lines, the longest listed text, and the peak memory
-// before and after the fill (their difference is what the fill added).
+// the fill, the listed lines, the longest listed text, whether the first
+// match is in view, and the memory the fill added: the peak resident size
+// during the fill (the peak is reset just before it) less the resident size
+// before it.
 // Run each case in a process of its own so one case's peak does not hide
 // another's. Exit code 0, 1 for bad arguments or a file that cannot be made.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -44,11 +45,19 @@ constexpr const char* kUsage =
 constexpr const char* kNeedle = "NEEDLE";
 constexpr int kMatchingLines = 500;
 
-double PeakMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM"); -1 when unknown.
+double StatusMb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+  }
+  return -1;
 }
+
+// Lets VmHWM start again from the present resident size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int64_t FileSize(const std::string& path) {
   struct stat st {};
@@ -120,10 +129,11 @@ int Sort(gleaner::TfrmMain& frm, int rows) {
     gleaner::ResultRow row;
     row.FileName = std::string(kWords[pick(random) % 8]) + std::to_string(pick(random) % 100000) +
                    (n % 3 == 0 ? ".TXT" : ".txt");
-    row.Directory = "/home/user/src/" + std::string(kWords[pick(random) % 8]) + "/" +
-                    std::to_string(pick(random) % 500) + "/";
+    row.Directory = "/home/user/src/";
+    row.Directory.append(kWords[pick(random) % 8]).append("/");
+    row.Directory.append(std::to_string(pick(random) % 500)).append("/");
     row.Matches = std::to_string(1 + pick(random) % 2000);
-    row.Type = pick(random) % 5 == 0 ? "B" : "T";
+    row.Type.assign(1, pick(random) % 5 == 0 ? 'B' : 'T');
     row.Size = std::to_string(pick(random) % 50000000);
     const int64_t written = 315532800 + pick(random) % 1500000000;  // 1980 ..
     row.DateTime = "01/01/99  0:00";
@@ -167,26 +177,35 @@ int Fill(gleaner::TfrmMain& frm, const std::string& directory, bool huge, int64_
   frm.lstFiles1->SelectRow(0);
   QCoreApplication::processEvents();
 
-  const double before = PeakMb();
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
   QElapsedTimer clock;
   clock.start();
   frm.lstFiles1Click();
   QCoreApplication::processEvents();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-  const double after = PeakMb();
+  const double peak = StatusMb("VmHWM");
 
   size_t longest = 0;
+  bool inView = false;
   for (int row = 0; row < frm.lstLines1->RowCount(); ++row) {
-    longest = std::max(longest, static_cast<size_t>(frm.lstLines1->Text(row, 1).toUtf8().size()));
+    const QString text = frm.lstLines1->Text(row, 1);
+    longest = std::max(longest, static_cast<size_t>(text.toUtf8().size()));
+    inView = inView || text.contains(QLatin1String(kNeedle));
   }
   const double lineMb = huge ? static_cast<double>(megabytes) : 100.0 / 1e6;
   std::printf("file: %.1f MB, %s\n", static_cast<double>(FileSize(path)) / 1e6,
               huge ? "one line, the match halfway" : "500 matching lines of 100 bytes");
-  std::printf("fill: %.3f s (target < 0.5 s), %d lines listed, longest listed text %zu bytes\n",
-              seconds, frm.lstLines1->RowCount(), longest);
-  std::printf("peak memory: %.1f MB before the fill, %.1f MB after: +%.1f MB "
+  std::printf("fill: %.3f s (target < 0.5 s), %d lines listed, longest listed text %zu bytes, "
+              "the match %s\n",
+              seconds, frm.lstLines1->RowCount(), longest, inView ? "in view" : "NOT in view");
+  std::printf("memory: %.1f MB resident before the fill, peak %.1f MB during it: +%.1f MB "
               "(%.2fx the longest matching line; target < 3x)\n",
-              before, after, after - before, (after - before) / lineMb);
+              before, peak, peak - before, (peak - before) / lineMb);
+  if (!huge) {
+    std::printf("(the lines are short: what the fill adds is its read block and the listed rows, "
+                "%.2f%% of the file)\n", (peak - before) * 1048576.0 / static_cast<double>(FileSize(path)) * 100);
+  }
   return 0;
 }
 

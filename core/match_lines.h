@@ -15,8 +15,12 @@
 // the list: it shows its start through its first match, cut with ELLIPSIS;
 // when the first match lies far in, the start and the stretch just before
 // the match are kept with ELLIPSIS between them (see BoundedLineText). The
-// line number stays exact. The memory held for such a line is what the file
-// search holds for it, plus a bounded piece.
+// line number stays exact. The file search hands over only the start of a
+// line too long for it to hold; the first match of such a line is then
+// looked for in the file, a 1 MiB window at a time (a match longer than
+// 64 KiB may be missed there, and the line then shows its start). The memory
+// held for a huge line is what the file search holds for it plus one
+// window, whatever the line's length.
 //
 // Failure: none thrown. A file that cannot be opened or read, an invalid
 // pattern, or a binary file too large to hold gives no lines.

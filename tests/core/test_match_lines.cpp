@@ -96,5 +96,49 @@ TEST(BoundedLineText, AHugeLineIsCutAroundItsFirstMatch) {
   EXPECT_EQ(cut.substr(cut.size() - 3), "\xC3\xA9~");
 }
 
+// Lines longer than the file search holds whole (it hands over only their
+// start): the first match is found in the file, and the numbers stay exact
+// across them.
+TEST(MatchLister, LinesTooLongToHoldShowTheirFirstMatch) {
+  constexpr size_t kHuge = size_t{6} << 20;
+  const std::string e = "~";
+  const std::string a(kHuge, 'a');
+  // Blocks of 1 KiB ending in "b": wherever a share of the line ends on a
+  // block's edge, "b$" seems to match there; it matches only at the end.
+  std::string blocks;
+  while (blocks.size() < kHuge) blocks += std::string(1023, 'a') + "b";
+  const std::string tail = std::string(kLongestShownLine - kShownHead - kShownLead - 6, 'b');
+  struct Case {
+    const char* name;
+    std::string content, pattern;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"far in, two huge lines",
+       "x NEEDLE\n" + a + "NEEDLE" + std::string(kHuge, 'b') + "\nshort\n" + a + a + "NEEDLE!\r\nNEEDLE end\n",
+       "NEEDLE",
+       {"1|x NEEDLE",
+        "2|" + std::string(kShownHead, 'a') + e + std::string(kShownLead, 'a') + "NEEDLE" + tail + e,
+        "4|" + std::string(kShownHead, 'a') + e + std::string(kShownLead, 'a') + "NEEDLE!",
+        "5|NEEDLE end"}},
+      {"anchored at the end", "first\n" + blocks + "\n", "b$",
+       {"2|" + blocks.substr(0, kShownHead) + e + blocks.substr(blocks.size() - kShownLead - 1)}},
+      {"at the start", "NEEDLE" + a, "needle", {"1|NEEDLE" + a.substr(0, kLongestShownLine - 6) + e}},
+  };
+  TempFolder d;
+  MatchLister lister;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchListRequest request = Request(d.Write("long.txt", c.content), c.pattern);
+    request.ellipsis = e;
+    const std::vector<std::string> listed = Texts(lister.List(request));
+    ASSERT_EQ(listed.size(), c.listed.size());
+    for (size_t n = 0; n < listed.size(); ++n) {
+      EXPECT_LE(listed[n].size(), kLongestShownLine + 16);
+      EXPECT_EQ(listed[n], c.listed[n]) << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gleaner

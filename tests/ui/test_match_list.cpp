@@ -231,6 +231,18 @@ TEST_F(MatchListTest, AHugeLineShowsABoundedPieceThroughItsFirstMatchWithItsExac
   EXPECT_NE(shown.find(std::string(kShownLead, 'a') + "NEEDLEbbb"), std::string::npos);
   EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
   EXPECT_EQ(lines[1], (std::pair<std::string, std::string>{"4", "NEEDLE end"}));
+
+  // 100 MB without a line break, the match in the middle.
+  const std::string half(50'000'000, 'c');
+  Write("one-line.txt", "first\nsecond\n" + half + "NEEDLE" + half + "\n");
+  Search("NEEDLE", "one-line.txt");
+  Click("one-line.txt");
+  const Lines huge = Listed();
+  ASSERT_EQ(huge.size(), 1u);
+  EXPECT_EQ(huge[0].first, "3");
+  EXPECT_LE(huge[0].second.size(), kLongestShownLine + 16);
+  EXPECT_EQ(huge[0].second.rfind(std::string(kShownHead, 'c') + "\xE2\x80\xA6", 0), 0u);
+  EXPECT_NE(huge[0].second.find(std::string(kShownLead, 'c') + "NEEDLEccc"), std::string::npos);
 }
 
 }  // namespace
