@@ -4,9 +4,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
+#include "platform/widgets/ListViewAccessible.h"
+
 namespace gleaner {
 
 TListView::TListView(QWidget* parent) : QTableView(parent), rows_(new ListRows(this)) {
+  InstallListViewAccessibility();
   setModel(rows_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);

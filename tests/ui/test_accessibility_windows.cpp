@@ -21,6 +21,7 @@
 #include "platform/registry/SavedSearchStore.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/widgets/ChooseDialogs.h"
+#include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "prefs_fixture.h"
 #include "ui/About.h"
@@ -74,6 +75,15 @@ void ExpectRowsAsShown(QAccessibleInterface* interface, const QAbstractItemView&
   ASSERT_NE(table, nullptr);
   const int rows = view.model()->rowCount(view.rootIndex());
   ASSERT_EQ(table->rowCount(), rows);
+  if (auto* tabular = qobject_cast<const QTableView*>(&view)) {
+    // A hidden column is not read out.
+    const QHeaderView* header = tabular->horizontalHeader();
+    ASSERT_EQ(table->columnCount(), header->count() - header->hiddenSectionCount());
+    for (int column = 0; column < table->columnCount(); ++column) {
+      EXPECT_EQ(table->columnDescription(column),
+                view.model()->headerData(header->logicalIndex(column), Qt::Horizontal).toString());
+    }
+  }
   for (int row = 0; row < std::min(rows, 40); ++row) {
     for (int column = 0; column < table->columnCount(); ++column) {
       QAccessibleInterface* cell = table->cellAt(row, column);
@@ -356,6 +366,91 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
     ASSERT_FALSE(shape.isEmpty());
     EXPECT_EQ(reading->offsetAtPoint(shape.center()), firstMatch);
   }));
+}
+
+}  // namespace
+}  // namespace gleaner::testing
+
+namespace gleaner::testing {
+namespace {
+
+// A list of the program's: hidden columns are skipped wherever they are,
+// the children are numbered as the view numbers them when it reports the
+// focus (header row first), rows are selected through the reader, and a
+// refill reads as the new rows.
+TEST(ListViewAccessibility, ReadsTheShownColumnsOnlyAndFollowsTheRows) {
+  TestApplication();
+  struct Case {
+    const char* what;
+    int hidden;  // the column hidden, of four
+    bool header;
+  };
+  const Case cases[] = {{"first hidden", 0, true}, {"inner hidden", 2, true}, {"last hidden", 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TListView list;
+    list.SetColumns({"A", "B", "C", "D"});
+    list.SetHeaderVisible(c.header);
+    list.setColumnHidden(c.hidden, true);
+    list.SetRows({{"a0", "b0", "c0", "d0"}, {"a1", "b1", "c1", "d1"}});
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&list);
+    QAccessibleTableInterface* table = reader->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->columnCount(), 3);
+    QStringList shown, captions;
+    for (int column = 0; column < 3; ++column) {
+      shown << table->cellAt(1, column)->text(QAccessible::Name);
+      captions << table->columnDescription(column);
+    }
+    QStringList expected{"a1", "b1", "c1", "d1"}, expectedCaptions{"A", "B", "C", "D"};
+    expected.removeAt(c.hidden);
+    expectedCaptions.removeAt(c.hidden);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_EQ(table->cellAt(2, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, 3), nullptr);
+
+    // The child the view names when row 1, column 1 takes the focus.
+    const int headerRows = c.header ? 1 : 0;
+    const int focusChild = (1 + headerRows) * 4 + 1;
+    QAccessibleInterface* child = reader->child(focusChild);
+    ASSERT_EQ(child != nullptr, c.hidden != 1);
+    if (child != nullptr) {
+      EXPECT_EQ(child->text(QAccessible::Name), "b1");
+      EXPECT_EQ(reader->indexOfChild(child), focusChild);
+      EXPECT_EQ(child->parent(), reader);
+    }
+    EXPECT_EQ(reader->child(c.hidden), nullptr) << "a hidden column has no child";
+    if (c.header) {
+      QAccessibleInterface* header = reader->child(c.hidden == 0 ? 1 : 0);
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+      EXPECT_EQ(header->text(QAccessible::Name), c.hidden == 0 ? "B" : "A");
+      EXPECT_EQ(table->cellAt(0, 0)->tableCellInterface()->columnHeaderCells().value(0), header);
+    }
+
+    // Selecting through the reader selects in the list, and back.
+    ASSERT_TRUE(table->selectRow(1));
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(table->selectedRows(), QList<int>{1});
+    EXPECT_TRUE(table->cellAt(1, 2)->state().selected);
+    EXPECT_FALSE(table->cellAt(0, 2)->state().selected);
+    list.SelectRow(0);
+    EXPECT_TRUE(table->isRowSelected(0));
+    EXPECT_TRUE(table->unselectRow(0));
+    EXPECT_EQ(list.SelectedRow(), -1);
+
+    // A cell asked for again after a refill reads the new row.
+    list.SetRows({{"x0", "y0", "z0", "w0"}});
+    ASSERT_EQ(table->rowCount(), 1);
+    QStringList refilled{"x0", "y0", "z0", "w0"};
+    refilled.removeAt(c.hidden);
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), refilled.front());
+  }
 }
 
 }  // namespace
