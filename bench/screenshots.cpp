@@ -1,0 +1,258 @@
+// gleaner-screenshots: pictures of the windows as a user meets them, for
+// docs/screenshots and for checking layouts by eye.
+//
+//   gleaner-screenshots OUTDIR
+//
+// Writes a small sample project and a private settings store in a temporary
+// folder (the user's own store is never touched), searches the project
+// through the real main window and saves one PNG per window into OUTDIR:
+// main-window-results, preferences-general, preferences-fonts,
+// retrieve-search (over three saved searches), dir-listing, print-dialog
+// and about. For each window it also prints, on stdout, the Tab order of
+// its controls and every control whose text is wider than the control or
+// that reaches past its parent, so a layout fault shows in text as well.
+// Message boxes never wait: each is printed and answered OK. Exit code 0
+// when every picture was written, 1 otherwise.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <clocale>
+#include <iostream>
+
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/FileListBox.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/MessageBox.h"
+#include "ui/About.h"
+#include "ui/Dirlist.h"
+#include "ui/Mainform.h"
+#include "ui/Prefer.h"
+#include "ui/Print.h"
+#include "ui/Searches.h"
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text) {
+  QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(text);
+}
+
+// A small service with logs, sources and notes that mention errors.
+void WriteProject(const QString& root) {
+  WriteText(root + "/src/parser.cpp",
+            "#include \"parser.h\"\n\n"
+            "Result Parser::Next() {\n"
+            "  if (at_ >= text_.size()) return Result::End;\n"
+            "  if (!IsDigit(text_[at_])) return Error(\"expected a digit\");\n"
+            "  return Number();\n"
+            "}\n\n"
+            "Result Parser::Error(std::string_view what) {\n"
+            "  errors_.push_back({line_, std::string(what)});\n"
+            "  return Result::Error;\n"
+            "}\n");
+  WriteText(root + "/src/parser.h",
+            "#pragma once\n\nclass Parser {\n public:\n  Result Next();\n\n private:\n"
+            "  Result Error(std::string_view what);\n  std::vector<Message> errors_;\n};\n");
+  WriteText(root + "/src/main.cpp",
+            "int main(int argc, char** argv) {\n  Parser parser(Read(argv[1]));\n"
+            "  while (parser.Next() != Result::End) {}\n  return parser.HadError() ? 1 : 0;\n}\n");
+  QByteArray log;
+  const char* events[] = {"request GET /orders 200", "error: read timed out on fd 12",
+                          "cache hit /static/app.css", "worker 3 idle",
+                          "Error retrying upstream (attempt 2 of 5)"};
+  for (int n = 0; n < 60; ++n) {
+    log += QByteArray("2024-03-01 12:") + QByteArray::number(10 + n / 6) + ":" +
+           QByteArray::number(10 + n % 50) + "  " + events[(n * 3) % 5] + "\n";
+  }
+  WriteText(root + "/logs/server.log", log);
+  WriteText(root + "/logs/old/server-2023.log", log.left(600));
+  WriteText(root + "/docs/NOTES.txt",
+            "Release notes\n\n- The parser reports the line of each error.\n"
+            "- Fewer retries after a network error.\n");
+  WriteText(root + "/docs/README.txt", "Build with make; run with ./service config.ini\n");
+  WriteText(root + "/config.ini", "[server]\nport=8080\nlog_errors=yes\n");
+}
+
+bool Exposed(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (window.windowHandle() != nullptr && window.windowHandle()->isExposed()) return true;
+  }
+  return false;
+}
+
+QString TextOf(const QWidget* widget) {
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+// The Tab order and the controls whose text or frame does not fit.
+void Report(const QString& title, QWidget& window) {
+  std::cout << "== " << title.toStdString() << " (" << window.width() << " x "
+            << window.height() << ")\n   tab:";
+  QWidget* first = window.nextInFocusChain();
+  for (QWidget* w = first; w != &window; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window) && w->isEnabled() &&
+        w->focusProxy() == nullptr) {
+      std::cout << " " << w->objectName().toStdString();
+    }
+  }
+  std::cout << "\n";
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || w->objectName().isEmpty()) continue;
+    const QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(w->geometry())) {
+      const QRect r = w->geometry();
+      std::cout << "   outside: " << w->objectName().toStdString() << " (" << r.x() << ","
+                << r.y() << " " << r.width() << " x " << r.height() << ") in "
+                << parent->objectName().toStdString() << " (" << parent->width() << " x "
+                << parent->height() << ")\n";
+    }
+    QString text = TextOf(w);
+    if (text.isEmpty()) continue;
+    // A push button's size hint has a floor of its own; its text is what counts.
+    const int needs = qobject_cast<const QPushButton*>(w) != nullptr
+                          ? w->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + 8
+                          : w->sizeHint().width();
+    if (needs > w->width()) {
+      std::cout << "   cut: " << w->objectName().toStdString() << " needs " << needs << " has "
+                << w->width() << "\n";
+    }
+  }
+}
+
+bool Save(QWidget& window, const QString& path, const QString& title) {
+  QCoreApplication::processEvents();
+  Report(title, window);
+  const bool saved = window.grab().save(path);
+  if (!saved) std::cerr << "gleaner-screenshots: cannot write " << path.toStdString() << "\n";
+  return saved;
+}
+
+// Which button Enter presses and whether Esc closes DIALOG (it is shown
+// again afterwards when it closed).
+void ReportKeys(QDialog& dialog) {
+  std::cout << "   default:";
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->isDefault()) std::cout << " " << button->objectName().toStdString();
+  }
+  QWidget* focus = QApplication::focusWidget();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(focus != nullptr ? focus : &dialog, &escape);
+  std::cout << "\n   esc: " << (dialog.isVisible() ? "stays" : "closes") << " (focus "
+            << (focus != nullptr ? focus->objectName().toStdString() : "none") << ")\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  if (argc != 2) {
+    std::cerr << "usage: gleaner-screenshots OUTDIR\n";
+    return 1;
+  }
+  QApplication application(argc, argv);
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(out);
+  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gleaner-shots-XXXXXX"));
+  qputenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toLocal8Bit());
+  const QString project = scratch.path() + QStringLiteral("/projects/order-service");
+  WriteProject(project);
+  gleaner::SetMessageBoxHandler([](const gleaner::MessageBoxRequest& request) {
+    std::cout << "   box [" << request.caption.toStdString() << "] "
+              << request.text.toStdString() << "\n";
+    return gleaner::BoxAnswer::Ok;
+  });
+
+  bool ok = true;
+  {
+    gleaner::TfrmAbout about;
+    gleaner::TfrmPrint print;
+    gleaner::TfrmMain frm;
+    frm.SetCompanions(&about, &print);
+    Exposed(frm);
+    frm.Dir1->SetDirectory(project.toStdString());
+    frm.chkInclSub->setChecked(true);
+    frm.cboSearch->setEditText(QStringLiteral("error"));
+    frm.txtFilespec->setText(QStringLiteral("*.cpp,*.h,*.log,*.txt"));
+    frm.cmdSearchClick();
+    for (int row = 0; row < frm.lstFiles1->RowCount(); ++row) {
+      if (frm.lstFiles1->model()->index(row, 0).data().toString() == "parser.cpp") {
+        frm.lstFiles1->SelectRow(row);
+        frm.lstFiles1Click();
+      }
+    }
+    frm.lstLines1->SelectRow(1);
+    ok &= Save(frm, out + "/main-window-results.png", "main window");
+
+    {
+      gleaner::TfrmPreferences preferences(frm);
+      Exposed(preferences);
+      ok &= Save(preferences, out + "/preferences-general.png", "Preferences, General");
+      preferences.PageControl1->setCurrentIndex(1);
+      ok &= Save(preferences, out + "/preferences-fonts.png", "Preferences, Fonts");
+      ReportKeys(preferences);
+    }
+
+    const struct {
+      const char* folder;
+      const char* text;
+      const char* files;
+    } searches[] = {{"/src", "Error(", "*.cpp,*.h"},
+                    {"/logs", "timed out|retrying", "*.log"},
+                    {"/docs", "parser", "*.txt"}};
+    for (const auto& search : searches) {
+      frm.Dir1->SetDirectory((project + search.folder).toStdString());
+      frm.cboSearch->setEditText(QString::fromLatin1(search.text));
+      frm.txtFilespec->setText(QString::fromLatin1(search.files));
+      frm.SaveSearch1Click();
+    }
+    {
+      gleaner::TfrmSearches retrieve(frm);
+      Exposed(retrieve);
+      ok &= Save(retrieve, out + "/retrieve-search.png", "Retrieve Search");
+      ReportKeys(retrieve);
+    }
+
+    frm.Dir1->SetDirectory((project + "/docs").toStdString());
+    {
+      auto* listing = new gleaner::TfrmDirListing(&frm);
+      Exposed(*listing);
+      listing->File1->item(0)->setSelected(true);
+      ok &= Save(*listing, out + "/dir-listing.png", "Files in Directory");
+      QPointer<QDialog> alive(listing);
+      ReportKeys(*listing);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (alive) listing->close();
+    }
+
+    Exposed(print);
+    ok &= Save(print, out + "/print-dialog.png", "Print");
+    ReportKeys(print);
+    print.hide();
+    Exposed(about);
+    ok &= Save(about, out + "/about.png", "About");
+    ReportKeys(about);
+    about.hide();
+    frm.close();
+  }
+  return ok ? 0 : 1;
+}
