@@ -3,14 +3,16 @@
 //
 //   gleaner-screenshots OUTDIR
 //
-// Writes a small sample project and a private settings store in a temporary
-// folder (the user's own store is never touched), searches the project
-// through the real main window and saves one PNG per window into OUTDIR:
+// Writes a small sample project and a private settings store in the folder
+// gleaner-shots of the temporary folder (emptied first, removed at the end;
+// the user's own store is never touched), searches the project through the
+// real main window and saves one PNG per window into OUTDIR:
 // main-window-results, preferences-general, preferences-fonts,
 // retrieve-search (over three saved searches), dir-listing, print-dialog
 // and about. For each window it also prints, on stdout, the Tab order of
-// its controls and every control whose text is wider than the control or
-// that reaches past its parent, so a layout fault shows in text as well.
+// its controls, every control whose text is wider than the control or that
+// reaches past its parent, and for the dialogs the default button and
+// whether Esc closes them, so a layout fault shows in text as well.
 // Message boxes never wait: each is printed and answered OK. Exit code 0
 // when every picture was written, 1 otherwise.
 #include <QAbstractButton>
@@ -24,8 +26,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <clocale>
@@ -128,13 +132,24 @@ void Report(const QString& title, QWidget& window) {
     }
     QString text = TextOf(w);
     if (text.isEmpty()) continue;
-    // A push button's size hint has a floor of its own; its text is what counts.
-    const int needs = qobject_cast<const QPushButton*>(w) != nullptr
-                          ? w->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + 8
-                          : w->sizeHint().width();
-    if (needs > w->width()) {
-      std::cout << "   cut: " << w->objectName().toStdString() << " needs " << needs << " has "
-                << w->width() << "\n";
+    // Size hints carry floors and margins of their own; the text is what counts.
+    const int textWidth = w->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&')));
+    int room = w->width() - 8;
+    if (qobject_cast<const QLabel*>(w) != nullptr) room = w->contentsRect().width();
+    const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+    if (check || qobject_cast<const QRadioButton*>(w) != nullptr) {
+      QStyleOptionButton option;
+      option.initFrom(w);
+      option.text = text;
+      room = w->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxContents
+                                        : QStyle::SE_RadioButtonContents,
+                                  &option, w)
+                 .width();
+    }
+    if (textWidth > room) {
+      std::cout << "   cut: " << w->objectName().toStdString() << " text " << textWidth
+                << " in " << room << "\n";
     }
   }
 }
@@ -172,7 +187,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(out);
-  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gleaner-shots-XXXXXX"));
+  // A fixed name, so that the folders in the pictures are the same each time.
+  QDir scratch(QDir::tempPath() + QStringLiteral("/gleaner-shots"));
+  scratch.removeRecursively();
   qputenv("XDG_CONFIG_HOME", (scratch.path() + QStringLiteral("/config")).toLocal8Bit());
   const QString project = scratch.path() + QStringLiteral("/projects/order-service");
   WriteProject(project);
@@ -254,5 +271,6 @@ int main(int argc, char** argv) {
     about.hide();
     frm.close();
   }
+  scratch.removeRecursively();
   return ok ? 0 : 1;
 }

@@ -77,6 +77,8 @@ void TfrmMain::BuildLists() {
   lstFiles1->SetColumnAlignment(2, Qt::AlignRight);
   lstFiles1->SetColumnAlignment(3, Qt::AlignHCenter);
   lstFiles1->SetColumnAlignment(4, Qt::AlignRight);
+  // Rows of one tree share the start of their folder; the end tells them apart.
+  lstFiles1->setTextElideMode(Qt::ElideMiddle);
   lstFiles1->setEnabled(false);
   lstFiles1->setContextMenuPolicy(Qt::CustomContextMenu);
   lstFiles1->setToolTip(QStringLiteral(

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +97,21 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
   return button;
 }
 
+// A check box with its text to the left of its box: mirrored, the text
+// would hug the box and stand in from the labels above it, so the space
+// between them takes up what the text leaves of the width.
+void AlignTextLeft(QCheckBox* box) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.text = box->text();
+  const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+  const int textWidth = box->fontMetrics().horizontalAdvance(QString(box->text()).remove('&'));
+  const int spare = contents.width() - textWidth - 1;
+  if (spare <= 0) return;
+  const int spacing = box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+  box->setStyleSheet(QStringLiteral("QCheckBox { spacing: %1px; }").arg(spacing + spare));
+}
+
 void ShowFont(QLabel* label, const std::string& name, int size, FontUse use) {
   const QString family = QString::fromStdString(name);
   label->setText(FontText(family, size));
@@ -164,6 +181,7 @@ void TfrmPreferences::BuildGeneral() {
   chkShowHint = Place(new QCheckBox(QStringLiteral("&Show tool tip hints"), page), "chkShowHint",
                       7, 80, 137, 17);
   chkShowHint->setLayoutDirection(Qt::RightToLeft);  // its text to the left of the box
+  AlignTextLeft(chkShowHint);
   Describe(chkShowHint, QStringLiteral("Show tool tip hints"),
            QStringLiteral("Show a hint when the mouse rests on a control"));
 

@@ -54,6 +54,8 @@ TfrmSearches::TfrmSearches(TfrmMain& main)
   lstSearches->setColumnWidth(1, 125);
   lstSearches->setColumnWidth(2, 300);
   lstSearches->setColumnHidden(3, true);
+  // Searches saved in one project share the start of their folder.
+  lstSearches->setTextElideMode(Qt::ElideMiddle);
   lstSearches->setAccessibleName(QStringLiteral("Saved searches"));
   lstSearches->setAccessibleDescription(
       QStringLiteral("Directory, files and search text of each saved search; double-click one "

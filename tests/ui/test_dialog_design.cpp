@@ -108,6 +108,18 @@ void CheckControls(const QWidget& dialog, const ControlRow* begin, const Control
   }
 }
 
+// The leftmost column of WIDGET's picture that holds text-dark ink, in its
+// parent's coordinates; -1 when nothing dark is painted.
+int FirstInkColumn(QWidget* widget) {
+  const QImage picture = widget->grab().toImage();
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+      if (qGray(picture.pixel(x, y)) < 96) return widget->x() + x * widget->width() / picture.width();
+    }
+  }
+  return -1;
+}
+
 using DialogDesign = DialogTest;
 
 TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
@@ -138,6 +150,10 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_EQ(tabs->tabRect(1).width(), 100);
   // The check box's text stands to the left of its box.
   EXPECT_EQ(dialog.chkShowHint->layoutDirection(), Qt::RightToLeft);
+  // ... and starts where the labels above and below it start.
+  const int labelInk = FirstInkColumn(dialog.Label5);
+  ASSERT_GE(labelInk, 0);
+  EXPECT_LE(std::abs(FirstInkColumn(dialog.chkShowHint) - labelInk), 2);
   EXPECT_EQ(dialog.txtMaxMatchLen->MinValue(), 1);
   EXPECT_EQ(dialog.txtMaxMatchLen->MaxValue(), 2000);
   EXPECT_EQ(dialog.txtMaxMatches->MinValue(), 1);
@@ -191,6 +207,7 @@ TEST_F(DialogDesign, RetrieveSearchControlsStandWhereTheDesignPutsThem) {
   EXPECT_TRUE(list->showGrid());
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
 }
 
 TEST_F(DialogDesign, TheFileMenuOpensEachDialogModallyOverTheMainWindow) {

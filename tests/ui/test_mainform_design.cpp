@@ -151,6 +151,8 @@ TEST(MainWindowDesign, FileListHasSixColumns) {
   EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
+  // A folder too long for its cell keeps its end, the part that differs.
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
 }
 
 TEST(MainWindowDesign, MatchListHasTwoHeaderlessColumnsInAFixedPitchFont) {
