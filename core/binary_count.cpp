@@ -101,6 +101,7 @@ int64_t BinaryMatchCounter::Count(int fd, int64_t size, std::string_view firstBy
 
   append(firstBytes.data(), firstBytes.size());
   for (;;) {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return -1;
     if (readOffset < size) {
       const auto wanted = static_cast<size_t>(std::min<int64_t>(blockSize_, size - readOffset));
       const ssize_t n = append(nullptr, wanted);

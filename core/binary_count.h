@@ -24,10 +24,12 @@
 // context: about 6 MiB at most with the defaults, whatever the file size;
 // reused from file to file.
 //
-// Failure: Count returns -1 when a read fails; nothing else can fail.
+// Failure: Count returns -1 when a read fails, and when the cancel flag
+// (SetCancel) is found set between two blocks; nothing else can fail.
 // Not thread-safe: one counter per thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -53,6 +55,9 @@ class BinaryMatchCounter {
   // they are not read again.
   int64_t Count(int fd, int64_t size, std::string_view firstBytes, bool wordPerfect,
                 int maxMatchLen, RGrepBlock& block);
+  // A flag, set from any thread, that ends a count at its next block; null
+  // (the default) for none. It must outlive the counts.
+  void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
  private:
   struct Window;
@@ -63,6 +68,7 @@ class BinaryMatchCounter {
   size_t blockSize_;
   size_t longestWholeLine_;
   std::vector<char> buffer_;
+  const std::atomic<bool>* cancel_ = nullptr;
 };
 
 // Reads bytes the way the memory search sees them, in place.

@@ -139,6 +139,8 @@ struct FileSearcher::Impl {
 FileSearcher::FileSearcher() : impl_(std::make_unique<Impl>()) {}
 FileSearcher::~FileSearcher() = default;
 
+void FileSearcher::SetCancel(const std::atomic<bool>* cancel) { impl_->binaryCounter.SetCancel(cancel); }
+
 FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions& options,
                                 const std::function<void(const std::string&)>& onSearching) {
   return Handle(path, FileAt{AT_FDCWD, path.c_str()}, options, onSearching);

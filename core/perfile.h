@@ -23,6 +23,7 @@
 // patterns; use one per thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -83,6 +84,10 @@ class FileSearcher {
   // The same for the file at AT, whose full path (for the row) is PATH.
   FileResult Handle(const std::string& path, FileAt at, const FileSearchOptions& options,
                     const std::function<void(const std::string&)>& onSearching);
+  // A flag, set from any thread, that cuts a binary file's count short (a
+  // count of 0) within a block of its being set, so that a search thread
+  // stops soon in a huge file. Text counts have no such point. Null: none.
+  void SetCancel(const std::atomic<bool>* cancel);
 
  private:
   struct Impl;

@@ -363,6 +363,7 @@ struct ReadAhead::State {
 
   void Work() {
     FileSearcher searcher;
+    searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
     std::vector<EntryPtr> claimed;
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {

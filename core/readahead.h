@@ -28,9 +28,10 @@
 //     one, the run's whileWaiting callback is called every few milliseconds
 //     (the window processes its messages there).
 //   - Stop: workers take no further file and the walker ends its walk; a
-//     worker in the middle of a file ends that file (the searches have no
-//     cancel point inside a file) and closes it. The destructor stops and
-//     joins every thread, so nothing opened here outlives the object.
+//     worker in the middle of a binary file ends it at its next block (256
+//     KiB), in a text file at the file's end (the text search has no cancel
+//     point), and closes it. The destructor stops and joins every thread,
+//     so nothing opened here outlives the object.
 //
 // Failure: a file a worker could not handle (an exception inside the
 // search) is left to the run. Nothing is thrown to the run, except

@@ -232,7 +232,15 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
   const std::string& path = scanner.FileFound();
   const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
   std::optional<FileResult> ahead;
-  if (readAhead_) ahead = readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
+  if (readAhead_) {
+    ahead = readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
+    // Stop pressed while the run waited for this file: its row would come
+    // after the press, and the run does not search it itself.
+    if (stopRequested_) {
+      scanner.KeepScanning = false;
+      return;
+    }
+  }
   FileResult result = ahead ? std::move(*ahead) : searcher_.Handle(path, at, fileOptions_, onSearching_);
   switch (result.outcome) {
     case FileOutcome::ZipCollected:

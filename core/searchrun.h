@@ -34,7 +34,8 @@
 //     over and counts every file itself, and takes a file's result only when
 //     it was found with the options read at that file, so what the hooks see
 //     is what the single-threaded run gives. While it waits for a file
-//     searched ahead, whileWaiting is called every few milliseconds.
+//     searched ahead, whileWaiting is called every few milliseconds; a stop
+//     requested there drops that file's row.
 //
 // Failure: an unreadable directory or file is passed over silently. With no
 // TempPath (it could not be made) archives are collected but never unpacked,

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <random>
@@ -366,6 +367,27 @@ TEST(PerFileCount, BinaryFileLargerThanTheBlockCountsLikeOneSearch) {
     EXPECT_EQ(h.result.row.Type, "B");
     EXPECT_EQ(h.result.count, WholeTextCount(text, pattern, 300)) << pattern;
   }
+}
+
+TEST(PerFileCount, ACancelFlagCutsABinaryCountShortAndLeavesOthersAlone) {
+  // The match only past the first blocks, so a count cut short finds none.
+  std::string text = std::string(1, '\x01') + "\n";
+  while (text.size() < (size_t{2} << 20)) text += std::string(99, 'q') + "\n";
+  text += "a needle\n";
+  TempFolder d;
+  const std::string binary = d.Write("big.bin", text);
+  const std::string plain = d.Write("plain.txt", "a needle\n");
+  std::atomic<bool> cancel{false};
+  FileSearcher searcher;
+  searcher.SetCancel(&cancel);
+  EXPECT_EQ(Handle(searcher, binary, Options("needle")).result.count, 1);
+  cancel = true;
+  const Handled cut = Handle(searcher, binary, Options("needle"));
+  EXPECT_EQ(cut.result.outcome, FileOutcome::NoMatch);
+  EXPECT_TRUE(cut.searched);
+  EXPECT_EQ(Handle(searcher, plain, Options("needle")).result.count, 1);  // text has no cancel point
+  cancel = false;
+  EXPECT_EQ(Handle(searcher, binary, Options("needle")).result.count, 1);
 }
 
 // ------------------------------------------------------------------ rows

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -199,6 +200,9 @@ class ParallelRunTest : public ::testing::Test {
       ++messagePoint_;
     };
     hooks.readOptions = [&] { return live_; };
+    hooks.whileWaiting = [&] {
+      if (onWaiting_) onWaiting_(run_ptr_);
+    };
     hooks.rowFound = [&](const ResultRow& row) {
       observed.rows.push_back(RowText(row));
       lastRows_.push_back(row);
@@ -225,6 +229,7 @@ class ParallelRunTest : public ::testing::Test {
   int messagePoint_ = 0;
   SearchRun* run_ptr_ = nullptr;
   std::function<void(int point, SearchRun* run)> onMessage_;
+  std::function<void(SearchRun* run)> onWaiting_;
   std::vector<ResultRow> lastRows_;
 };
 
@@ -359,6 +364,27 @@ size_t Entries(const char* folder) {
   return count;
 }
 
+// Waits until this process holds PATH open (a search thread is in it);
+// false when that does not happen within a long while.
+bool WaitUntilOpen(const std::string& file) {
+  const fs::path path = fs::weakly_canonical(file);
+  for (int look = 0; look < 30000; ++look) {
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ignored;
+      if (fs::read_symlink(entry.path(), ignored) == path) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A text file of many megabytes, every line a match: long to search.
+std::string LongText() {
+  std::string text;
+  while (text.size() < (size_t{48} << 20)) text += "abc abcabc xabcx ab c abc_d abc abc abc abc\n";
+  return text;
+}
+
 TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind) {
   MakeTree(tree_, 400);
   LiveOptions start;
@@ -477,6 +503,29 @@ TEST_F(ParallelRunTest, UnreadableFoldersAndFilesFifosAndBrokenLinksAreLeftOutAl
   for (const Parallel& parallel : kParallel) {
     ExpectSameInParallel(single, Input("*.*", pattern, parallel), LiveOptions{}, "unreadable places");
   }
+}
+
+TEST_F(ParallelRunTest, StopWhileTheRunWaitsForAFileAddsNoRowAfterThePress) {
+  const std::string slow = tree_.Write("a-long.txt", LongText());
+  tree_.Write("b.txt", "abc\n");
+  tree_.Write("sub/c.txt", "abc\n");
+  const size_t threadsBefore = Entries("/proc/self/task");
+  bool seenOpen = false;
+  int rowsAtPress = -1;
+  onMessage_ = [&](int, SearchRun*) {
+    if (!seenOpen) seenOpen = WaitUntilOpen(slow);  // the run then waits for that file
+  };
+  onWaiting_ = [&](SearchRun* run) {
+    if (rowsAtPress >= 0) return;
+    rowsAtPress = static_cast<int>(lastRows_.size());
+    run->RequestStop();
+  };
+  const Observed parallel = Run(Input("*.*", BuildSearchPattern("a[bc]+", false, false), 2), LiveOptions{});
+  ASSERT_TRUE(seenOpen);
+  ASSERT_GE(rowsAtPress, 0) << "the run never waited";
+  EXPECT_EQ(static_cast<int>(parallel.rows.size()), rowsAtPress);
+  EXPECT_TRUE(parallel.stopped);
+  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
 }
 
 TEST_F(ParallelRunTest, OneThreadUsesNoReadAheadAndEveryCoreDoes) {
@@ -599,6 +648,35 @@ TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsEnd) {
     ahead.Stop();
   }
   EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+}
+
+TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive) {
+  // Sparse: a gigabyte to search that costs no disk; the match at its end.
+  const std::string huge = tree_.Write("a-huge.bin", std::string(1, '\x01'));
+  constexpr off_t kSize = off_t{1} << 30;
+  ASSERT_EQ(truncate(huge.c_str(), kSize), 0);
+  {
+    std::fstream file(huge, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(kSize - 4);
+    file.write("abc\n", 4);
+  }
+  const size_t threadsBefore = Entries("/proc/self/task");
+  const size_t filesBefore = Entries("/proc/self/fd");
+  {
+    ReadAhead ahead(1, options_, true);
+    ahead.Plan({Walk()});
+    ahead.BeginWalk(Walk());
+    ahead.EnterDirectory(tree_.Root(), true, nullptr);
+    ASSERT_TRUE(WaitUntilOpen(huge));
+    int waits = 0;
+    const auto result = ahead.Take(huge, options_, nullptr, [&] {
+      if (++waits == 1) ahead.Stop();
+    });
+    EXPECT_GE(waits, 1);  // the run was given its turns while the worker searched
+    EXPECT_TRUE(!result || result->outcome != FileOutcome::Matched);  // cut short, not searched to the end
+  }
+  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+  EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
 }
 
 TEST(SearchingThreads, ZeroMeansEveryCore) {
