@@ -364,6 +364,17 @@ size_t Entries(const char* folder) {
   return count;
 }
 
+// This process's threads once those that were joined have left: a joined
+// thread may still be listed for a moment after the join returns.
+size_t ThreadsOnceSettled(size_t expected) {
+  size_t count = Entries("/proc/self/task");
+  for (int look = 0; look < 5000 && count != expected; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = Entries("/proc/self/task");
+  }
+  return count;
+}
+
 // Waits until this process holds PATH open (a search thread is in it);
 // false when that does not happen within a long while.
 bool WaitUntilOpen(const std::string& file) {
@@ -399,7 +410,7 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
     EXPECT_TRUE(single.stopped);
     for (const Parallel& parallel : kParallel) {
       ExpectSameInParallel(single, Input("*.*,*.C", pattern, parallel), start, "stop at " + std::to_string(pressAt));
-      EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+      EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
       EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
     }
   }
@@ -525,7 +536,7 @@ TEST_F(ParallelRunTest, StopWhileTheRunWaitsForAFileAddsNoRowAfterThePress) {
   ASSERT_GE(rowsAtPress, 0) << "the run never waited";
   EXPECT_EQ(static_cast<int>(parallel.rows.size()), rowsAtPress);
   EXPECT_TRUE(parallel.stopped);
-  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
 }
 
 TEST_F(ParallelRunTest, OneThreadUsesNoReadAheadAndEveryCoreDoes) {
@@ -647,7 +658,7 @@ TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsEnd) {
     EXPECT_FALSE(Take(ahead, "a.txt", options_));
     ahead.Stop();
   }
-  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
 }
 
 TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive) {
@@ -675,7 +686,7 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
     EXPECT_GE(waits, 1);  // the run was given its turns while the worker searched
     EXPECT_TRUE(!result || result->outcome != FileOutcome::Matched);  // cut short, not searched to the end
   }
-  EXPECT_EQ(Entries("/proc/self/task"), threadsBefore);
+  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
   EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
 }
 
