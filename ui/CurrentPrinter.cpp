@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QPrinter>
 
+#include "platform/widgets/FileDialogLabels.h"
+
 namespace gleaner {
 namespace {
 
@@ -30,6 +32,7 @@ QString AskPrintFileName(QWidget* owner) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  LabelFileDialogBoxes(dialog);
   dialog.setAccessibleName(QStringLiteral("Print to File"));
   dialog.setAccessibleDescription(
       QStringLiteral("No printer is installed: the report is written to this PDF file."));

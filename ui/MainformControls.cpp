@@ -197,6 +197,8 @@ void TfrmMain::NameControls() {
   lstLines1->SetColumnSpokenNames({QStringLiteral("Line"), QStringLiteral("Text")});
   Dir1->setAccessibleName(QStringLiteral("Directories"));
   Drive1->setAccessibleName(QStringLiteral("Drive"));
+  // The text field inside the search box is a control of its own to a reader.
+  cboSearch->lineEdit()->setAccessibleName(QStringLiteral("Search for:"));
   cmdStop->setAccessibleName(QStringLiteral("Stop"));
   pnlBottom->setAccessibleName(QStringLiteral("Search"));
   lstFiles2->setAccessibleName(QStringLiteral("Files to print"));

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/MessageBox.h"
@@ -93,6 +94,10 @@ void TfrmPrint::cmdPrintSetupClick() {
   setup.setAccessibleName(QStringLiteral("Printer Setup"));
   setup.setAccessibleDescription(
       QStringLiteral("Choose the printer the reports print on, or a PDF file."));
+  // Qt's dialog leaves its file button named by its caption, "...".
+  if (auto* browse = setup.findChild<QToolButton*>(QStringLiteral("fileBrowser"))) {
+    browse->setAccessibleName(QStringLiteral("Choose the output file"));
+  }
   if (setup.exec() != QDialog::Accepted) return;
   // Printing to a file offers the home folder as its name; a folder is no
   // file to write, so Print asks for one instead.

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/editor_check.h"
+#include "platform/widgets/FileDialogLabels.h"
 
 namespace gleaner {
 namespace {
@@ -20,6 +21,7 @@ QString RealChooser(const FileBrowseRequest& request) {
   QFileDialog dialog(request.owner, request.title, request.startFolder, request.filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  LabelFileDialogBoxes(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

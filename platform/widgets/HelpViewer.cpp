@@ -22,6 +22,8 @@ QDialog* MakeHelpWindow(QWidget* owner) {
   auto* browser = new QTextBrowser(window);
   browser->setObjectName(QStringLiteral("txtHelp"));
   browser->setOpenExternalLinks(false);
+  browser->setAccessibleName(QStringLiteral("Help text"));
+  browser->setAccessibleDescription(QStringLiteral("The program's manual; links lead to its other pages"));
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser);

@@ -78,10 +78,16 @@ inline std::optional<QAccessible::Role> RoleOfKind(const QWidget* widget) {
   if (qobject_cast<const QAbstractSpinBox*>(widget)) return QAccessible::SpinBox;
   if (qobject_cast<const QTableView*>(widget)) return QAccessible::Table;
   if (qobject_cast<const QListView*>(widget)) return QAccessible::List;
-  if (qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
-      qobject_cast<const TRichEdit*>(widget)) {
-    return QAccessible::EditableText;
+  // Qt reports a read-only text box as static text; the viewer's box is
+  // read-only too but reads as a text with a caret (a reader moves through
+  // it line by line).
+  if (auto* edit = qobject_cast<const QTextEdit*>(widget)) {
+    return edit->isReadOnly() ? QAccessible::StaticText : QAccessible::EditableText;
   }
+  if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+    return edit->isReadOnly() ? QAccessible::StaticText : QAccessible::EditableText;
+  }
+  if (qobject_cast<const TRichEdit*>(widget)) return QAccessible::EditableText;
   if (qobject_cast<const QTabBar*>(widget)) return QAccessible::PageTabList;
   if (qobject_cast<const QProgressBar*>(widget)) return QAccessible::ProgressBar;
   if (qobject_cast<const QGroupBox*>(widget)) return QAccessible::Grouping;

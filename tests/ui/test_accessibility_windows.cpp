@@ -21,6 +21,8 @@
 #include "platform/registry/SavedSearchStore.h"
 #include "platform/report/ReportProgress.h"
 #include "platform/widgets/ChooseDialogs.h"
+#include "platform/widgets/FilenameEdit.h"
+#include "platform/widgets/HelpViewer.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "prefs_fixture.h"
@@ -126,9 +128,12 @@ void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls, bool ow
     ++controlsSeen;
     SCOPED_TRACE(Describe(interface, widget).toStdString());
     const QString name = SpokenName(interface);
-    EXPECT_FALSE(name.isEmpty()) << "no name to say";
-    if (!widget->toolTip().isEmpty()) {
+    EXPECT_TRUE(name.contains(QRegularExpression(QStringLiteral("\\w")))) << "no name to say";
+    if (!widget->toolTip().isEmpty() && own) {
       EXPECT_EQ(interface->text(QAccessible::Description), widget->toolTip());
+    } else if (!widget->toolTip().isEmpty()) {
+      // Qt's own dialogs may describe a control in other words than its hint.
+      EXPECT_FALSE(interface->text(QAccessible::Description).isEmpty());
     } else if (own && interface->role() != QAccessible::PageTabList) {
       // (Qt reads a tab bar's description from nowhere: its tabs speak.)
       EXPECT_FALSE(interface->text(QAccessible::Description).isEmpty()) << "says what it is for";
@@ -136,7 +141,7 @@ void ExpectSpeaks(QWidget& window, const std::vector<Control>& controls, bool ow
     if (const auto role = RoleOfKind(widget)) {
       EXPECT_EQ(interface->role(), *role);
     }
-    if (!fixed.contains(widget)) {
+    if (own && !fixed.contains(widget)) {
       auto* button = qobject_cast<QAbstractButton*>(widget);
       if (button != nullptr && button->text().contains(QRegularExpression(QStringLiteral("\\w")))) {
         EXPECT_EQ(name, Spoken(button->text())) << "a button says its caption";
@@ -209,7 +214,44 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
   ASSERT_FALSE(AddSavedSearch({tree.path(), "abc", "*.txt", "T"}).error);
   ASSERT_FALSE(AddSavedSearch({tree.path(), "line", "*.*", "TB"}).error);
 
+  const std::string manual = Write("SIFTER.HLP.html", "<html><body><h1 id=contents>Contents</h1></body></html>");
+  frm->HelpFile = QString::fromStdString(tree.path() + "/SIFTER.HLP");
   const Window windows[] = {
+      {"Main window",
+       [this](const Inspect& inspect) {
+         frm->show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+         inspect(*frm);
+       },
+       {},
+       false},  // its descriptions are exactly its hints
+      {"Help",
+       [this](const Inspect& inspect) {
+         ASSERT_TRUE(ShowHelpContents(frm.get(), frm->HelpFile));
+         auto* help = frm->findChild<QDialog*>(QStringLiteral("frmHelp"));
+         ASSERT_NE(help, nullptr);
+         inspect(*help);
+         help->close();
+       },
+       {}},
+      {"Printer Setup",
+       [](const Inspect& inspect) {
+         TfrmPrint print(nullptr);
+         WhileModal([&print] { print.cmdPrintSetupClick(); }, inspect);
+       },
+       {},
+       false},
+      {"Choose an Editor",
+       [this, &manual](const Inspect& inspect) {
+         TfrmPreferences preferences(*frm);
+         ShowActive(&preferences);
+         preferences.txtEditor->SetText(QString::fromStdString(manual));
+         FileChooser hook = TFilenameEdit::SetFileChooser({});
+         WhileModal([&preferences] { preferences.txtEditor->Browse(); }, inspect);
+         TFilenameEdit::SetFileChooser(std::move(hook));
+       },
+       {},
+       false},
       {"Preferences, General",
        [this](const Inspect& inspect) { Shown(PreferencesOnPage(0), inspect); },
        // The page tabs say the page shown.
