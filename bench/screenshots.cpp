@@ -108,7 +108,14 @@ QString TextOf(const QWidget* widget) {
   return {};
 }
 
-// The Tab order and the controls whose text or frame does not fit.
+// The object name, or the class for a part without one.
+std::string NameOf(const QWidget* w) {
+  if (w == nullptr) return "none";
+  if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+  return std::string("(") + w->metaObject()->className() + ")";
+}
+
+// The Tab order, the focus and the controls whose text or frame does not fit.
 void Report(const QString& title, QWidget& window) {
   std::cout << "== " << title.toStdString() << " (" << window.width() << " x "
             << window.height() << ")\n   tab:";
@@ -116,10 +123,10 @@ void Report(const QString& title, QWidget& window) {
   for (QWidget* w = first; w != &window; w = w->nextInFocusChain()) {
     if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window) && w->isEnabled() &&
         w->focusProxy() == nullptr) {
-      std::cout << " " << w->objectName().toStdString();
+      std::cout << " " << NameOf(w);
     }
   }
-  std::cout << "\n";
+  std::cout << "\n   focus: " << NameOf(QApplication::focusWidget()) << "\n";
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&window) || w->objectName().isEmpty()) continue;
     const QWidget* parent = w->parentWidget();
@@ -173,7 +180,7 @@ void ReportKeys(QDialog& dialog) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(focus != nullptr ? focus : &dialog, &escape);
   std::cout << "\n   esc: " << (dialog.isVisible() ? "stays" : "closes") << " (focus "
-            << (focus != nullptr ? focus->objectName().toStdString() : "none") << ")\n";
+            << NameOf(focus) << ")\n";
 }
 
 }  // namespace
@@ -206,6 +213,7 @@ int main(int argc, char** argv) {
     gleaner::TfrmMain frm;
     frm.SetCompanions(&about, &print);
     Exposed(frm);
+    std::cout << "== main window at start\n   focus: " << NameOf(QApplication::focusWidget()) << "\n";
     frm.Dir1->SetDirectory(project.toStdString());
     frm.chkInclSub->setChecked(true);
     frm.cboSearch->setEditText(QStringLiteral("error"));

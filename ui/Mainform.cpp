@@ -2,6 +2,7 @@
 #include "ui/Mainform.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLayout>
@@ -54,6 +55,7 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
   ConnectHandlers();
   SetClientSize(kDesignClient);
   move(0, 0);
+  cboSearch->setFocus();  // what a user types first; it has it once the window is active
   FormCreate();
 }
 

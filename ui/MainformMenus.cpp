@@ -1,6 +1,7 @@
 // The main menu, the file list's pop-up menu, and the wiring of every
 // control to its handler.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -67,6 +68,9 @@ void TfrmMain::ConnectHandlers() {
     mnuFilesPopup->popup(lstFiles1->viewport()->mapToGlobal(position));
   });
   connect(cmdSearch, &QPushButton::clicked, this, &TfrmMain::cmdSearchClick);
+  // Enter in a field the search is typed into runs it, as the button does.
+  connect(cboSearch->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::cmdSearchClick);
+  connect(txtFilespec, &QLineEdit::returnPressed, this, &TfrmMain::cmdSearchClick);
   connect(cmdStop, &QPushButton::clicked, this, &TfrmMain::cmdStopClick);
   connect(cmdPrint, &QPushButton::clicked, this, &TfrmMain::cmdPrintClick);
   connect(cboRegExp, &QComboBox::activated, this, &TfrmMain::cboRegExpClick);

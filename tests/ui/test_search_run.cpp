@@ -217,6 +217,37 @@ TEST_F(SearchWindowTest, EveryAcceptedPressPutsItsTextFirstInTheHistory) {
   EXPECT_EQ(frm->SearchPattern, "+");
 }
 
+TEST_F(SearchWindowTest, EnterInTheSearchTextOrTheFileSpecificationsRunsTheSearch) {
+  Write("a.txt", "abc\n");
+  Write("b.log", "abc\n");
+  frm->show();
+  frm->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+  // The window opens ready for the search text.
+  EXPECT_TRUE(frm->cboSearch->hasFocus());
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  struct Case {
+    QWidget* field;
+    Qt::Key key;
+    const char* spec;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {frm->cboSearch, Qt::Key_Return, "*.txt", {"a.txt"}},
+      {frm->txtFilespec, Qt::Key_Enter, "*.log", {"b.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    frm->cboSearch->setEditText("abc");
+    frm->txtFilespec->setText(c.spec);
+    c.field->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    EXPECT_EQ(RowPaths(), c.rows);
+  }
+  EXPECT_EQ(frm->cboSearch->count(), 2);  // one history entry per run
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(SearchWindowTest, ASearchPressDuringARunIsIgnored) {
   for (int index = 0; index < 5; ++index) Write("f" + std::to_string(index) + ".txt", "abc\n");
   frm->show();
