@@ -131,6 +131,9 @@ class LineReader {
     fd_ = -1;
     line_ = 1;
     start_ = 0;
+    heldAt_ = -1;
+    held_ = 0;
+    heldAll_ = false;
     if (window_.capacity() > kWindow * 2) std::string().swap(window_);
   }
 
@@ -145,7 +148,7 @@ class LineReader {
     }
     if (number < line_) return -1;
     while (line_ < number) {
-      const std::string_view got = Read(start_, kWindow);
+      const std::string_view got = Read(start_, kStep);
       if (got.empty()) return -1;
       size_t at = 0;
       while (line_ < number) {
@@ -159,19 +162,37 @@ class LineReader {
     return start_;
   }
 
-  // Up to LENGTH bytes of the file from OFFSET, valid until the next call;
-  // empty at the end of the file or on a read error.
+  // LENGTH bytes of the file from OFFSET (fewer only at the end of the
+  // file; none on a read error), valid until the next call. Served from
+  // the window held when it covers them, so lines close together cost one
+  // read; otherwise a window of at least kWindow bytes is read from OFFSET.
   std::string_view Read(int64_t offset, size_t length) {
-    window_.resize(length);
-    const ssize_t got = ReadFully(fd_, window_.data(), length, offset);
-    return std::string_view(window_.data(), got > 0 ? static_cast<size_t>(got) : 0);
+    const int64_t heldEnd = heldAt_ + static_cast<int64_t>(held_);
+    if (offset >= heldAt_ && offset <= heldEnd &&
+        (offset + static_cast<int64_t>(length) <= heldEnd || heldAll_)) {
+      const size_t from = static_cast<size_t>(offset - heldAt_);
+      return std::string_view(window_).substr(from, std::min(length, held_ - from));
+    }
+    const size_t want = std::max(length, kWindow);
+    window_.resize(want);
+    const ssize_t got = ReadFully(fd_, window_.data(), want, offset);
+    heldAt_ = offset;
+    held_ = got > 0 ? static_cast<size_t>(got) : 0;
+    heldAll_ = got >= 0 && held_ < want;
+    if (got < 0) heldAt_ = -1;  // nothing held: the next call reads again
+    return std::string_view(window_.data(), std::min(length, held_));
   }
 
  private:
+  static constexpr size_t kStep = size_t{64} << 10;  // what LineStart asks for at a time
+
   int fd_ = -1;
   int64_t line_ = 1;   // the line that starts at start_
   int64_t start_ = 0;
   std::string window_;
+  int64_t heldAt_ = -1;    // the file offset of window_'s first byte
+  size_t held_ = 0;        // the bytes of window_ read from there
+  bool heldAll_ = false;   // the file ends where they do
 };
 
 struct MatchLister::Impl {
@@ -241,10 +262,16 @@ std::string MatchLister::Impl::LongLineText(const std::string& path, int64_t num
   size_t start = 0, end = 0;
   // A match reaching the end of RETURNED may only seem to: RETURNED may stop
   // short of the line's end, where "$" matched.
-  if (FirstMatch(returned, start, end) && end < returned.size()) {
-    return BoundedLineText(returned, start, end, ellipsis);
-  }
+  const bool found = FirstMatch(returned, start, end);
+  if (found && end < returned.size()) return BoundedLineText(returned, start, end, ellipsis);
   const int64_t lineStart = reader.LineStart(path, number);
+  if (found && lineStart >= 0) {
+    // RETURNED is the whole line when the file has the line's end right after it.
+    const std::string_view after = reader.Read(lineStart + static_cast<int64_t>(returned.size()), 2);
+    if (after.empty() || after[0] == '\n' || after == "\r\n") {
+      return BoundedLineText(returned, start, end, ellipsis);
+    }
+  }
   int64_t at = 0, past = 0;
   if (lineStart < 0 || !FirstMatchInFile(lineStart, at, past)) {
     return BoundedLineText(returned, start, end, ellipsis);

@@ -96,9 +96,9 @@ TEST(BoundedLineText, AHugeLineIsCutAroundItsFirstMatch) {
   EXPECT_EQ(cut.substr(cut.size() - 3), "\xC3\xA9~");
 }
 
-// Lines longer than the file search holds whole (it hands over only their
-// start): the first match is found in the file, and the numbers stay exact
-// across them.
+// Long lines: where the file search hands over only a line's start (it does
+// for lines longer than it holds whole), the first match is found in the
+// file; the numbers stay exact across them.
 TEST(MatchLister, LinesTooLongToHoldShowTheirFirstMatch) {
   constexpr size_t kHuge = size_t{6} << 20;
   const std::string e = "~";
@@ -123,6 +123,8 @@ TEST(MatchLister, LinesTooLongToHoldShowTheirFirstMatch) {
         "5|NEEDLE end"}},
       {"anchored at the end", "first\n" + blocks + "\n", "b$",
        {"2|" + blocks.substr(0, kShownHead) + e + blocks.substr(blocks.size() - kShownLead - 1)}},
+      {"held whole, the match at its end", "x\n" + std::string(10000, 'a') + "NEEDLE\r\ny NEEDLE\n", "NEEDLE$",
+       {"2|" + std::string(kShownHead, 'a') + e + std::string(kShownLead, 'a') + "NEEDLE", "3|y NEEDLE"}},
       {"at the start", "NEEDLE" + a, "needle", {"1|NEEDLE" + a.substr(0, kLongestShownLine - 6) + e}},
   };
   TempFolder d;
