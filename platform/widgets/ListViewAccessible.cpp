@@ -144,14 +144,14 @@ class ListViewAccessible : public QAccessibleWidget, public QAccessibleTableInte
 
   // The children are numbered as the view numbers them when it tells a
   // reader where the focus went: the header row (when shown) and then the
-  // rows, each over the list's every column, hidden ones included (those
-  // children are null).
+  // rows, each over the list's every column, hidden ones included. The view
+  // puts the focus on a row's column 0 even when that column is hidden, so
+  // a hidden column's child stands for the row's first shown cell.
   int childCount() const override { return (rowCount() + HeaderRows()) * ModelColumns(); }
   QAccessibleInterface* child(int index) const override {
     const int columns = ModelColumns();
-    if (index < 0 || columns == 0 || index >= childCount()) return nullptr;
-    const int shown = ShownColumn(View(), index % columns);
-    if (shown < 0) return nullptr;
+    if (index < 0 || columns == 0 || index >= childCount() || columnCount() == 0) return nullptr;
+    const int shown = std::max(ShownColumn(View(), index % columns), 0);
     const int row = index / columns - HeaderRows();
     return row < 0 ? HeaderCell(shown) : cellAt(row, shown);
   }

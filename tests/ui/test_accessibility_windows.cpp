@@ -460,13 +460,17 @@ TEST(ListViewAccessibility, ReadsTheShownColumnsOnlyAndFollowsTheRows) {
     const int headerRows = c.header ? 1 : 0;
     const int focusChild = (1 + headerRows) * 4 + 1;
     QAccessibleInterface* child = reader->child(focusChild);
-    ASSERT_EQ(child != nullptr, c.hidden != 1);
-    if (child != nullptr) {
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parent(), reader);
+    if (c.hidden != 1) {
       EXPECT_EQ(child->text(QAccessible::Name), "b1");
       EXPECT_EQ(reader->indexOfChild(child), focusChild);
-      EXPECT_EQ(child->parent(), reader);
     }
-    EXPECT_EQ(reader->child(c.hidden), nullptr) << "a hidden column has no child";
+    // The view reports the focus on column 0 even when it is hidden: that
+    // child is the row's first shown cell.
+    QAccessibleInterface* focused = reader->child((1 + headerRows) * 4);
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name), c.hidden == 0 ? "b1" : "a1");
     if (c.header) {
       QAccessibleInterface* header = reader->child(c.hidden == 0 ? 1 : 0);
       ASSERT_NE(header, nullptr);
@@ -492,6 +496,12 @@ TEST(ListViewAccessibility, ReadsTheShownColumnsOnlyAndFollowsTheRows) {
     QStringList refilled{"x0", "y0", "z0", "w0"};
     refilled.removeAt(c.hidden);
     EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), refilled.front());
+    // A running reader hears of every change; the cells are made afresh.
+    QAccessibleTableModelChangeEvent reset(&list, QAccessibleTableModelChangeEvent::ModelReset);
+    table->modelChange(&reset);
+    EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name), refilled.at(1));
+    EXPECT_EQ(reader->indexOfChild(table->cellAt(0, 1)),
+              (headerRows * 4) + (c.hidden <= 1 ? 2 : 1));
   }
 }
 
