@@ -83,6 +83,9 @@ void TfrmDirListing::FormCreate() {
   const QString whole = lines.first + lines.second;
   lblDirName1->setAccessibleDescription(whole);
   lblDirName2->setAccessibleDescription(whole);
+  // The second line is cut at the edge; its hint tells what it hides.
+  lblDirName1->setToolTip(whole);
+  lblDirName2->setToolTip(whole);
 
   // Beside the file specification field it adds to, resting on the status line.
   const QRect frame = main_->frameGeometry();

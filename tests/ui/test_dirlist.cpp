@@ -124,6 +124,9 @@ TEST_F(DirListing, ALongFolderIsSplitAfterTheLastSlashThatFitsAndTheSecondLineIs
   EXPECT_GT(metrics.horizontalAdvance(second), 249);
   EXPECT_EQ(dialog->lblDirName2->geometry(), QRect(0, 18, 249, 16));
   EXPECT_FALSE(dialog->lblDirName2->wordWrap());
+  // The hint of either line shows the whole folder.
+  EXPECT_EQ(dialog->lblDirName1->toolTip().toStdString(), folder);
+  EXPECT_EQ(dialog->lblDirName2->toolTip().toStdString(), folder);
 }
 
 TEST_F(DirListing, SitsBesideTheFileSpecificationFieldOnTheStatusLine) {
