@@ -1,4 +1,4 @@
-// What a screen reader finds in every window besides the main one: each
+// What a screen reader finds in every window of the program: each
 // control a user reaches has a name to say, the role of its kind, its hint
 // as description; buttons say their captions, labelled fields their
 // labels; lists give the rows they show, and the viewer's box its text.
