@@ -1,6 +1,7 @@
 #include "regex/byte_dfa.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "regex/byte_range_scan.h"
@@ -9,8 +10,9 @@
 namespace gleaner::rx {
 namespace {
 
-// Pieces are positions 0..61 of a set of 64 bits; bit 62 is the CR that a
-// '$' may take before the LF; bit 63 marks a state at a line start.
+// The bytes of a match are positions 0..61 of a set of 64 bits (one per
+// byte of a character); bit 62 is the CR that a '$' may take before the
+// LF; bit 63 marks a state at a line start.
 constexpr size_t kMaxPositions = 62;
 constexpr uint64_t kCrBit = uint64_t{1} << 62;
 constexpr uint64_t kAtLineStart = uint64_t{1} << 63;
@@ -27,39 +29,14 @@ bool Repeats(const Piece& piece) {
 }
 
 bool IsAsciiLetter(unsigned c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool IsKOrS(unsigned c) { return (c | 0x20) == 'k' || (c | 0x20) == 's'; }
 
-// The bytes ATOM takes, or false when it could take a character beyond
-// ASCII (then bytes alone cannot tell).
-bool AtomBytes(const Atom& atom, bool foldCase, bool bytes[256]) {
-  std::fill(bytes, bytes + 256, false);
-  const auto take = [&](char32_t c) {
-    bytes[c] = true;
-    if (foldCase && IsAsciiLetter(c)) bytes[c ^ 0x20] = true;
-  };
-  switch (atom.kind) {
-    case AtomKind::Literal:
-      if (atom.ch >= 128) return false;
-      take(atom.ch);
-      break;
-    case AtomKind::Set:
-      if (atom.negated) return false;
-      for (const CharRange& r : atom.ranges) {
-        if (r.hi >= 128) return false;
-        for (char32_t c = r.lo; c <= r.hi; ++c) take(c);
-      }
-      break;
-    case AtomKind::AnyChar:
-    case AtomKind::WordBoundary:
-      return false;
-  }
-  bytes[static_cast<unsigned char>('\n')] = bytes[static_cast<unsigned char>('\r')] = false;
-  // RE2 reads a class of just the two cases of K or S as that letter with
-  // its case folded, which takes the Kelvin sign and the long s as well.
-  const auto onlyCasesOf = [&](char letter) {
-    return bytes[static_cast<unsigned char>(letter)] && bytes[static_cast<unsigned char>(letter | 0x20)] &&
-           std::count(bytes, bytes + 256, true) == 2;
-  };
-  return !onlyCasesOf('K') && !onlyCasesOf('S');
+using ByteSet = std::array<bool, 256>;
+
+ByteSet Bytes(unsigned lo, unsigned hi) {
+  ByteSet set{};
+  for (unsigned c = lo; c <= hi; ++c) set[c] = true;
+  return set;
 }
 
 // The position automaton of the pattern: which positions each byte takes,
@@ -71,36 +48,147 @@ struct Positions {
   uint64_t firstAnchored = 0;  // may begin one at a line start only
   uint64_t lastFree = 0;  // a match may end here
   uint64_t lastAtEnd = 0;  // a match may end here if the line ends next
+  size_t used = 0;
+  bool full = false;
+
+  uint64_t Add(const ByteSet& bytes) {
+    if (used == kMaxPositions) {
+      full = true;
+      return 0;
+    }
+    const uint64_t bit = uint64_t{1} << used++;
+    for (int c = 0; c < 256; ++c) {
+      if (bytes[c] && c != '\n' && c != '\r') accepts[c] |= bit;
+    }
+    return bit;
+  }
+  void Link(uint64_t from, uint64_t to) {
+    for (; from != 0; from &= from - 1) follow[__builtin_ctzll(from)] |= to;
+  }
 };
 
-bool AddTerm(const Term& term, bool foldCase, size_t& next, Positions& p) {
-  const std::vector<Piece>& pieces = term.pieces;
-  if (IsNullable(term) || next + pieces.size() > kMaxPositions) return false;
-  const size_t base = next;
-  bool bytes[256];
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    if (!AtomBytes(pieces[k].atom, foldCase, bytes)) return false;
-    for (int c = 0; c < 256; ++c) {
-      if (bytes[c]) p.accepts[c] |= uint64_t{1} << (base + k);
+// One atom's positions: a byte or a chain of bytes of one character.
+struct Fragment {
+  uint64_t first = 0;
+  uint64_t last = 0;
+};
+
+Fragment Single(Positions& p, const ByteSet& bytes) {
+  const uint64_t bit = p.Add(bytes);
+  return {bit, bit};
+}
+
+// A character as RE2's '.' and negated sets take it in UTF-8: a byte of
+// ASCII from ASCIIBYTES, or a lead byte and its continuation bytes. RE2
+// checks only the lead and the number of bytes beyond two (so it takes
+// surrogates and 4-byte forms up to F4 BF BF BF too); the tests hold this
+// against RE2 on malformed text. Sequences share their tails: 7 positions.
+Fragment AnyUtf8(Positions& p, const ByteSet& asciiBytes) {
+  const uint64_t ascii = p.Add(asciiBytes);
+  const uint64_t tail = p.Add(Bytes(0x80, 0xBF));  // the last byte
+  const uint64_t second = p.Add(Bytes(0x80, 0xBF));  // one before it
+  const uint64_t third = p.Add(Bytes(0x80, 0xBF));  // two before it
+  p.Link(third, second);
+  p.Link(second, tail);
+  const uint64_t lead2 = p.Add(Bytes(0xC2, 0xDF));
+  const uint64_t lead3 = p.Add(Bytes(0xE0, 0xEF));
+  const uint64_t lead4 = p.Add(Bytes(0xF0, 0xF4));
+  p.Link(lead2, tail);
+  p.Link(lead3, second);
+  p.Link(lead4, third);
+  return {ascii | lead2 | lead3 | lead4, ascii | tail};
+}
+
+// The positions of ATOM; false when bytes cannot tell what it takes as RE2
+// does (letters beyond ASCII with case folded; the letters RE2 folds
+// beyond ASCII in a class of their own).
+bool AddAtom(Positions& p, const Atom& atom, bool foldCase, bool bytewise, Fragment* out) {
+  const char32_t top = bytewise ? 0xFF : 0x7F;
+  ByteSet members{};
+  const auto take = [&](char32_t c) {
+    members[c] = true;
+    if (foldCase && IsAsciiLetter(c)) members[c ^ 0x20] = true;
+  };
+  switch (atom.kind) {
+    case AtomKind::Literal:
+      if (atom.ch <= top) {
+        take(atom.ch);
+        break;
+      }
+      if (foldCase || bytewise) return false;
+      {
+        // A character beyond ASCII, case kept: its UTF-8 bytes in a chain.
+        char utf8[4];
+        const int n = atom.ch < 0x800 ? 2 : atom.ch < 0x10000 ? 3 : 4;
+        char32_t c = atom.ch;
+        for (int k = n - 1; k > 0; --k, c >>= 6) utf8[k] = static_cast<char>(0x80 | (c & 0x3F));
+        utf8[0] = static_cast<char>((0xF00u >> n) | c);
+        Fragment f;
+        uint64_t previous = 0;
+        for (int k = 0; k < n; ++k) {
+          const auto byte = static_cast<unsigned char>(utf8[k]);
+          const uint64_t bit = p.Add(Bytes(byte, byte));
+          if (previous != 0) p.Link(previous, bit);
+          if (k == 0) f.first = bit;
+          previous = bit;
+        }
+        f.last = previous;
+        *out = f;
+        return !p.full;
+      }
+    case AtomKind::Set:
+      for (const CharRange& r : atom.ranges) {
+        if (r.hi > top || (foldCase && r.hi >= 0x80)) return false;
+        for (char32_t c = r.lo; c <= r.hi; ++c) take(c);
+      }
+      break;
+    case AtomKind::AnyChar:
+      break;
+    case AtomKind::WordBoundary:
+      return false;
+  }
+  if (atom.kind == AtomKind::Set || atom.kind == AtomKind::Literal) {
+    const int count = static_cast<int>(std::count(members.begin(), members.end(), true));
+    // RE2 reads a class of just the two cases of K or S as that letter with
+    // its case folded, which takes the Kelvin sign and the long s as well;
+    // folded, a negated class leaves those out too.
+    for (char32_t c = 0; c < 128; ++c) {
+      if (!members[c] || !IsKOrS(c)) continue;
+      if (atom.negated || (count == 2 && members[c ^ 0x20])) return false;
     }
   }
-  next += pieces.size();
-  const auto bit = [&](size_t k) { return uint64_t{1} << (base + k); };
+  const bool anyCharacter = atom.kind == AtomKind::AnyChar || (atom.kind == AtomKind::Set && atom.negated);
+  if (!anyCharacter) {
+    *out = Single(p, members);
+    return !p.full;
+  }
+  ByteSet others{};
+  for (int c = 0; c <= static_cast<int>(top); ++c) others[c] = !members[c];
+  *out = bytewise ? Single(p, others) : AnyUtf8(p, others);
+  return !p.full;
+}
+
+bool AddTerm(const Term& term, bool foldCase, bool bytewise, Positions& p) {
+  const std::vector<Piece>& pieces = term.pieces;
+  if (IsNullable(term)) return false;
+  std::vector<Fragment> fragments(pieces.size());
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (!AddAtom(p, pieces[k].atom, foldCase, bytewise, &fragments[k])) return false;
+  }
   uint64_t& first = term.atLineStart ? p.firstAnchored : p.firstFree;
   for (size_t k = 0; k < pieces.size(); ++k) {
-    first |= bit(k);
+    first |= fragments[k].first;
     if (!IsNullablePiece(pieces[k])) break;
   }
   uint64_t& last = term.atLineEnd ? p.lastAtEnd : p.lastFree;
   for (size_t k = pieces.size(); k-- > 0;) {
-    last |= bit(k);
+    last |= fragments[k].last;
     if (!IsNullablePiece(pieces[k])) break;
   }
   for (size_t k = 0; k < pieces.size(); ++k) {
-    uint64_t& follow = p.follow[base + k];
-    if (Repeats(pieces[k])) follow |= bit(k);
+    if (Repeats(pieces[k])) p.Link(fragments[k].last, fragments[k].first);
     for (size_t j = k + 1; j < pieces.size(); ++j) {
-      follow |= bit(j);
+      p.Link(fragments[k].last, fragments[j].first);
       if (!IsNullablePiece(pieces[j])) break;
     }
   }
@@ -111,14 +199,10 @@ bool AddTerm(const Term& term, bool foldCase, size_t& next, Positions& p) {
 
 std::unique_ptr<ByteDfa> ByteDfa::Build(const PatternTree& tree, bool foldCase) {
   Positions p;
-  size_t next = 0;
   for (const Alternative& alt : tree.alternatives) {
-    if (alt.terms.size() != 1) return nullptr;
-    for (const Piece& piece : alt.terms[0].pieces) {
-      if (piece.atom.kind == AtomKind::WordBoundary) return nullptr;
-    }
-    if (!AddTerm(alt.terms[0], foldCase, next, p)) return nullptr;
+    if (alt.terms.size() != 1 || !AddTerm(alt.terms[0], foldCase, tree.bytewise, p)) return nullptr;
   }
+  const size_t next = p.used;
   // "$" is "\r?$": a CR may come between the match and the LF.
   if (p.lastAtEnd != 0) {
     for (size_t k = 0; k < next; ++k) {

@@ -7,15 +7,17 @@
 // of lines in one table lookup per byte and stops at the first byte that
 // completes a match, so the caller can skip to the next line.
 //
-// Covered: alternatives of one term each (no '&'), made of literals and
-// sets that match ASCII characters only (folded to their two ASCII cases,
-// as the RE2 translation does; but not K or S alone with their other case,
-// which RE2 folds further), with any repeats, '^' and '$', and no word
-// boundaries; a term that can match empty, or more than 62 pieces in all,
-// is not covered. On such text a byte-level match is exactly a match of the
-// pattern: no covered atom takes a byte beyond ASCII, CR or LF, whatever
-// the code set. Build returns nullptr for the rest, and when the automaton
-// would grow past a fixed number of states.
+// Covered: alternatives of one term each (no '&'), made of literals, sets,
+// '.' and negated sets, with any repeats, '^' and '$', and no word
+// boundaries. Each byte of a character is a position of the automaton, so
+// a character beyond ASCII is a chain of bytes, and '.' or a negated set
+// takes any lead byte with its continuation bytes, as RE2 does. Not
+// covered, so left to RE2: letters beyond ASCII with case folded (and sets
+// beyond ASCII in UTF-8), K or S alone with their other case and negated
+// sets holding K or S (RE2 folds those to the Kelvin sign and the long s),
+// terms that can match empty, and patterns of more than 62 positions or
+// whose automaton would outgrow a fixed number of states. CR and LF are
+// taken by no atom; '$' takes the CR of a CR LF and the end of the text.
 //
 // Contract: FindLine(region, from, &pos): REGION is a run of whole lines
 // (block_reader.h) and FROM a line start in it; returns whether a line at
@@ -40,9 +42,6 @@ class ByteDfa {
   static std::unique_ptr<ByteDfa> Build(const PatternTree& tree, bool foldCase);
 
   bool FindLine(std::string_view region, size_t from, size_t* pos) const;
-
-  // For tests: how many states the automaton has.
-  size_t stateCount() const { return endAccepts_.size(); }
 
  private:
   ByteDfa() = default;

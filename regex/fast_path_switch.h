@@ -1,5 +1,6 @@
-// A switch that turns the literal fast paths off, so tests can compare them
-// with the plain RE2 path on the same inputs. On by default.
+// A switch that turns the fast paths off (the literal needles and the byte
+// automaton), so tests can compare them with the plain RE2 path on the same
+// inputs. On by default.
 //
 // Thread safety: an atomic; flipping it while searches run makes each
 // region use one path or the other, both giving the same results.

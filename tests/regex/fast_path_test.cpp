@@ -33,7 +33,10 @@ std::string MixedText() {
   static const char* const kPieces[] = {"PM_RESUME", "pm_resume", "Pm_ReSuMe", "PM_RESUM", "M_RESUME", "_RESUME",
                                         "static", "STATIC", "inline", "x", "\\", "@", "`", "[", "{", "é", "É",
                                         "\xff", "int", "interrupt", " ", " ", "\t", "42", "foo", "bar",
-                                        "7", "\r", "\xE2\x84\xAA", "\xC5\xBF", "st", "K", "S"};
+                                        "7", "\r", "\xE2\x84\xAA", "\xC5\xBF", "st", "K", "S",
+                                        "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x84",
+                                        "\xF0\x9F\x98\x80", "\xE0\xA0\x80", "\xF4\x8F\xBF\xBF", "\x80" "e",
+                                        "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xF5\x80\x80\x80", "\xC1\xBF"};
   std::mt19937 rng(99);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
@@ -83,30 +86,49 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     // or the long s), a line that ends the file without a break.
     FastCase{"[a-z]+", -1}, FastCase{"[0-9]+x-", 0}, FastCase{"^[a-z]+$", 0}, FastCase{"^[a-z ]+$", -1},
     FastCase{"r-[0-9]*[a-z]$|^@", -1}, FastCase{"\\x*@|42$|^7", 0}, FastCase{"[k]|s", 0},
-    FastCase{"[kst]+t", 0}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0}));
+    FastCase{"[kst]+t", 0}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0},
+    // '.' and negated sets take every well-formed character but CR and LF,
+    // of one to four bytes; malformed bytes are no character.
+    FastCase{".e", -1}, FastCase{"x.", 0}, FastCase{"[^a-z ]e", -1}, FastCase{"..x|@.", 0},
+    FastCase{"é.", -1}, FastCase{"^.*é$", -1}, FastCase{".\\r\\n", 0}, FastCase{"[^ ]+$", 0}));
 
 // Which patterns the byte automaton takes: where it says no, the search
 // goes to RE2, so a wrong yes is a wrong count.
-TEST(ByteDfaCover, TakesPatternsOfAsciiClassesOnly) {
+TEST(ByteDfaCover, TakesPatternsWhoseBytesTellTheirCharacters) {
   const struct {
     const char* pattern;
+    bool foldCase;
     bool covered;
   } cases[] = {
-      {"[0-9][0-9]", true}, {"[a-z]+", true}, {"e", true}, {"^[a-z]$|x+y*z", true},
-      {".e", false},            // '.' takes characters beyond ASCII
-      {"[^a]", false},          // so does a negated set
-      {"é", false}, {"[a-é]", false},
-      {"\\<int", false},      // word boundaries
-      {"a&b", false},           // operands of '&'
-      {"a*", false}, {"x|y-", false},  // a term that matches empty
-      {"k", false}, {"[Ss]", false},   // RE2 folds them beyond ASCII
+      {"[0-9][0-9]", false, true}, {"[a-z]+", true, true}, {"e", true, true}, {"^[a-z]$|x+y*z", true, true},
+      {".e", false, true}, {"[^a]x", true, true}, {"é.", false, true}, {"x.-y.*z", true, true},
+      {"é", true, false},  // folded beyond ASCII
+      {"[a-é]", false, false},  // a set beyond ASCII
+      {"\\<int", false, false},  // word boundaries
+      {"a&b", false, false},  // operands of '&'
+      {"a*", false, false}, {"x|y-", false, false},  // a term that matches empty
+      {"k", true, false}, {"[Ss]", false, false}, {"[^k]", false, false},  // RE2 folds them beyond ASCII
+      {".........", false, false},  // more positions than the automaton has
   };
   for (const auto& c : cases) {
     std::string error;
-    const auto compiled = CompiledPattern::Build(c.pattern, true, Encoding::Utf8, &error);
+    const auto compiled = CompiledPattern::Build(c.pattern, c.foldCase, Encoding::Utf8, &error);
     ASSERT_TRUE(compiled) << c.pattern << ": " << error;
     EXPECT_EQ(compiled->byteDfa() != nullptr, c.covered) << c.pattern;
   }
+}
+
+// Read byte for byte, '.' and negated sets take any byte but CR and LF.
+TEST(FastPathsLatin1, GiveThePlainPathsLines) {
+  TempDir dir;
+  const std::string path = dir.Write("mixed.txt", MixedText());
+  SetRGrepEncoding(RGrepEncoding::Latin1);
+  for (const char* pattern : {".e", "[^a-z ]x", "\xC3.", "^.*\xA9$", "[\x80-\xFF][0-9]", "\xC3\xA9"}) {
+    const auto plain = Lines(pattern, -1, path, FileSearch::kDefaultBlockSize, false);
+    EXPECT_FALSE(plain.empty()) << pattern;
+    EXPECT_EQ(Lines(pattern, -1, path, 4096, true), plain) << pattern;
+  }
+  SetRGrepEncoding(RGrepEncoding::Utf8);
 }
 
 std::vector<Span> Matches(const std::string& pattern, int32_t caseFlag, std::string_view text, bool fast) {
