@@ -2,12 +2,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QColor>
 #include <algorithm>
 
 #include "platform/widgets/RichEdit.h"
 
 namespace gleaner {
 namespace {
+
+constexpr int kAttributeReach = 4096;  // characters
 
 class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
@@ -89,9 +92,28 @@ class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInter
     (void)endIndex;
     Box()->LineScroll(Box()->LineFromChar(startIndex) - Box()->FirstVisibleLine());
   }
+  // The colour a stretch is painted in, so a reader can tell the matches:
+  // the stretch around OFFSET of one colour, looked for within its line.
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return {};
+    const int length = characterCount();
+    if (offset < 0 || offset >= length) {
+      *startOffset = *endOffset = -1;
+      return {};
+    }
+    const QColor color = Box()->ColorAt(offset);
+    // A line may be megabytes long: the stretch is looked for a bounded way
+    // either side (a reader asks again where it ends).
+    const int lineStart = std::max(Box()->LineIndex(RowAt(offset)), offset - kAttributeReach);
+    const int lineEnd = std::min(std::max(Box()->LineIndex(RowAt(offset)) +
+                                              Box()->LineLength(offset), offset + 1),
+                                 offset + kAttributeReach);
+    int start = offset;
+    while (start > lineStart && Box()->ColorAt(start - 1) == color) --start;
+    int end = offset + 1;
+    while (end < lineEnd && Box()->ColorAt(end) == color) ++end;
+    *startOffset = start;
+    *endOffset = end;
+    return QStringLiteral("color:rgb(%1,%2,%3);").arg(color.red()).arg(color.green()).arg(color.blue());
   }
 
  private:

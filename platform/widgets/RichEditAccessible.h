@@ -1,7 +1,8 @@
 // What a screen reader is told of a TRichEdit: a read-only, multi-line
 // text named by its accessible name, whose characters, lines, caret,
-// selection and character boxes it reads through the text interface, and
-// which tells it when the caret or the selection moves.
+// selection, character boxes and colours (so the coloured matches can be
+// told apart) it reads through the text interface, and which tells it when
+// the caret or the selection moves.
 //
 // Contract: lines are the box's lines (rows on screen when it wraps), each
 // read without its line break. Offsets beyond the text are cut to it.

@@ -402,6 +402,31 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
     EXPECT_EQ(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &none, &noneEnd),
               "last abc");
 
+    // The colours tell the matching lines from the rest (a text file's
+    // matching lines are coloured whole).
+    const auto rgb = [](const QColor& color) {
+      return QStringLiteral("color:rgb(%1,%2,%3);").arg(color.red()).arg(color.green()).arg(color.blue());
+    };
+    struct ColourCase {
+      int offset, start, end;
+      QColor color;
+    };
+    const QColor plain = viewer.edtFile->ColorAt(0);
+    ASSERT_NE(plain, kRed);
+    const int size = static_cast<int>(shown.size());
+    const ColourCase colours[] = {
+        {3, 0, 10, plain}, {11, 11, 23, kRed}, {firstMatch + 1, 11, 23, kRed}, {size - 1, 25, size, kRed}};
+    for (const ColourCase& c : colours) {
+      SCOPED_TRACE(c.offset);
+      int from = -1, to = -1;
+      EXPECT_EQ(reading->attributes(c.offset, &from, &to), rgb(c.color));
+      EXPECT_EQ(from, c.start);
+      EXPECT_EQ(to, c.end);
+    }
+    int from = 0, to = 0;
+    EXPECT_EQ(reading->attributes(static_cast<int>(shown.size()), &from, &to), "");
+    EXPECT_EQ(from, -1);
+
     // A magnifier finds the character it is shown: the box of a character
     // leads back to it.
     const QRect shape = reading->characterRect(firstMatch);
