@@ -59,7 +59,7 @@ QDialog* MakeFontDialog(QWidget* owner, const FontChoice& current) {
     const FontChoice choice = FontDialogChoice(dialog);
     sample->setFont(StoredFont(choice.family, choice.points, FontUse::General));
   };
-  QObject::connect(families, &QListWidget::currentRowChanged, dialog, showSample);
+  QObject::connect(families, &QListWidget::itemSelectionChanged, dialog, showSample);
   QObject::connect(sizes, &QListWidget::currentRowChanged, dialog, showSample);
   showSample();
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -87,8 +87,11 @@ FontChoice FontDialogChoice(const QDialog* dialog) {
   FontChoice choice;
   const auto* families = dialog->findChild<QListWidget*>(QStringLiteral("lstFamilies"));
   const auto* sizes = dialog->findChild<QListWidget*>(QStringLiteral("lstSizes"));
-  choice.family = families->currentItem() != nullptr ? families->currentItem()->text()
-                                                     : dialog->property("currentFamily").toString();
+  // The selected family, not the current row: a shown list makes its first
+  // row current when it takes the focus, which is no choice of the user's.
+  const QList<QListWidgetItem*> picked = families->selectedItems();
+  choice.family = !picked.isEmpty() ? picked.front()->text()
+                                    : dialog->property("currentFamily").toString();
   choice.points = kFontDialogMinPoints + std::max(0, sizes->currentRow());
   return choice;
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include "platform/widgets/ChooseDialogs.h"
@@ -145,6 +146,10 @@ TEST(FontDialog, OffersTheInstalledFamiliesAndOnlyTheSizesEightToTwelve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current.family.toStdString() + " " + std::to_string(c.current.points));
     std::unique_ptr<QDialog> dialog(MakeFontDialog(nullptr, c.current));
+    // Shown as the user meets it: the focus lands in the family list.
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     auto* families = dialog->findChild<QListWidget*>("lstFamilies");
     auto* sizes = dialog->findChild<QListWidget*>("lstSizes");
     ASSERT_NE(families, nullptr);
