@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QKeyEvent>
 #include <QFile>
@@ -51,7 +52,11 @@ namespace {
 void WriteText(const QString& path, const QByteArray& text) {
   QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
   QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(text);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(text);
+  file.flush();
+  // A fixed time, so that the Date/Time column reads the same in every picture.
+  file.setFileTime(QDateTime(QDate(2024, 3, 1), QTime(9, 30)), QFileDevice::FileModificationTime);
 }
 
 // A small service with logs, sources and notes that mention errors.
