@@ -202,12 +202,9 @@ std::unique_ptr<ByteDfa> ByteDfa::Build(const PatternTree& tree, bool foldCase) 
   for (const Alternative& alt : tree.alternatives) {
     if (alt.terms.size() != 1 || !AddTerm(alt.terms[0], foldCase, tree.bytewise, p)) return nullptr;
   }
-  const size_t next = p.used;
   // "$" is "\r?$": a CR may come between the match and the LF.
   if (p.lastAtEnd != 0) {
-    for (size_t k = 0; k < next; ++k) {
-      if (p.lastAtEnd & (uint64_t{1} << k)) p.follow[k] |= kCrBit;
-    }
+    p.Link(p.lastAtEnd, kCrBit);
     p.accepts[static_cast<unsigned char>('\r')] |= kCrBit;
   }
   const uint64_t endsAtLineEnd = p.lastAtEnd | kCrBit;

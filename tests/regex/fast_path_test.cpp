@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     // or the long s), a line that ends the file without a break.
     FastCase{"[a-z]+", -1}, FastCase{"[0-9]+x-", 0}, FastCase{"^[a-z]+$", 0}, FastCase{"^[a-z ]+$", -1},
     FastCase{"r-[0-9]*[a-z]$|^@", -1}, FastCase{"\\x*@|42$|^7", 0}, FastCase{"[k]|s", 0},
-    FastCase{"[kst]+t", 0}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0},
+    FastCase{"[kst]+t", 0}, FastCase{"K|k", -1}, FastCase{"x|[S]|s", -1}, FastCase{"[K]|[k]", -1}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0},
     // '.' and negated sets take every well-formed character but CR and LF,
     // of one to four bytes; malformed bytes are no character.
     FastCase{".e", -1}, FastCase{"x.", 0}, FastCase{"[^a-z ]e", -1}, FastCase{"..x|@.", 0},
