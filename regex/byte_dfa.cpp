@@ -148,13 +148,10 @@ bool AddAtom(Positions& p, const Atom& atom, bool foldCase, bool bytewise, Fragm
       return false;
   }
   if (atom.kind == AtomKind::Set || atom.kind == AtomKind::Literal) {
-    const int count = static_cast<int>(std::count(members.begin(), members.end(), true));
-    // RE2 reads a class of just the two cases of K or S as that letter with
-    // its case folded, which takes the Kelvin sign and the long s as well;
-    // folded, a negated class leaves those out too.
+    // A negated class with case folded is left to RE2's folding, which
+    // leaves out the Kelvin sign with k and the long s with s.
     for (char32_t c = 0; c < 128; ++c) {
-      if (!members[c] || !IsKOrS(c)) continue;
-      if (atom.negated || (count == 2 && members[c ^ 0x20])) return false;
+      if (members[c] && IsKOrS(c) && atom.negated) return false;
     }
   }
   const bool anyCharacter = atom.kind == AtomKind::AnyChar || (atom.kind == AtomKind::Set && atom.negated);

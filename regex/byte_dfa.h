@@ -13,8 +13,8 @@
 // a character beyond ASCII is a chain of bytes, and '.' or a negated set
 // takes any lead byte with its continuation bytes, as RE2 does. Not
 // covered, so left to RE2: letters beyond ASCII with case folded (and sets
-// beyond ASCII in UTF-8), K or S alone with their other case and negated
-// sets holding K or S (RE2 folds those to the Kelvin sign and the long s),
+// beyond ASCII in UTF-8), negated sets holding K or S (RE2 leaves the
+// Kelvin sign or the long s out of them),
 // terms that can match empty, and patterns of more than 62 positions or
 // whose automaton would outgrow a fixed number of states. CR and LF are
 // taken by no atom; '$' takes the CR of a CR LF and the end of the text.

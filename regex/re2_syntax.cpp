@@ -50,6 +50,18 @@ std::string Members(const std::vector<CharRange>& ranges) {
 
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A class of MEMBERS (ASCII, in RE2's syntax). RE2 reads a class of just
+// the two cases of K or S as that letter with its case folded, which takes
+// the Kelvin sign or the long s too; an ASCII letter folds to its ASCII
+// partner only, so those two are written as alternatives.
+std::string AsciiClass(const std::string& members) {
+  const bool pair = members.size() == 2 && members[0] != members[1] && (members[0] | 0x20) == (members[1] | 0x20);
+  if (pair && ((members[0] | 0x20) == 'k' || (members[0] | 0x20) == 's')) {
+    return "(?:" + members.substr(0, 1) + "|" + members.substr(1, 1) + ")";
+  }
+  return "[" + members + "]";
+}
+
 // The ASCII part of RANGES closed under ASCII case folding, and the rest.
 void SplitForFolding(const std::vector<CharRange>& ranges, std::vector<CharRange>& ascii,
                      std::vector<CharRange>& beyond) {
@@ -77,11 +89,11 @@ void AppendFoldedSet(std::string& out, const Atom& atom) {
   if (atom.negated) {
     out += "(?i:[^" + low + high + "\\n\\r])";
   } else if (high.empty()) {
-    out += low.empty() ? "\\b\\B" : "[" + low + "]";
+    out += low.empty() ? "\\b\\B" : AsciiClass(low);
   } else if (low.empty()) {
     out += "(?i:[" + high + "])";
   } else {
-    out += "(?:[" + low + "]|(?i:[" + high + "]))";
+    out += "(?:" + AsciiClass(low) + "|(?i:[" + high + "]))";
   }
 }
 
@@ -93,7 +105,7 @@ void AppendSet(std::string& out, const Atom& atom, bool foldCase) {
   } else if (members.empty()) {
     out += "\\b\\B";  // held only line breaks: can never match
   } else {
-    out += "[" + members + "]";
+    out += AsciiClass(members);
   }
 }
 
@@ -102,10 +114,7 @@ void AppendSet(std::string& out, const Atom& atom, bool foldCase) {
 // exact; other letters fold as Unicode (or Latin-1) says, through RE2.
 void AppendLiteral(std::string& out, char32_t c, bool foldCase) {
   if (foldCase && IsAsciiLetter(c)) {
-    out += '[';
-    out += static_cast<char>(c | 0x20);
-    out += static_cast<char>(c & ~0x20);
-    out += ']';
+    out += AsciiClass({static_cast<char>(c | 0x20), static_cast<char>(c & ~0x20)});
   } else if (foldCase && c >= 0x80) {
     out += "(?i:";
     AppendChar(out, c);
@@ -256,7 +265,7 @@ void AppendLimitedAtom(std::string& out, const Atom& atom, bool foldCase, CharLi
   if (members.empty() && beyond.empty()) {
     out += "\\b\\B";
   } else if (beyond.empty()) {
-    out.append("[").append(members).append("]");
+    out += AsciiClass(members);
   } else if (members.empty()) {
     out += beyond;
   } else {

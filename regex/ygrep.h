@@ -50,7 +50,9 @@
 //     checked at all. A \< or \> with no surely taken character on either
 //     side (between optional pieces, "x-\<y*") holds at any word boundary.
 //   - Case folding: an ASCII letter matches its two ASCII cases only; other
-//     letters fold as Unicode says (as Latin-1 in an 8-bit code set).
+//     letters fold as Unicode says (as Latin-1 in an 8-bit code set). One
+//     gap: a negated set with case folded that holds k or s also leaves out
+//     the Kelvin sign or the long s.
 //
 // Case flag: -1 is case-sensitive, 0 folds letter case. Texts are bytes:
 // read as UTF-8 when the locale's code set is UTF-8 (invalid bytes never stop

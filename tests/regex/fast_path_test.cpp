@@ -86,9 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FastPaths, ::testing::Values(
     // or the long s), a line that ends the file without a break.
     FastCase{"[a-z]+", -1}, FastCase{"[0-9]+x-", 0}, FastCase{"^[a-z]+$", 0}, FastCase{"^[a-z ]+$", -1},
     FastCase{"r-[0-9]*[a-z]$|^@", -1}, FastCase{"\\x*@|42$|^7", 0}, FastCase{"[k]|s", 0},
-    FastCase{"[kst]+t", 0}, FastCase{"K|k", -1}, FastCase{"x|[S]|s", -1}, FastCase{"[K]|[k]", -1}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0}, FastCase{"[m-t]-[m-t]-[m-t]-e", 0},
-    // '.' and negated sets take every well-formed character but CR and LF,
-    // of one to four bytes; malformed bytes are no character.
+    FastCase{"[kst]+t", 0}, FastCase{"K|k", -1}, FastCase{"[Kk]", -1}, FastCase{"[s]", 0}, FastCase{"\\<k", 0},
+    FastCase{"x|[S]|s", -1}, FastCase{"[K]|[k]", -1}, FastCase{"e\\r\\n", 0}, FastCase{"[E]", 0},
+    FastCase{"[m-t]-[m-t]-[m-t]-e", 0},
+    // '.' and negated sets take every character but CR and LF, of one to
+    // four bytes, as RE2 reads UTF-8; malformed bytes, as far as it checks.
     FastCase{".e", -1}, FastCase{"x.", 0}, FastCase{"[^a-z ]e", -1}, FastCase{"..x|@.", 0},
     FastCase{"é.", -1}, FastCase{"^.*é$", -1}, FastCase{".\\r\\n", 0}, FastCase{"[^ ]+$", 0}));
 
@@ -107,7 +109,7 @@ TEST(ByteDfaCover, TakesPatternsWhoseBytesTellTheirCharacters) {
       {"\\<int", false, false},  // word boundaries
       {"a&b", false, false},  // operands of '&'
       {"a*", false, false}, {"x|y-", false, false},  // a term that matches empty
-      {"k", true, false}, {"[Ss]", false, false}, {"[^k]", false, false},  // RE2 folds them beyond ASCII
+      {"k", true, true}, {"[Ss]", false, true}, {"[^k]", false, false},  // RE2 folds the last beyond ASCII
       {".........", false, false},  // more positions than the automaton has
   };
   for (const auto& c : cases) {
