@@ -10,14 +10,13 @@
 #include <cstring>
 #include <new>
 
+#include "core/binary_lines.h"
 #include "core/read_fully.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
 namespace gleaner {
 namespace {
-
-bool IsWordPerfectText(std::string_view text) { return text.substr(0, 4) == std::string_view("\xFF" "WPC", 4); }
 
 // Only a regular file (or a link to one) is read: a FIFO or device put in
 // the file's place since the run would block or never end.
@@ -34,34 +33,6 @@ size_t SequenceStart(std::string_view text, size_t at) {
     --at;
   }
   return at;
-}
-
-// Reads up to SIZE bytes of PATH; false when it cannot be opened, read or
-// held.
-bool ReadBinaryText(const std::string& path, int64_t size, std::string& text) {
-  text.clear();
-  if (size <= 0) return IsRegularFile(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    try {
-      text.resize(static_cast<size_t>(size));
-      const ssize_t got = ReadFully(fd, text.data(), text.size(), 0);
-      ok = got >= 0;
-      text.resize(ok ? static_cast<size_t>(got) : 0);
-      text.shrink_to_fit();
-    } catch (const std::bad_alloc&) {
-      std::string().swap(text);
-      ok = false;
-    } catch (const std::length_error&) {
-      std::string().swap(text);
-      ok = false;
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 int64_t DecimalOrZero(std::string_view text) {
@@ -214,7 +185,7 @@ struct MatchLister::Impl {
   RGrepBlock block;
   bool canLocate = false;
   LineReader reader;
-  std::string text;  // a binary file's text, kept for its capacity only when small
+  BinaryLineLister binaryLines;
 };
 
 bool MatchLister::Impl::FirstMatch(std::string_view line, size_t& start, size_t& end) {
@@ -324,25 +295,24 @@ void MatchLister::Impl::ListBinary(const MatchListRequest& request, int limit,
                                    std::vector<MatchLine>& lines) {
   const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
   if (CompileRGrep(request.pattern, caseFlag, block) != 0) return;
-  if (!ReadBinaryText(request.path, request.size, text)) return;
-  if (IsWordPerfectText(text)) {
-    std::replace(text.begin(), text.end(), '\x80', ' ');
-    std::replace(text.begin(), text.end(), '\xCF', ' ');
+  if (request.size <= 0) return;
+  const int fd = ::open(request.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  const size_t before = lines.size();
+  try {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        !binaryLines.List(fd, request.size, request.binaryChars, request.maxMatchLen, limit, block, lines)) {
+      lines.resize(before);  // a file that cannot be read gives no lines
+    }
+  } catch (...) {
+    ::close(fd);
+    binaryLines.Release(0);
+    throw;
   }
-  RemoveBytes(text, request.binaryChars);
-  const std::string_view all(text);
-  const char* from = all.data();
-  while (static_cast<int>(lines.size()) < limit && RGrep(all, from, block) == 1) {
-    const size_t start = static_cast<size_t>(block.matchStart - all.data());
-    const size_t end = static_cast<size_t>(block.matchEnd - all.data());
-    from = block.matchEnd;
-    if (end - start > static_cast<size_t>(std::max(request.maxMatchLen, 0))) continue;
-    const size_t first = start > static_cast<size_t>(kBinaryContext) ? start - kBinaryContext : 0;
-    const size_t last = std::min(all.size(), end + kBinaryContext);
-    lines.push_back({std::string(), std::string(all.substr(first, last - first))});
-  }
-  // A big file's text is not kept for the next call.
-  if (text.capacity() > (size_t{1} << 20)) std::string().swap(text);
+  ::close(fd);
+  // A big file's window is not kept for the next call.
+  binaryLines.Release(size_t{1} << 20);
 }
 
 MatchLister::MatchLister() : impl_(std::make_unique<Impl>()) {}

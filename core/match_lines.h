@@ -3,13 +3,15 @@
 //
 // Text file: each matching line through the file search's line mode, its
 // number as the caption and its text (without the line end) as the text; a
-// colon in the text stays in it. Binary file: the first SIZE bytes read
-// whole; a WordPerfect document has 0x80 and 0xCF read as blanks; every byte
-// of binaryChars is removed; then each memory-search match no longer than
+// colon in the text stays in it. Binary file: the first SIZE bytes; a
+// WordPerfect document has 0x80 and 0xCF read as blanks; every byte of
+// binaryChars is removed; then each memory-search match no longer than
 // maxMatchLen becomes a line with an empty caption and the match with up to
 // kBinaryContext bytes on each side (cut short at the text's ends); a longer
-// match adds nothing and the search goes on after it. At most maxMatches
-// lines either way (a value below 1 counts as 1).
+// match adds nothing and the search goes on after it. The file is read a
+// block at a time (binary_lines.h), so a binary file of many gigabytes costs
+// a few MiB, and reading stops once the lines are all found. At most
+// maxMatches lines either way (a value below 1 counts as 1).
 //
 // A matching line longer than kLongestShownLine is never copied whole into
 // the list: it shows its start through its first match, cut with ELLIPSIS;
@@ -22,8 +24,8 @@
 // held for a huge line is what the file search holds for it plus one
 // window, whatever the line's length.
 //
-// Failure: none thrown. A file that cannot be opened or read, an invalid
-// pattern, or a binary file too large to hold gives no lines.
+// Failure: none thrown. A file that cannot be opened or read, or an invalid
+// pattern, gives no lines; when memory runs out, the lines listed so far.
 // Not thread-safe: a MatchLister reuses its compiled patterns and buffers;
 // one per thread.
 #pragma once
