@@ -1,6 +1,9 @@
 #include "core/binary_lines.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <string>
@@ -45,6 +48,14 @@ size_t CleanBlock(char* bytes, size_t length, bool wordPerfect, const DropTable&
   return kept;
 }
 
+// Where the next bytes that are not a hole start at or after OFFSET (END
+// when only a hole is left); OFFSET itself when the system cannot tell.
+int64_t NextData(int fd, int64_t offset, int64_t end) {
+  const off_t data = ::lseek(fd, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::clamp<int64_t>(data, offset, end);
+  return errno == ENXIO ? end : offset;
+}
+
 }  // namespace
 
 // The part of the text held in the buffer: bytes [base, base + length), and
@@ -80,6 +91,9 @@ bool BinaryLineLister::List(int fd, int64_t size, std::string_view binaryChars, 
   Window w;
   int64_t readOffset = 0;
   for (;;) {
+    // A hole of a sparse file reads as NULs; when those are removed anyway,
+    // it is stepped over instead of read (a disk image is mostly holes).
+    if (drop[0] && readOffset < size) readOffset = NextData(fd, readOffset, size);
     if (readOffset < size) {
       const auto wanted = static_cast<size_t>(std::min<int64_t>(blockSize_, size - readOffset));
       if (buffer_.size() < w.length + wanted) buffer_.resize(w.length + wanted);

@@ -28,6 +28,10 @@
 // for every match spanning less than the overlap and every "&" pair closer
 // than kMaxLineContext.
 //
+// Holes: when NUL is among the removed bytes, the holes of a sparse file
+// (which read as NULs) are stepped over with SEEK_DATA instead of read; the
+// text is the same, and a disk image of many gigabytes is listed at once.
+//
 // Memory: the block, the longest whole line, the overlap, the line context
 // and the listed lines: about 9 MiB at most with the defaults, whatever the
 // file size.

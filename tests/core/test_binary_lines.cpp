@@ -178,6 +178,13 @@ TEST(BinaryLineLister, EdgesFallInsideMatchesAndTheirContext) {
                 c.lines)
           << c.name << " block " << blockSize;
     }
+    // A file that shrank since the run: what is left is the text.
+    const std::string shrunk = d.Write("shrunk", std::string("a\0needle", 8));
+    for (const std::string& chars : {binaryChars, std::string()}) {
+      EXPECT_EQ(StreamedLines(lister, shrunk, 1000, "needle", chars, 300, 500),
+                WholeTextLines(std::string("a\0needle", 8), "needle", chars, 300, 500))
+          << "block " << blockSize << (chars.empty() ? " nothing removed" : "");
+    }
   }
 }
 
