@@ -6,6 +6,10 @@
 //                                             # with 500 matching lines
 //   gleaner-results-bench fill-huge DIR [MB]  # one line of MB (default 100)
 //                                             # whose only match is halfway
+//   gleaner-results-bench fill-sparse DIR [GB] # a sparse binary file of GB GiB
+//                                             # (default 4), three matches
+//   gleaner-results-bench fill-zeros DIR [GB]  # the same file with NUL kept
+//                                             # in the text, so all is read
 //
 // sort appends ROWS made-up rows to the file list as a run would, then
 // clicks every header twice (ascending, then descending) and prints the
@@ -16,6 +20,8 @@
 // match is in view, and the memory the fill added: the peak resident size
 // during the fill (the peak is reset just before it) less the resident size
 // before it.
+// fill-sparse and fill-zeros print the same for a binary row (Type "B"):
+// the window the lister reads through must not grow with the file.
 // Run each case in a process of its own so one case's peak does not hide
 // another's. Exit code 0, 1 for bad arguments or a file that cannot be made.
 #include <QApplication>
@@ -40,7 +46,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: gleaner-results-bench sort [ROWS]\n"
     "       gleaner-results-bench fill-lines DIR [MB]\n"
-    "       gleaner-results-bench fill-huge DIR [MB]\n";
+    "       gleaner-results-bench fill-huge DIR [MB]\n"
+    "       gleaner-results-bench fill-sparse DIR [GB]\n"
+    "       gleaner-results-bench fill-zeros DIR [GB]\n";
 
 constexpr const char* kNeedle = "NEEDLE";
 constexpr int kMatchingLines = 500;
@@ -209,6 +217,58 @@ int Fill(gleaner::TfrmMain& frm, const std::string& directory, bool huge, int64_
   return 0;
 }
 
+// A sparse file of GIGABYTES GiB, all hole but for three matches: near the
+// start, across the middle and at the very end.
+bool WriteSparse(const std::string& path, int64_t gigabytes) {
+  const int64_t size = gigabytes << 30;
+  std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+  std::error_code failed;
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(size), failed);
+  if (failed) return false;
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  for (const int64_t at : {int64_t{4096}, size / 2 - 3, size - 6}) {
+    out.seekp(at);
+    out << kNeedle;
+  }
+  return static_cast<bool>(out);
+}
+
+int FillBinary(gleaner::TfrmMain& frm, const std::string& directory, bool readHoles, int64_t gigabytes) {
+  std::filesystem::create_directories(directory);
+  const std::string path =
+      std::filesystem::absolute(std::filesystem::path(directory) / "sparse.img").string();
+  if (FileSize(path) != (gigabytes << 30) && !WriteSparse(path, gigabytes)) {
+    std::cerr << "gleaner-results-bench: cannot write " << path << "\n";
+    return 1;
+  }
+  if (readHoles) {
+    std::string& chars = frm.Globals().BinaryChars;
+    chars.erase(std::remove(chars.begin(), chars.end(), '\0'), chars.end());
+  }
+  frm.SearchPattern = kNeedle;
+  gleaner::ResultRow row = RowOf(path, 3);
+  row.Type = "B";
+  frm.Tree1FileFound(row);
+  frm.lstFiles1->Rows()->Flush();
+  frm.lstFiles1->SelectRow(0);
+  QCoreApplication::processEvents();
+
+  ResetPeak();
+  const double before = StatusMb("VmRSS");
+  QElapsedTimer clock;
+  clock.start();
+  frm.lstFiles1Click();
+  QCoreApplication::processEvents();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const double peak = StatusMb("VmHWM");
+  std::printf("file: %lld GiB sparse binary, 3 matches, %s\n", static_cast<long long>(gigabytes),
+              readHoles ? "NUL kept in the text (every byte read)" : "NUL removed (holes stepped over)");
+  std::printf("fill: %.3f s, %d lines listed\n", seconds, frm.lstLines1->RowCount());
+  std::printf("memory: %.1f MB resident before the fill, peak %.1f MB during it: +%.1f MB\n", before,
+              peak, peak - before);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +276,8 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const bool sort = what == "sort" && argc <= 3;
   const bool fill = (what == "fill-lines" || what == "fill-huge") && (argc == 3 || argc == 4);
-  if (!sort && !fill) {
+  const bool binary = (what == "fill-sparse" || what == "fill-zeros") && (argc == 3 || argc == 4);
+  if (!sort && !fill && !binary) {
     std::cerr << kUsage;
     return 1;
   }
@@ -228,6 +289,7 @@ int main(int argc, char** argv) {
   frm.show();
   QCoreApplication::processEvents();
   if (sort) return Sort(frm, argc == 3 ? std::max(1, std::atoi(argv[2])) : 100000);
+  if (binary) return FillBinary(frm, argv[2], what == "fill-zeros", argc == 4 ? std::max(1, std::atoi(argv[3])) : 4);
   const int64_t megabytes = argc == 4 ? std::max(1, std::atoi(argv[3])) : (what == "fill-huge" ? 100 : 200);
   return Fill(frm, argv[2], what == "fill-huge", megabytes);
 }

@@ -38,12 +38,21 @@ using DropTable = std::array<bool, 256>;
 
 // Cleans LENGTH bytes in place as the whole text is cleaned; returns how
 // many are left.
+// Binary files are mostly NULs and other low bytes, so a branch per byte
+// would mispredict all the time: each byte is stored, and kept or not by
+// how far the end moves.
 size_t CleanBlock(char* bytes, size_t length, bool wordPerfect, const DropTable& drop) {
+  if (wordPerfect) {
+    for (size_t i = 0; i < length; ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x80 || b == 0xCF) bytes[i] = ' ';
+    }
+  }
   size_t kept = 0;
   for (size_t i = 0; i < length; ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (wordPerfect && (b == 0x80 || b == 0xCF)) b = ' ';
-    if (!drop[b]) bytes[kept++] = static_cast<char>(b);
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    bytes[kept] = static_cast<char>(b);
+    kept += drop[b] ? 0 : 1;
   }
   return kept;
 }
