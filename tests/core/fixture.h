@@ -80,17 +80,6 @@ class TempFolder {
   std::string root_;
 };
 
-// True when permission bits do not stop this process from reading (root,
-// or a capability that bypasses them); tests of unreadable folders skip then.
-inline bool PermissionsAreBypassed(const TempFolder& folder) {
-  const std::string probe = folder.MakeFolder("permission-probe");
-  chmod(probe.c_str(), 0);
-  const bool bypassed = access(probe.c_str(), R_OK) == 0;
-  chmod(probe.c_str(), 0700);
-  rmdir(probe.c_str());
-  return bypassed;
-}
-
 // The local time of a calendar date and clock time, as file dates show it.
 inline std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
   std::tm t{};

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/without_file_overrides.h"
 #include "core/binary_count.h"
 #include "core/perfile.h"
 #include "core/result_row.h"
@@ -205,7 +206,8 @@ TEST(PerFileOutcome, UnusableFilesArePassedOverWithoutHarm) {
 
 TEST(PerFileOutcome, UnreadableFileIsPassedOver) {
   TempFolder d;
-  if (fixture::PermissionsAreBypassed(d)) GTEST_SKIP() << "permission bits do not stop this user";
+  const fixture::WithoutFileOverrides ordinaryUser;  // the search opens the file on this thread
+  if (fixture::PermissionBitsAreBypassed(d.Root())) GTEST_SKIP() << "permission bits do not stop this user";
   FileSearcher searcher;
   d.Write("locked.txt", "needle\n");
   d.Chmod("locked.txt", 0);

@@ -7,8 +7,6 @@
 // file, walk and options the run names.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/without_file_overrides.h"
 #include "core/pattern.h"
 #include "core/readahead.h"
 #include "core/searchrun.h"
@@ -29,6 +28,7 @@
 namespace fs = std::filesystem;
 using namespace gleaner;
 using gleaner::fixture::TempFolder;
+using gleaner::fixture::WithoutFileOverrides;
 
 namespace {
 
@@ -119,26 +119,6 @@ struct Parallel {
 };
 
 const Parallel kParallel[] = {{2, 0}, {8, 0}, {4, 6}, {3, 2}};
-
-// The calling thread, and the threads it starts, without the overrides that
-// let root read any file: folders and files without permissions are then
-// unreadable as they are to everyone else. Given back when the scope ends.
-class WithoutFileOverrides {
- public:
-  WithoutFileOverrides() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) throw std::runtime_error("capget failed");
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-    if (syscall(SYS_capset, &header_, lowered) != 0) throw std::runtime_error("capset failed");
-  }
-  ~WithoutFileOverrides() { syscall(SYS_capset, &header_, saved_); }
-  WithoutFileOverrides(const WithoutFileOverrides&) = delete;
-  WithoutFileOverrides& operator=(const WithoutFileOverrides&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-};
 
 void ExpectSame(const Observed& single, const Observed& parallel, const std::string& what) {
   EXPECT_EQ(parallel.rows, single.rows) << what;

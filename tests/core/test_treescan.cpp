@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/without_file_overrides.h"
 #include "core/name_list.h"
 #include "core/treescan.h"
 #include "deep_tree.h"
@@ -286,7 +287,10 @@ TEST(TreeScanEntries, MissingStartDirectoryIsEnteredAndDoneOnly) {
 
 TEST(TreeScanEntries, UnreadableDirectoryYieldsNoEntries) {
   TempFolder d;
-  if (gleaner::fixture::PermissionsAreBypassed(d)) GTEST_SKIP() << "permission bits do not stop this user";
+  const gleaner::fixture::WithoutFileOverrides ordinaryUser;  // the walk reads folders on this thread
+  if (gleaner::fixture::PermissionBitsAreBypassed(d.Root())) {
+    GTEST_SKIP() << "permission bits do not stop this user";
+  }
   d.Write("locked/secret.txt", "");
   d.Write("open.txt", "");
   d.Chmod("locked", 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/without_file_overrides.h"
 #include "platform/registry/SavedSearchStore.h"
 #include "store_fixture.h"
 
@@ -152,8 +153,11 @@ TEST(SettingsStore, AFailedWriteSaysSoAndChangesNothing) {
 }
 
 TEST(SettingsStore, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ConfigFolder config;
+  const fixture::WithoutFileOverrides ordinaryUser;  // the store is written on this thread
+  if (fixture::PermissionBitsAreBypassed(config.Root().toStdString())) {
+    GTEST_SKIP() << "permission bits do not stop this user";
+  }
   config.WriteStore(kGoodStore);
   QFile::setPermissions(config.StoreFolder(), QFile::ReadOwner | QFile::ExeOwner);
   TRegistry registry;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/without_file_overrides.h"
 #include "platform/widgets/ChooseDialogs.h"
 #include "platform/widgets/FilenameEdit.h"
 #include "platform/widgets/ListView.h"
@@ -378,10 +379,13 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenSaysSoAndTheDialogStaysOpenWith
        },
        [&] { ::chmod(folder.toLocal8Bit().constData(), 0755); }},
   };
+  // The dialog writes the store on this thread.
+  const fixture::WithoutFileOverrides ordinaryUser;
+  const bool bitsBypassed = fixture::PermissionBitsAreBypassed(config.Root().toStdString());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.what) == "a read-only folder" && ::geteuid() == 0) {
-      std::cout << "[ SKIPPED  ] " << c.what << ": root writes into read-only folders\n";
+    if (std::string(c.what) == "a read-only folder" && bitsBypassed) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": permission bits do not stop this user\n";
       continue;
     }
     c.spoil();
