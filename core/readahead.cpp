@@ -68,6 +68,8 @@ struct Entry {
   std::shared_ptr<const FileSearchOptions> options;
   FileResult result;
   std::atomic<bool> searching{false};  // the worker is past the kind test
+  bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
+  size_t subdirectories = 0;           // a directory's, as listed
 };
 using EntryPtr = std::shared_ptr<Entry>;
 
@@ -154,6 +156,7 @@ struct ReadAhead::State {
   std::vector<Entry*> window;  // entries[consumed..] as last copied
   size_t consumed = 0;         // front entries the run is done with
   bool inDirectory = false;    // the run's directory was found in the queue
+  Entry* listed = nullptr;     // the file Next gave last, until the run settles
 
   std::thread walker;
   std::vector<std::thread> workers;
@@ -201,8 +204,14 @@ struct ReadAhead::State {
   // ---------------------------------------------------- the run's side
   // Called with the mutex held.
 
+  std::optional<FileResult> TakeEntry(Entry& entry, const std::string& path,
+                                     const FileSearchOptions& options,
+                                     const std::function<void(const std::string&)>& onSearching,
+                                     const std::function<void()>& whileWaiting);
+
   // Pops what the run consumed; the window is then empty.
   void Settle() {
+    listed = nullptr;
     for (; consumed > 0; --consumed) {
       entries.pop_front();
       ++frontSeq;
@@ -253,12 +262,12 @@ struct ReadAhead::State {
   }
 
   // Files already searched with other options are searched again.
+  // The run's own entries stay: the one it handles may be among them.
   void OptionsChanged(const FileSearchOptions& latest) {
-    Settle();
     options = latest;
     walkOptions.reset();
     bool redo = false;
-    for (size_t index = 0; index < entries.size(); ++index) {
+    for (size_t index = consumed; index < entries.size(); ++index) {
       Entry& entry = *entries[index];
       if (entry.kind != EntryKind::File || entry.state.load() != JobState::Done) continue;
       if (SameSearchOptions(*entry.options, options)) continue;
@@ -460,7 +469,14 @@ struct ReadAhead::State {
         GiveUpIfUnwanted(id, givenUp);
       }
       if (givenUp || !subdirectories) sender.KeepScanning = false;
-      if (!givenUp) batch.push_back(MakeEntry(EntryKind::Directory, id, sender.FileFound(), planned.walk));
+      if (givenUp) return;
+      batch.push_back(MakeEntry(EntryKind::Directory, id, sender.FileFound(), planned.walk));
+      batch.back()->subdirectoriesLeftOut = !subdirectories;
+    };
+    // The directory's entry is still the batch's last: nothing is handed
+    // over between its being found and listed.
+    scanner.OnDirectoryListed = [&](TTreeScanner& sender) {
+      if (!givenUp && !batch.empty()) batch.back()->subdirectories = sender.SubdirectoryCount();
     };
     scanner.OnFileFound = [&](TTreeScanner& sender) {
       if (givenUp) return;
@@ -595,7 +611,18 @@ std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSea
   // Valid until the run next settles, which is after this file.
   Entry& entry = *s.window[*found];
   s.Consume(*found + 1);
+  return s.TakeEntry(entry, path, options, onSearching, whileWaiting);
+}
 
+std::optional<FileResult> ReadAhead::State::TakeEntry(
+    Entry& entry, const std::string& path, const FileSearchOptions& options,
+    const std::function<void(const std::string&)>& onSearching,
+    const std::function<void()>& whileWaiting) {
+  State& s = *this;
+  const auto leaveToRun = [&s] {
+    ++s.counts.leftToRun;
+    return std::nullopt;
+  };
   if (Move(entry.state, JobState::Pending, JobState::LeftToRun) ||
       Move(entry.state, JobState::Claimed, JobState::LeftToRun)) {
     return leaveToRun();
@@ -636,6 +663,71 @@ std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSea
   FileResult result = std::move(entry.result);
   if (!announced && Searched(result.outcome) && onSearching) onSearching(path);
   return result;
+}
+
+std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  s.listed = nullptr;
+  const std::optional<size_t> found =
+      s.Find([](const Entry&) { return true; }, [](const Entry&) { return false; }, whileWaiting);
+  if (!found) return std::nullopt;
+  Entry& entry = *s.window[*found];
+  s.Consume(*found + 1);
+  Listed next;
+  next.path = &entry.path;
+  switch (entry.kind) {
+    case EntryKind::Directory:
+      next.kind = Listed::Kind::Directory;
+      next.subdirectoriesLeftOut = entry.subdirectoriesLeftOut;
+      next.subdirectories = entry.subdirectories;
+      s.inDirectory = true;
+      break;
+    case EntryKind::File:
+      next.kind = Listed::Kind::File;
+      s.listed = &entry;
+      break;
+    case EntryKind::WalkEnd:
+      next.kind = Listed::Kind::End;
+      break;
+  }
+  return next;
+}
+
+void ReadAhead::IncludeSubdirectories(bool includeSubdirectories) {
+  State& s = *state_;
+  if (includeSubdirectories == s.includeSubdirectories) return;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.includeSubdirectories = includeSubdirectories;
+}
+
+std::optional<FileResult> ReadAhead::TakeListed(const FileSearchOptions& options,
+                                                const std::function<void(const std::string&)>& onSearching,
+                                                const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  if (!SameFileSearchOptions(s.options, options)) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.OptionsChanged(options);
+  }
+  Entry* const entry = s.listed;
+  s.listed = nullptr;
+  if (entry == nullptr || s.stopNow.load()) {
+    if (entry != nullptr) State::Drop(*entry);
+    ++s.counts.leftToRun;
+    return std::nullopt;
+  }
+  return s.TakeEntry(*entry, entry->path, options, onSearching, whileWaiting);
+}
+
+void ReadAhead::EndWalk() {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.Settle();
+  s.endedWalk = s.runWalk;
+  for (const EntryPtr& entry : s.entries) {
+    if (entry->walk != s.runWalk) break;
+    State::Drop(*entry);
+  }
+  s.walkerWake.notify_all();
 }
 
 void ReadAhead::Stop() {

@@ -93,6 +93,31 @@ class ReadAhead {
   std::optional<FileResult> Take(const std::string& path, const FileSearchOptions& options,
                                  const std::function<void(const std::string&)>& onSearching,
                                  const std::function<void()>& whileWaiting);
+  // A run may take the walker's listing instead of listing every directory
+  // again: it begins the walk as above, then asks for the entries one by
+  // one, in the walker's order, and hands each over itself.
+  struct Listed {
+    enum class Kind { Directory, File, End };
+    Kind kind = Kind::End;
+    const std::string* path = nullptr;  // valid until the next call here
+    // The walker entered nothing below this directory (it read Include
+    // subdirectories unticked there): its files come, then the end.
+    bool subdirectoriesLeftOut = false;
+    size_t subdirectories = 0;  // a directory's, as the walker listed it
+  };
+  // The run's next entry of its walk, waiting for the walker (WHILEWAITING
+  // every few milliseconds); nothing once the walk is stopped or given up.
+  std::optional<Listed> Next(const std::function<void()>& whileWaiting);
+  // The box Include subdirectories as the run read it at the directory
+  // Next gave last; the walker descends no further once it is unticked.
+  void IncludeSubdirectories(bool includeSubdirectories);
+  // For the file Next gave last: as Take, without looking it up.
+  std::optional<FileResult> TakeListed(const FileSearchOptions& options,
+                                       const std::function<void(const std::string&)>& onSearching,
+                                       const std::function<void()>& whileWaiting);
+  // The run ends its walk where it is: the rest of it is dropped.
+  void EndWalk();
+
   // Ends all work ahead; safe from any thread, more than once.
   void Stop();
 

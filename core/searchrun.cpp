@@ -2,7 +2,12 @@
 // summary, with the scanner's two handlers.
 #include "core/searchrun.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -54,7 +59,9 @@ SearchRun::SearchRun(MainGlobals& globals, SearchRunHooks hooks)
     : globals_(globals), hooks_(std::move(hooks)) {
   scanner_.OnDirectoryFound = [this](TTreeScanner& scanner) { OnDirectoryFound(scanner); };
   scanner_.OnFileFound = [this](TTreeScanner& scanner) { OnFileFound(scanner); };
-  scanner_.ProcessMessages = [this] { ProcessMessages(); };
+  scanner_.ProcessMessages = [this] {
+    if (resumeAfter_.empty()) ProcessMessages();
+  };
   onSearching_ = [this](const std::string& path) { OnSearching(path); };
 }
 
@@ -154,10 +161,79 @@ void SearchRun::WalkListedRows(const std::vector<ResultRow>& rows) {
 }
 
 void SearchRun::Walk(const std::string& directory, const std::string& mask) {
-  if (readAhead_) readAhead_->BeginWalk(WalkOf(directory, mask));
+  if (readAhead_) {
+    readAhead_->BeginWalk(WalkOf(directory, mask));
+    WalkAsListed(directory, mask);
+    return;
+  }
   scanner_.InitialDirectory = directory;
   scanner_.FileMask = mask;
   scanner_.Scan();
+}
+
+// The walk as the walker listed it, handed over with the scanner's events
+// at the same points: messages before each directory and at each file, the
+// boxes read at each. The run so lists no directory a second time.
+void SearchRun::WalkAsListed(const std::string& directory, const std::string& mask) {
+  bool keepScanning = true;
+  bool lastDirectory = false;  // Include subdirectories was unticked there
+  std::string resumeAfter;     // the walker left out what the run still wants
+  size_t rootLength = 0;
+  // Per depth of the directory under way, the subdirectories the scanner
+  // would still try to enter: each try processes messages, also once the
+  // walk is over, so that many calls end a walk cut short.
+  std::vector<size_t> untried;
+  bool listingEnded = false;
+  while (true) {
+    const std::optional<ReadAhead::Listed> next = readAhead_->Next(hooks_.whileWaiting);
+    if (!next) {
+      listingEnded = true;
+      break;
+    }
+    if (next->kind == ReadAhead::Listed::Kind::End) break;
+    if (next->kind == ReadAhead::Listed::Kind::File) {
+      listedPath_.assign(*next->path);
+      if (!HandleFile(listedPath_, FileAt{AT_FDCWD, listedPath_.c_str()}, true)) keepScanning = false;
+      continue;
+    }
+    if (lastDirectory) break;
+    const std::string& path = *next->path;
+    if (rootLength == 0) rootLength = path.size();
+    const size_t depth =
+        static_cast<size_t>(std::count(path.begin() + static_cast<std::ptrdiff_t>(rootLength), path.end(), '/'));
+    if (depth > 0 && depth <= untried.size() && untried[depth - 1] > 0) --untried[depth - 1];
+    ProcessMessages();
+    if (!keepScanning) break;
+    untried.resize(depth + 1);
+    untried[depth] = next->subdirectories;
+    const bool includeSubdirectories = ReadOptions().includeSubdirectories;
+    readAhead_->IncludeSubdirectories(includeSubdirectories);
+    lastDirectory = !includeSubdirectories;
+    if (next->subdirectoriesLeftOut && includeSubdirectories) {
+      resumeAfter = path;
+    } else {
+      resumeAfter.clear();
+    }
+  }
+  if (lastDirectory || !keepScanning || stopRequested_) {
+    readAhead_->EndWalk();
+    if (!listingEnded) {
+      for (const size_t count : untried) {
+        for (size_t call = 0; call < count; ++call) ProcessMessages();
+      }
+    }
+    return;
+  }
+  if (resumeAfter.empty()) return;
+  // The walker read the box unticked where the run reads it ticked: the
+  // run walks on itself from that directory's subdirectories, passing over
+  // everything up to them.
+  resumeAfter_ = resumeAfter;
+  passedResumePoint_ = false;
+  scanner_.InitialDirectory = directory;
+  scanner_.FileMask = mask;
+  scanner_.Scan();
+  resumeAfter_.clear();
 }
 
 ReadAheadWalk SearchRun::WalkOf(const std::string& directory, const std::string& mask) const {
@@ -214,6 +290,14 @@ uint64_t SearchRun::UnpackAllowance() const {
 }
 
 void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
+  if (!resumeAfter_.empty()) {
+    if (!passedResumePoint_) {
+      passedResumePoint_ = scanner.FileFound() == resumeAfter_;
+      return;
+    }
+    resumeAfter_.clear();
+    ProcessMessages();  // the scanner's call before this directory was passed over
+  }
   const bool includeSubdirectories = ReadOptions().includeSubdirectories;
   if (!includeSubdirectories) scanner.KeepScanning = false;
   if (readAhead_) {
@@ -222,26 +306,25 @@ void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
 }
 
 void SearchRun::OnFileFound(TTreeScanner& scanner) {
+  if (!resumeAfter_.empty()) return;
+  const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
+  if (!HandleFile(scanner.FileFound(), at, false)) scanner.KeepScanning = false;
+}
+
+bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
   ProcessMessages();
-  if (stopRequested_) {
-    scanner.KeepScanning = false;
-    return;
-  }
+  if (stopRequested_) return false;
   RefreshFileOptions(ReadOptions());
 
-  const std::string& path = scanner.FileFound();
-  const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
   std::optional<FileResult> ahead;
   if (readAhead_) {
-    ahead = readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
+    ahead = listed ? readAhead_->TakeListed(fileOptions_, onSearching_, hooks_.whileWaiting)
+                   : readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
     // Stop pressed while the run waited for this file: its row would come
     // after the press, and the run does not search it itself.
-    if (stopRequested_) {
-      scanner.KeepScanning = false;
-      return;
-    }
+    if (stopRequested_) return false;
   }
-  FileResult result = ahead ? std::move(*ahead) : searcher_.Handle(path, at, fileOptions_, onSearching_);
+  FileResult result = ahead ? std::move(*ahead) : SearchItself(path, at);
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
       // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
@@ -257,6 +340,20 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
     case FileOutcome::NoMatch:
       break;
   }
+  return true;
+}
+
+// A listed file's path may be too long to open at once: then its directory
+// is opened a component at a time.
+FileResult SearchRun::SearchItself(const std::string& path, FileAt at) {
+  if (at.dirFd != AT_FDCWD || path.size() < PATH_MAX) {
+    return searcher_.Handle(path, at, fileOptions_, onSearching_);
+  }
+  const size_t slash = path.rfind('/');
+  const int dirFd = OpenDirectoryPath(path.substr(0, slash + 1));
+  FileResult result = searcher_.Handle(path, FileAt{dirFd, path.c_str() + slash + 1}, fileOptions_, onSearching_);
+  if (dirFd >= 0) close(dirFd);
+  return result;
 }
 
 void SearchRun::RefreshFileOptions(const LiveOptions& live) {

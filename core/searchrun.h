@@ -163,6 +163,10 @@ class SearchRun {
   void KeepOnlyRowCopies(const std::string& folder);
   void OnDirectoryFound(TTreeScanner& scanner);
   void OnFileFound(TTreeScanner& scanner);
+  void WalkAsListed(const std::string& directory, const std::string& mask);
+  // False when the walk is to end (Stop).
+  bool HandleFile(const std::string& path, FileAt at, bool listed);
+  FileResult SearchItself(const std::string& path, FileAt at);
   void OnSearching(const std::string& path);
   LiveOptions ReadOptions() const;
   void ProcessMessages() const;
@@ -178,6 +182,11 @@ class SearchRun {
   FileSearchOptions fileOptions_;  // refreshed per file from the boxes
   std::function<void(const std::string&)> onSearching_;
   ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
+  std::string listedPath_;          // the listed file being handled
+  // While set, the scanner's walk passes over everything up to and with
+  // this directory's files (the run handed them over from the listing).
+  std::string resumeAfter_;
+  bool passedResumePoint_ = false;
 
   bool running_ = false;
   bool stopRequested_ = false;

@@ -102,9 +102,9 @@ void ListDirectory(int dirFd, std::string_view mask, NameList& files, NameList& 
   closedir(dir);
 }
 
-// The start directory, followed through links like any path. One longer
-// than the system resolves at once is opened a component at a time.
-int OpenStartDirectory(const std::string& path) {
+}  // namespace
+
+int OpenDirectoryPath(const std::string& path) {
   const int fd = open(path.c_str(), kOpenDirectory);
   if (fd >= 0 || errno != ENAMETOOLONG) return fd;
   int at = open(path[0] == '/' ? "/" : ".", kOpenDirectory);
@@ -122,8 +122,6 @@ int OpenStartDirectory(const std::string& path) {
   }
   return at;
 }
-
-}  // namespace
 
 // One directory of the walk under way, at one depth.
 struct TTreeScanner::Level {
@@ -206,7 +204,7 @@ bool TTreeScanner::EnterDirectory(Walk& walk, size_t depth) {
   level.pathLength = walk.path.size();
   level.closedEarly = false;
   if (depth == 0) {
-    level.fd = OpenStartDirectory(walk.path);
+    level.fd = OpenDirectoryPath(walk.path);
   } else {
     // Not through a link: the entry was listed as a directory, and one
     // swapped for a link since then is not followed.
@@ -217,6 +215,10 @@ bool TTreeScanner::EnterDirectory(Walk& walk, size_t depth) {
 
   walk.files.Clear();
   if (level.fd >= 0) ListDirectory(level.fd, FileMask, walk.files, level.subdirectories);
+  if (OnDirectoryListed) {
+    subdirectoryCount_ = level.subdirectories.size();
+    OnDirectoryListed(*this);
+  }
   ReportFiles(walk, level);
   level.subdirectories.Sort(walk.collation);
   return true;

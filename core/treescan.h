@@ -42,6 +42,10 @@ class TTreeScanner {
   NotifyEvent OnFileFound;
   NotifyEvent OnDirectoryFound;
   NotifyEvent OnDirectoryDone;
+  // After a directory entered has been listed, before its files: the
+  // number of its subdirectories the walk will try to enter is then
+  // SubdirectoryCount().
+  NotifyEvent OnDirectoryListed;
   // Lets the owner process pending window messages, once per directory.
   std::function<void()> ProcessMessages;
 
@@ -50,6 +54,7 @@ class TTreeScanner {
   bool KeepScanning = false;
 
   const std::string& FileFound() const { return fileFound_; }
+  size_t SubdirectoryCount() const { return subdirectoryCount_; }
   bool SearchInProgress() const { return searchInProgress_; }
   // During OnFileFound: the open directory that holds the file and the
   // file's name in it, which open it (openat) whatever FileFound's length.
@@ -79,7 +84,13 @@ class TTreeScanner {
   size_t fileNameOffset_ = 0;
   int fileDirectoryFd_ = -1;
   bool searchInProgress_ = false;
+  size_t subdirectoryCount_ = 0;
 };
+
+// Opens the directory at PATH (read-only, close-on-exec), followed through
+// links like any path; one longer than the system resolves at once is
+// opened a component at a time. -1 when it cannot be opened.
+int OpenDirectoryPath(const std::string& path);
 
 // True when NAME matches the wildcard MASK: '*' any run, '?' one character,
 // letters regardless of case (Unicode case folding, as the walk's sort

@@ -120,6 +120,12 @@ struct Parallel {
 
 const Parallel kParallel[] = {{2, 0}, {8, 0}, {4, 6}, {3, 2}};
 
+bool Same(const Observed& a, const Observed& b) {
+  return a.rows == b.rows && a.zipFiles == b.zipFiles && a.searched == b.searched &&
+         a.matched == b.matched && a.matches == b.matches && a.stopped == b.stopped &&
+         a.summary == b.summary;
+}
+
 void ExpectSame(const Observed& single, const Observed& parallel, const std::string& what) {
   EXPECT_EQ(parallel.rows, single.rows) << what;
   EXPECT_EQ(parallel.zipFiles, single.zipFiles) << what;
@@ -302,7 +308,10 @@ struct ChangeCase {
   int atPoint;    // the message point at which the box changes
   int againAt;    // and where it changes once more (-1: never)
   void (*change)(LiveOptions&);
+  bool subdirectoriesAtStart = true;
 };
+
+void ToggleSubdirectories(LiveOptions& live) { live.includeSubdirectories = !live.includeSubdirectories; }
 
 const ChangeCase kChangeCases[] = {
     {"case ticked", 40, -1, [](LiveOptions& live) { live.caseSensitive = true; }},
@@ -313,6 +322,13 @@ const ChangeCase kChangeCases[] = {
     {"zip unticked", 30, -1, [](LiveOptions& live) { live.searchZip = false; }},
     {"subdirectories unticked", 20, -1, [](LiveOptions& live) { live.includeSubdirectories = false; }},
     {"subdirectories unticked late", 300, -1, [](LiveOptions& live) { live.includeSubdirectories = false; }},
+    // The walker reads the box ahead of the run: these have it read the box
+    // unticked where the run reads it ticked, and a walk cut short be
+    // followed by more of the run.
+    {"subdirectories unticked and soon ticked", 20, 28, ToggleSubdirectories},
+    {"subdirectories unticked and ticked in the next walk", 20, 150, ToggleSubdirectories},
+    {"subdirectories ticked before the first folder", 0, -1, ToggleSubdirectories, false},
+    {"subdirectories ticked among the first folder's files", 3, -1, ToggleSubdirectories, false},
 };
 
 TEST_F(ParallelRunTest, ABoxChangedDuringTheRunTakesEffectWhereTheSingleThreadedRunSeesIt) {
@@ -322,6 +338,7 @@ TEST_F(ParallelRunTest, ABoxChangedDuringTheRunTakesEffectWhereTheSingleThreaded
   start.searchZip = true;
   const std::string pattern = BuildSearchPattern("abc", true, false);
   for (const ChangeCase& change : kChangeCases) {
+    start.includeSubdirectories = change.subdirectoriesAtStart;
     onMessage_ = [&](int point, SearchRun*) {
       if (point != change.atPoint && point != change.againAt) return;
       // Give the workers time to search well ahead with the old options.
@@ -397,8 +414,10 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
 }
 
 // The tree changes under the run (at a message point, as a window handler
-// or another program might): the walker listed it before, the run lists it
-// as it is when it gets there.
+// or another program might), in one place the run has not reached. The
+// walker may have listed that place before the change or after it, so a
+// parallel run shows the tree either as it was or as it is after the
+// change: never a mix, never a row of a file that was not there.
 struct TreeChangeCase {
   const char* what;
   int atPoint;
@@ -449,25 +468,33 @@ const TreeChangeCase kTreeChanges[] = {
      "/epsilon2/|", false},
 };
 
-TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesWhatTheRunFindsThere) {
+TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesTheTreeBeforeOrAfterTheChange) {
   MakeTree(tree_, 400);
   const TempFolder stash;
   const std::string pattern = BuildSearchPattern("abc", true, false);
+  onMessage_ = nullptr;
+  const Observed before = Run(Input("*.*", pattern, 1), LiveOptions{});
   for (const TreeChangeCase& change : kTreeChanges) {
     onMessage_ = [&](int point, SearchRun*) {
       if (point != change.atPoint) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the walker gets ahead
       change.change(tree_, stash);
     };
-    const Observed single = Run(Input("*.*", pattern, 1), LiveOptions{});
+    const Observed after = Run(Input("*.*", pattern, 1), LiveOptions{});
     change.undo(tree_, stash);
-    const bool shown = std::any_of(single.rows.begin(), single.rows.end(), [&](const std::string& row) {
+    const bool shown = std::any_of(after.rows.begin(), after.rows.end(), [&](const std::string& row) {
       return row.find(change.rowText) != std::string::npos;
     });
     EXPECT_EQ(shown, change.shown) << change.what;
+    ASSERT_FALSE(Same(before, after)) << change.what << ": the change shows in no row or count";
     for (const Parallel& parallel : kParallel) {
-      ExpectSameInParallel(single, Input("*.*", pattern, parallel), LiveOptions{}, change.what);
+      const Observed observed = Run(Input("*.*", pattern, parallel), LiveOptions{});
       change.undo(tree_, stash);
+      const std::string described = std::string(change.what) + " threads " + std::to_string(parallel.threads) +
+                                    " bound " + std::to_string(parallel.filesAhead);
+      if (Same(observed, before) || Same(observed, after)) continue;
+      ADD_FAILURE() << described << ": neither the tree before the change nor after it";
+      ExpectSame(after, observed, described);
     }
   }
 }
