@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -415,9 +416,11 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
 
 // The tree changes under the run (at a message point, as a window handler
 // or another program might), in one place the run has not reached. The
-// walker may have listed that place before the change or after it, so a
-// parallel run shows the tree either as it was or as it is after the
-// change: never a mix, never a row of a file that was not there.
+// walker may have listed that place before the change or after it, and a
+// worker may have searched a listed file before it went: a parallel run
+// shows each file as it was before the change or as it is after it, in the
+// walk's order, once, with counts that add up to its rows, and never a row
+// of a file that was not there.
 struct TreeChangeCase {
   const char* what;
   int atPoint;
@@ -468,6 +471,47 @@ const TreeChangeCase kTreeChanges[] = {
      "/epsilon2/|", false},
 };
 
+// The position of each row in ROWS.
+std::map<std::string, size_t> Positions(const std::vector<std::string>& rows) {
+  std::map<std::string, size_t> positions;
+  for (size_t index = 0; index < rows.size(); ++index) positions.emplace(rows[index], index);
+  return positions;
+}
+
+int32_t MatchesOf(const std::string& row) {
+  const size_t from = row.find('|', row.find('|') + 1) + 1;
+  return std::stoi(row.substr(from, row.find('|', from) - from));
+}
+
+void ExpectRowsOfEitherTree(const Observed& before, const Observed& after, const Observed& observed,
+                            const std::string& what) {
+  const std::map<std::string, size_t> inBefore = Positions(before.rows);
+  const std::map<std::string, size_t> inAfter = Positions(after.rows);
+  int32_t matches = 0;
+  for (size_t index = 0; index < observed.rows.size(); ++index) {
+    const std::string& row = observed.rows[index];
+    matches += MatchesOf(row);
+    const auto was = inBefore.find(row);
+    const auto is = inAfter.find(row);
+    EXPECT_TRUE(was != inBefore.end() || is != inAfter.end()) << what << ": a row of neither tree: " << row;
+    if (index == 0) continue;
+    const std::string& previous = observed.rows[index - 1];
+    const auto previousWas = inBefore.find(previous);
+    const auto previousIs = inAfter.find(previous);
+    if (was != inBefore.end() && previousWas != inBefore.end()) {
+      EXPECT_LT(previousWas->second, was->second) << what << ": out of order or twice: " << row;
+    }
+    if (is != inAfter.end() && previousIs != inAfter.end()) {
+      EXPECT_LT(previousIs->second, is->second) << what << ": out of order or twice: " << row;
+    }
+  }
+  EXPECT_EQ(observed.matched, static_cast<int32_t>(observed.rows.size())) << what;
+  EXPECT_EQ(observed.matches, matches) << what;
+  EXPECT_GE(observed.searched, std::min(before.searched, after.searched)) << what;
+  EXPECT_LE(observed.searched, std::max(before.searched, after.searched)) << what;
+  EXPECT_FALSE(observed.stopped) << what;
+}
+
 TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesTheTreeBeforeOrAfterTheChange) {
   MakeTree(tree_, 400);
   const TempFolder stash;
@@ -493,8 +537,7 @@ TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesTheTreeBeforeOrAfterTheCha
       const std::string described = std::string(change.what) + " threads " + std::to_string(parallel.threads) +
                                     " bound " + std::to_string(parallel.filesAhead);
       if (Same(observed, before) || Same(observed, after)) continue;
-      ADD_FAILURE() << described << ": neither the tree before the change nor after it";
-      ExpectSame(after, observed, described);
+      ExpectRowsOfEitherTree(before, after, observed, described);
     }
   }
 }
