@@ -157,6 +157,9 @@ struct ReadAhead::State {
   size_t consumed = 0;         // front entries the run is done with
   bool inDirectory = false;    // the run's directory was found in the queue
   Entry* listed = nullptr;     // the file Next gave last, until the run settles
+  // Entries popped under the lock, freed after it: freeing a window's
+  // worth of entries and paths there held everyone up.
+  std::vector<EntryPtr> spent;
 
   std::thread walker;
   std::vector<std::thread> workers;
@@ -213,6 +216,7 @@ struct ReadAhead::State {
   void Settle() {
     listed = nullptr;
     for (; consumed > 0; --consumed) {
+      spent.push_back(std::move(entries.front()));
       entries.pop_front();
       ++frontSeq;
     }
@@ -316,8 +320,14 @@ struct ReadAhead::State {
         if (seen >= window.size()) {
           WaitForRun(lock, [&] { Refill(); return seen < window.size() || !MoreMayCome(); },
                      whileWaiting);
-          if (seen >= window.size()) return std::nullopt;
+          if (seen >= window.size()) {
+            lock.unlock();
+            spent.clear();
+            return std::nullopt;
+          }
         }
+        lock.unlock();
+        spent.clear();
       }
       Entry& entry = *window[index];
       if (entry.walk != runWalk) return std::nullopt;
