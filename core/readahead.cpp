@@ -40,6 +40,13 @@ constexpr auto kSpinSlice = std::chrono::microseconds(50);
 constexpr size_t kClaimBatch = 32;
 constexpr size_t kWalkerBatch = 256;
 constexpr size_t kRunWindow = 256;
+// How many entries must wait beyond the workers' claims before the workers
+// beyond the steady ones join in. On small files one walker feeds about
+// six workers; more only slowed the walk (their system calls made the
+// walker's slower: on 15 cores a literal search of a source tree took 0.45
+// s with every worker searching and 0.25 s with six), so the rest search
+// only while files pile up, as they do with costly patterns.
+constexpr size_t kBacklog = 512;
 
 enum class EntryKind { Directory, File, WalkEnd };
 
@@ -120,6 +127,7 @@ int SearchingThreads(int threads) {
 struct ReadAhead::State {
   std::mutex mutex;
   std::condition_variable workersWake;  // a file to search, or stop
+  std::condition_variable extrasWake;   // files piling up, or stop
   std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
   std::condition_variable runWake;      // stop, or what the run waits for
   std::atomic<bool> runWaiting{false};  // the run waits in runWake
@@ -129,6 +137,7 @@ struct ReadAhead::State {
   std::atomic<bool> stopNow{false};  // stop, for workers between two files
   size_t workerCount = 1;
   size_t idleWorkers = 0;
+  size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
   FileSearchOptions options;  // the run's latest
   // The options workers search a walk's files with, made once per walk and
   // options; dropped when the options change.
@@ -202,6 +211,19 @@ struct ReadAhead::State {
     // directory would have most of them find nothing and sleep again.
     const size_t wake = std::min(idleWorkers, (files + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
     for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    WakeExtraIfBacklog();
+  }
+
+  // Entries beyond the workers' claims: files no worker has looked at yet.
+  size_t Unclaimed() const {
+    const size_t claimedUpTo = claimSeq > frontSeq ? static_cast<size_t>(claimSeq - frontSeq) : 0;
+    return entries.size() - std::min(entries.size(), claimedUpTo);
+  }
+
+  // One extra worker at a time; each that finds the backlog still there
+  // wakes the next.
+  void WakeExtraIfBacklog() {
+    if (idleExtras > 0 && Unclaimed() >= kBacklog) extrasWake.notify_one();
   }
 
   // ---------------------------------------------------- the run's side
@@ -281,7 +303,10 @@ struct ReadAhead::State {
       ++counts.searchedAgain;
       redo = true;
     }
-    if (redo) workersWake.notify_all();
+    if (redo) {
+      workersWake.notify_all();
+      WakeExtraIfBacklog();
+    }
   }
 
   // The run's wait: READY is tested under the lock; between looks the lock
@@ -380,19 +405,29 @@ struct ReadAhead::State {
     claimSeq = frontSeq + index;
   }
 
-  void Work() {
+  void Work(bool extra) {
     FileSearcher searcher;
     searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
     std::vector<EntryPtr> claimed;
     std::unique_lock<std::mutex> lock(mutex);
+    const auto claimedSome = [&] {
+      if (stop) return true;
+      if (extra && Unclaimed() < kBacklog) return false;
+      Claim(claimed);
+      if (extra) counts.claimedByExtras += static_cast<int64_t>(claimed.size());
+      return !claimed.empty();
+    };
     while (true) {
-      ++idleWorkers;
-      workersWake.wait(lock, [&] {
-        if (stop) return true;
-        Claim(claimed);
-        return !claimed.empty();
-      });
-      --idleWorkers;
+      if (extra) {
+        ++idleExtras;
+        extrasWake.wait(lock, claimedSome);
+        --idleExtras;
+        if (!stop) WakeExtraIfBacklog();
+      } else {
+        ++idleWorkers;
+        workersWake.wait(lock, claimedSome);
+        --idleWorkers;
+      }
       if (stop) return;
       lock.unlock();
       for (const EntryPtr& entry : claimed) {
@@ -514,7 +549,7 @@ struct ReadAhead::State {
 };
 
 ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool includeSubdirectories,
-                     size_t filesAhead)
+                     size_t filesAhead, size_t steadyWorkers)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.filesAhead = std::max<size_t>(filesAhead, 2);
@@ -524,7 +559,8 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   try {
     s.walker = std::thread([&s] { s.WalkAhead(); });
     for (size_t index = 0; index < s.workerCount; ++index) {
-      s.workers.emplace_back([&s] { s.Work(); });
+      const bool extra = index >= std::max<size_t>(steadyWorkers, 1);
+      s.workers.emplace_back([&s, extra] { s.Work(extra); });
     }
   } catch (...) {
     Stop();
@@ -746,6 +782,7 @@ void ReadAhead::Stop() {
   s.stop = true;
   s.stopNow = true;
   s.workersWake.notify_all();
+  s.extrasWake.notify_all();
   s.walkerWake.notify_all();
   s.runWake.notify_all();
 }

@@ -24,6 +24,9 @@
 //     beyond the run's position (a directory of more files than that is
 //     handed over in parts); the walker waits while the queue is full.
 //     Results are rows, never file contents.
+//   - Workers: the first steadyWorkers search whenever a file waits; the
+//     rest join only while files pile up beyond the workers' claims (on
+//     small files more threads slow the one walker everyone waits for).
 //   - A slow file or directory never freezes the run: while it waits for
 //     one, the run's whileWaiting callback is called every few milliseconds
 //     (the window processes its messages there).
@@ -69,11 +72,13 @@ int SearchingThreads(int threads);
 class ReadAhead {
  public:
   static constexpr size_t kDefaultFilesAhead = 4096;
+  static constexpr size_t kDefaultSteadyWorkers = 6;
 
-  // WORKERS threads search (at least 1); OPTIONS are the run's options at
-  // its start, INCLUDESUBDIRECTORIES its box.
+  // WORKERS threads search (at least 1, and at least one of them steady);
+  // OPTIONS are the run's options at its start, INCLUDESUBDIRECTORIES its
+  // box.
   ReadAhead(int workers, const FileSearchOptions& options, bool includeSubdirectories,
-            size_t filesAhead = kDefaultFilesAhead);
+            size_t filesAhead = kDefaultFilesAhead, size_t steadyWorkers = kDefaultSteadyWorkers);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -127,6 +132,7 @@ class ReadAhead {
     int64_t leftToRun = 0;  // files the run handled itself
     int64_t searchedAgain = 0;  // results computed again after an option changed
     int64_t mostAhead = 0;  // the most entries held at once
+    int64_t claimedByExtras = 0;  // files claimed by workers beyond the steady ones
   };
   Counts Statistics() const;
 

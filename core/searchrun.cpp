@@ -110,6 +110,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
     const ReadAhead::Counts counts = readAhead_->Statistics();
     result.resultsTakenAhead = counts.taken;
     result.mostHeldAhead = counts.mostAhead;
+    result.claimedByExtraWorkers = counts.claimedByExtras;
   }
   result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
                                result.elapsedSeconds, input.decimalSeparator);

@@ -127,6 +127,7 @@ struct SearchRunResult {
   std::string summary;  // also handed to setStatus at the end
   int64_t resultsTakenAhead = 0;  // files whose result a read-ahead thread found
   int64_t mostHeldAhead = 0;      // the most directories and files it held at once
+  int64_t claimedByExtraWorkers = 0;  // files claimed by workers that join under a backlog
 };
 
 class SearchRun {

@@ -652,6 +652,41 @@ TEST_F(ReadAheadSeam, GivesEachFileItsResultInWalkOrder) {
   EXPECT_EQ(ahead.Statistics().taken, 3);
 }
 
+TEST_F(ReadAheadSeam, WorkersBeyondTheSteadyOnesJoinOnlyWhileFilesPileUp) {
+  // Few files: the steady worker alone searches them.
+  {
+    ReadAhead ahead(8, options_, true, ReadAhead::kDefaultFilesAhead, 1);
+    ahead.Plan({Walk()});
+    ahead.BeginWalk(Walk());
+    ahead.EnterDirectory(tree_.Root(), true, nullptr);
+    LetTheWorkersGetAhead();
+    ASSERT_TRUE(Take(ahead, "a.txt", options_));
+    EXPECT_EQ(ahead.Statistics().claimedByExtras, 0);
+  }
+  // Thousands waiting while the run has not come to them: the others join,
+  // and every result handed over is still the file's own.
+  for (int index = 0; index < 3000; ++index) {
+    tree_.Write("many/f" + std::to_string(10000 + index) + ".txt", index % 3 == 0 ? "abc\n" : "x\n");
+  }
+  ReadAhead ahead(8, options_, true, ReadAhead::kDefaultFilesAhead, 1);
+  ahead.Plan({Walk()});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  LetTheWorkersGetAhead();
+  for (const char* file : {"a.txt", "b.txt"}) Take(ahead, file, options_);
+  ahead.EnterDirectory(tree_.Path("many/"), true, nullptr);
+  for (int index = 0; index < 3000; ++index) {
+    const std::string name = "many/f" + std::to_string(10000 + index) + ".txt";
+    // A file no worker came to yet is the run's (nothing): timing, not a fault.
+    const std::optional<FileResult> result = Take(ahead, name, options_);
+    if (result) {
+      EXPECT_EQ(result->outcome, index % 3 == 0 ? FileOutcome::Matched : FileOutcome::NoMatch) << name;
+    }
+  }
+  EXPECT_GT(ahead.Statistics().taken, 2);
+  EXPECT_GT(ahead.Statistics().claimedByExtras, 0);
+}
+
 TEST_F(ReadAheadSeam, LeavesToTheRunWhatItDidNotFindWithTheRunsOwnOptions) {
   ReadAhead ahead(2, options_, true);
   ahead.Plan({Walk()});
