@@ -146,29 +146,39 @@ bool HasAvx2() {
 
 // AVX2 is not the baseline: this runs only where the processor has it, and
 // is written out by hand because helpers would not inherit the target.
+// The needles' agreements are joined while still vectors, so a half block
+// costs one movemask however many needles there are; without KFOLD no
+// fold mask is applied.
+template <bool kFold>
 __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view text, size_t from,
                                                                 size_t* length) const {
   __m256i byte1[kMaxNeedles], byte2[kMaxNeedles], fold1[kMaxNeedles], fold2[kMaxNeedles];
+  size_t offset1[kMaxNeedles], offset2[kMaxNeedles];
   const size_t count = std::min(probes_.size(), kMaxNeedles);
   for (size_t k = 0; k < count; ++k) {
     byte1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte1));
     byte2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte2));
     fold1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask1));
     fold2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask2));
+    offset1[k] = probes_[k].offset1;
+    offset2[k] = probes_[k].offset2;
   }
   size_t i = from;
   for (; i + 64 + maxLength_ <= text.size(); i += 64) {
     uint64_t mask = 0;
-    for (size_t k = 0; k < count; ++k) {
-      for (size_t delta = 0; delta < 64; delta += 32) {
-        const char* at = text.data() + i + delta;
-        const __m256i a = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probes_[k].offset1)), fold1[k]);
-        const __m256i b = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + probes_[k].offset2)), fold2[k]);
-        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(a, byte1[k]), _mm256_cmpeq_epi8(b, byte2[k]));
-        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(both))) << delta;
+    for (size_t delta = 0; delta < 64; delta += 32) {
+      const char* at = text.data() + i + delta;
+      __m256i any = _mm256_setzero_si256();
+      for (size_t k = 0; k < count; ++k) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset1[k]));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset2[k]));
+        if constexpr (kFold) {
+          a = _mm256_or_si256(a, fold1[k]);
+          b = _mm256_or_si256(b, fold2[k]);
+        }
+        any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(a, byte1[k]), _mm256_cmpeq_epi8(b, byte2[k])));
       }
+      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(any))) << delta;
     }
     if (mask != 0) {
       const size_t pos = FirstConfirmed(text, i, mask, length);
@@ -195,7 +205,7 @@ size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) 
   size_t* out = length != nullptr ? length : &ignored;
   if (from >= text.size()) return std::string_view::npos;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (HasAvx2()) return FindAvx2(text, from, out);
+  if (HasAvx2()) return anyFold_ ? FindAvx2<true>(text, from, out) : FindAvx2<false>(text, from, out);
 #endif
 #if defined(__SSE2__)
   return anyFold_ ? FindSse2<true>(text, from, out) : FindSse2<false>(text, from, out);

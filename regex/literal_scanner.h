@@ -48,6 +48,7 @@ class LiteralScanner {
   size_t FirstConfirmed(std::string_view text, size_t base, uint64_t mask, size_t* length) const;
   template <bool kFold>
   size_t FindSse2(std::string_view text, size_t from, size_t* length) const;
+  template <bool kFold>
   size_t FindAvx2(std::string_view text, size_t from, size_t* length) const;
   size_t FindScalar(std::string_view text, size_t from, size_t* length) const;
 
