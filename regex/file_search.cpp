@@ -102,13 +102,17 @@ bool FileSearch::Impl::NextLine(std::string_view& line, bool numbered) {
     if (haveRegion) {
       const std::string_view region = reader.region();
       size_t ls = 0, le = 0;
-      const bool found = pos < region.size() && FindMatchingLine(*pattern, region, pos, &ls, &le, &pace);
-      const size_t upTo = found ? ls : region.size();
-      if (numbered) lineNumber += std::count(region.begin() + countedTo, region.begin() + upTo, '\n');
-      countedTo = upTo;
+      // Counting needs only where each matching line ends.
+      const bool found =
+          pos < region.size() && FindMatchingLine(*pattern, region, pos, numbered ? &ls : nullptr, &le, &pace);
+      if (numbered) {
+        const size_t upTo = found ? ls : region.size();
+        lineNumber += std::count(region.begin() + countedTo, region.begin() + upTo, '\n');
+        countedTo = upTo;
+      }
       if (found) {
         pos = le;
-        line = region.substr(ls, le - ls);
+        if (numbered) line = region.substr(ls, le - ls);
         return true;
       }
     }

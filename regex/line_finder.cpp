@@ -10,8 +10,10 @@ namespace gleaner::rx {
 
 void LineAround(std::string_view region, size_t from, size_t pos, size_t* lineStart, size_t* lineEnd) {
   const char* base = region.data();
-  const void* lf = pos > from ? memrchr(base + from, '\n', pos - from) : nullptr;
-  *lineStart = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) + 1 : from;
+  if (lineStart != nullptr) {
+    const void* lf = pos > from ? memrchr(base + from, '\n', pos - from) : nullptr;
+    *lineStart = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) + 1 : from;
+  }
   const void* next = pos < region.size() ? memchr(base + pos, '\n', region.size() - pos) : nullptr;
   *lineEnd = next ? static_cast<size_t>(static_cast<const char*>(next) - base) + 1 : region.size();
 }
@@ -44,6 +46,8 @@ constexpr size_t kDenseGap = 2048;
 // only lines it stops in are looked at.
 bool FindWithRe2(const CompiledPattern& pattern, std::string_view region, size_t from, size_t* lineStart,
                  size_t* lineEnd, LinePace& pace) {
+  size_t ownStart = 0;  // the pace and the line check need the start
+  if (lineStart == nullptr) lineStart = &ownStart;
   const size_t origin = from;
   size_t pos = 0;
   while (from < region.size() && NextHit(pattern, region, from, pace.dense, &pos)) {
@@ -63,6 +67,8 @@ bool FindWithRe2(const CompiledPattern& pattern, std::string_view region, size_t
 bool FindWithNeedles(const CompiledPattern& pattern, std::string_view region, size_t from, size_t* lineStart,
                      size_t* lineEnd) {
   const bool exact = pattern.literalKind() == LiteralKind::Exact;
+  size_t ownStart = 0;  // the line check needs the start
+  if (lineStart == nullptr && !exact) lineStart = &ownStart;
   while (from < region.size()) {
     const size_t at = pattern.scanner()->Find(region, from);
     if (at == std::string_view::npos) return false;

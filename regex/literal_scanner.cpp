@@ -52,6 +52,7 @@ LiteralScanner::LiteralScanner(std::vector<Needle> needles) {
     anyFold_ = anyFold_ || p.foldMask1 != 0 || p.foldMask2 != 0;
     probes_.push_back(std::move(p));
   }
+  singleByte_ = probes_.size() == 1 && probes_[0].lowered.size() == 1 && probes_[0].foldMask1 == 0;
 }
 
 size_t LiteralScanner::LongestAt(std::string_view text, size_t pos) const {
@@ -204,6 +205,14 @@ size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) 
   size_t ignored = 0;
   size_t* out = length != nullptr ? length : &ignored;
   if (from >= text.size()) return std::string_view::npos;
+  // One byte matched exactly: the C library's scan starts faster, which
+  // counts where matches come every few dozen bytes.
+  if (singleByte_) {
+    const void* hit = std::memchr(text.data() + from, probes_[0].byte1, text.size() - from);
+    if (hit == nullptr) return std::string_view::npos;
+    *out = 1;
+    return static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+  }
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HasAvx2()) return anyFold_ ? FindAvx2<true>(text, from, out) : FindAvx2<false>(text, from, out);
 #endif

@@ -55,6 +55,7 @@ class LiteralScanner {
   std::vector<Probe> probes_;
   size_t maxLength_ = 0;
   bool anyFold_ = false;
+  bool singleByte_ = false;  // one needle of one byte, matched exactly
 };
 
 }  // namespace gleaner::rx
