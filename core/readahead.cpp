@@ -287,6 +287,13 @@ struct ReadAhead::State {
     WakeWalkerIfRoom();
   }
 
+  // The run's options at the file it is at; the lock only when they changed.
+  void Follow(const FileSearchOptions& latest) {
+    if (SameFileSearchOptions(options, latest)) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    OptionsChanged(latest);
+  }
+
   // Files already searched with other options are searched again.
   // The run's own entries stay: the one it handles may be among them.
   void OptionsChanged(const FileSearchOptions& latest) {
@@ -639,10 +646,7 @@ std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSea
                                           const std::function<void(const std::string&)>& onSearching,
                                           const std::function<void()>& whileWaiting) {
   State& s = *state_;
-  if (!SameFileSearchOptions(s.options, options)) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.OptionsChanged(options);
-  }
+  s.Follow(options);
   const auto leaveToRun = [&s] {
     ++s.counts.leftToRun;
     return std::nullopt;
@@ -750,10 +754,7 @@ std::optional<FileResult> ReadAhead::TakeListed(const FileSearchOptions& options
                                                 const std::function<void(const std::string&)>& onSearching,
                                                 const std::function<void()>& whileWaiting) {
   State& s = *state_;
-  if (!SameFileSearchOptions(s.options, options)) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.OptionsChanged(options);
-  }
+  s.Follow(options);
   Entry* const entry = s.listed;
   s.listed = nullptr;
   if (entry == nullptr || s.stopNow.load()) {
