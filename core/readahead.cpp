@@ -151,6 +151,12 @@ struct ReadAhead::State {
   uint64_t frontSeq = 0;  // sequence number of entries.front()
   uint64_t claimSeq = 0;  // no pending file before this sequence number
 
+  // Entries the run is done with, freed by the walker, which made them,
+  // outside the lock: freed on the run's thread, each entry and path went
+  // back to the walker's arena under that arena's lock, which held up the
+  // walker every worker waits for.
+  std::vector<EntryPtr> doneWith;
+
   std::deque<PlannedWalk> walkerPlan;  // not yet begun by the walker
   std::deque<PlannedWalk> runPlan;     // not yet begun by the run
   uint64_t nextWalkId = 1;
@@ -166,9 +172,6 @@ struct ReadAhead::State {
   size_t consumed = 0;         // front entries the run is done with
   bool inDirectory = false;    // the run's directory was found in the queue
   Entry* listed = nullptr;     // the file Next gave last, until the run settles
-  // Entries popped under the lock, freed after it: freeing a window's
-  // worth of entries and paths there held everyone up.
-  std::vector<EntryPtr> spent;
 
   std::thread walker;
   std::vector<std::thread> workers;
@@ -188,9 +191,24 @@ struct ReadAhead::State {
     return walkOptions;
   }
 
-  static EntryPtr MakeEntry(EntryKind kind, uint64_t walk, const std::string& path,
-                            const std::shared_ptr<const ReadAheadWalk>& spec) {
-    auto entry = std::make_shared<Entry>();
+  // A new entry, or one the run is done with made new again (SPARE): on
+  // small files making and freeing an entry and its path per file cost the
+  // walker, on whom every worker waits, a good part of its time.
+  static EntryPtr MakeEntry(std::vector<EntryPtr>& spare, EntryKind kind, uint64_t walk,
+                            const std::string& path, const std::shared_ptr<const ReadAheadWalk>& spec) {
+    EntryPtr entry;
+    if (spare.empty()) {
+      entry = std::make_shared<Entry>();
+    } else {
+      entry = std::move(spare.back());
+      spare.pop_back();
+      entry->state = JobState::Pending;
+      entry->options.reset();
+      entry->result = FileResult();
+      entry->searching = false;
+      entry->subdirectoriesLeftOut = false;
+      entry->subdirectories = 0;
+    }
     entry->kind = kind;
     entry->walk = walk;
     entry->path = path;
@@ -238,7 +256,7 @@ struct ReadAhead::State {
   void Settle() {
     listed = nullptr;
     for (; consumed > 0; --consumed) {
-      spent.push_back(std::move(entries.front()));
+      doneWith.push_back(std::move(entries.front()));
       entries.pop_front();
       ++frontSeq;
     }
@@ -281,6 +299,7 @@ struct ReadAhead::State {
     Settle();
     while (!entries.empty() && entries.front()->walk < walk) {
       Drop(*entries.front());
+      doneWith.push_back(std::move(entries.front()));
       entries.pop_front();
       ++frontSeq;
     }
@@ -352,14 +371,8 @@ struct ReadAhead::State {
         if (seen >= window.size()) {
           WaitForRun(lock, [&] { Refill(); return seen < window.size() || !MoreMayCome(); },
                      whileWaiting);
-          if (seen >= window.size()) {
-            lock.unlock();
-            spent.clear();
-            return std::nullopt;
-          }
+          if (seen >= window.size()) return std::nullopt;
         }
-        lock.unlock();
-        spent.clear();
       }
       Entry& entry = *window[index];
       if (entry.walk != runWalk) return std::nullopt;
@@ -468,6 +481,7 @@ struct ReadAhead::State {
   void WalkAhead() {
     while (true) {
       PlannedWalk planned;
+      std::vector<EntryPtr> freeing;  // what an earlier walk left, after the lock
       {
         std::unique_lock<std::mutex> lock(mutex);
         walkerWake.wait(lock, [&] { return stop || !walkerPlan.empty(); });
@@ -475,7 +489,9 @@ struct ReadAhead::State {
         planned = walkerPlan.front();
         walkerPlan.pop_front();
         walkerWalk = planned.id;
+        freeing.swap(doneWith);
       }
+      freeing.clear();
       Walk(planned);
     }
   }
@@ -490,8 +506,27 @@ struct ReadAhead::State {
     // Batches of at most half the bound (a directory entry may come on
     // top), so that the walker goes on once the run has used up half.
     const size_t batchLimit = std::min(kWalkerBatch, filesAhead / 2);
+    std::vector<EntryPtr> spare;
+    // Entries no thread holds any more are made new again; an entry whose
+    // worker still holds it is left to that worker to free.
+    const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
+      for (EntryPtr& entry : done) {
+        if (spare.size() >= kWalkerBatch * 2) break;
+        if (entry.use_count() == 1 && entry->state.load() != JobState::InProgress) {
+          spare.push_back(std::move(entry));
+        }
+      }
+      done.clear();
+    };
     const auto handOver = [&] {
+      std::vector<EntryPtr> freeing;  // after the lock is let go
+      struct AfterUnlock {
+        const decltype(keepSpare)& keep;
+        std::vector<EntryPtr>& done;
+        ~AfterUnlock() { keep(done); }
+      } afterUnlock{keepSpare, freeing};
       std::unique_lock<std::mutex> lock(mutex);
+      freeing.swap(doneWith);
       if (!Fits(batch.size())) {
         walkerWaiting = true;
         walkerBatch = batch.size();
@@ -522,7 +557,7 @@ struct ReadAhead::State {
       }
       if (givenUp || !subdirectories) sender.KeepScanning = false;
       if (givenUp) return;
-      batch.push_back(MakeEntry(EntryKind::Directory, id, sender.FileFound(), planned.walk));
+      batch.push_back(MakeEntry(spare, EntryKind::Directory, id, sender.FileFound(), planned.walk));
       batch.back()->subdirectoriesLeftOut = !subdirectories;
     };
     // The directory's entry is still the batch's last: nothing is handed
@@ -532,7 +567,7 @@ struct ReadAhead::State {
     };
     scanner.OnFileFound = [&](TTreeScanner& sender) {
       if (givenUp) return;
-      batch.push_back(MakeEntry(EntryKind::File, id, sender.FileFound(), planned.walk));
+      batch.push_back(MakeEntry(spare, EntryKind::File, id, sender.FileFound(), planned.walk));
       // Workers open files by path; one too long for that is the run's,
       // which opens it through the walk's directory descriptor.
       if (sender.FileFound().size() >= PATH_MAX) batch.back()->state = JobState::LeftToRun;
@@ -540,7 +575,7 @@ struct ReadAhead::State {
     };
     scanner.Scan();
     if (!givenUp) {
-      batch.push_back(MakeEntry(EntryKind::WalkEnd, id, std::string(), planned.walk));
+      batch.push_back(MakeEntry(spare, EntryKind::WalkEnd, id, std::string(), planned.walk));
       handOver();
     }
     std::lock_guard<std::mutex> lock(mutex);
