@@ -576,8 +576,10 @@ TEST_F(ParallelRunTest, StopWhileTheRunWaitsForAFileAddsNoRowAfterThePress) {
   onMessage_ = [&](int, SearchRun*) {
     if (!seenOpen) seenOpen = WaitUntilOpen(slow);  // the run then waits for that file
   };
+  // Only the wait for that file: on a loaded machine the run may first
+  // wait for the walker's listing, before any worker took the file.
   onWaiting_ = [&](SearchRun* run) {
-    if (rowsAtPress >= 0) return;
+    if (!seenOpen || rowsAtPress >= 0) return;
     rowsAtPress = static_cast<int>(lastRows_.size());
     run->RequestStop();
   };
