@@ -519,26 +519,24 @@ struct ReadAhead::State {
       done.clear();
     };
     const auto handOver = [&] {
-      std::vector<EntryPtr> freeing;  // after the lock is let go
-      struct AfterUnlock {
-        const decltype(keepSpare)& keep;
-        std::vector<EntryPtr>& done;
-        ~AfterUnlock() { keep(done); }
-      } afterUnlock{keepSpare, freeing};
-      std::unique_lock<std::mutex> lock(mutex);
-      freeing.swap(doneWith);
-      if (!Fits(batch.size())) {
-        walkerWaiting = true;
-        walkerBatch = batch.size();
-        walkerWake.wait(lock, [&] { return WalkGivenUp(id) || Fits(batch.size()); });
-        walkerWaiting = false;
+      std::vector<EntryPtr> done;  // made new again after the lock is let go
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.swap(doneWith);
+        if (!Fits(batch.size())) {
+          walkerWaiting = true;
+          walkerBatch = batch.size();
+          walkerWake.wait(lock, [&] { return WalkGivenUp(id) || Fits(batch.size()); });
+          walkerWaiting = false;
+        }
+        GiveUpIfUnwanted(id, givenUp);
+        if (givenUp) {
+          batch.clear();
+        } else {
+          Append(batch);
+        }
       }
-      GiveUpIfUnwanted(id, givenUp);
-      if (givenUp) {
-        batch.clear();
-        return;
-      }
-      Append(batch);
+      keepSpare(done);
     };
     TTreeScanner scanner;
     scanner.InitialDirectory = planned.walk->directory;

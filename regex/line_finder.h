@@ -5,7 +5,8 @@
 // FROM that satisfies PATTERN as [*lineStart, *lineEnd), the end just past
 // its LF (or the region's end for a last line without one), or false when
 // no line is left. LINESTART may be null when only the end is wanted
-// (counting), which spares looking back for the line's start. The region is searched as a whole, not line by line.
+// (counting), which spares looking back for the line's start. The region
+// is searched as a whole, not line by line.
 // PACE, when given, carries from call to call how close together matches
 // come, which picks the quicker of two ways to ask RE2 (same results).
 // Never fails.
