@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/searchrun.h"
+#include "core/search/searchrun.h"
 
 namespace gleaner::bench {
 

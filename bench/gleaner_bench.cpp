@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
-#include "core/globals.h"
-#include "core/pattern.h"
-#include "core/searchrun.h"
-#include "core/settings_defaults.h"
-#include "core/textutil.h"
+#include "core/globals/globals.h"
+#include "core/search/pattern.h"
+#include "core/search/searchrun.h"
+#include "core/settings/settings_defaults.h"
+#include "core/text/textutil.h"
 #include "platform/zip/zipmaster.h"
 
 namespace {

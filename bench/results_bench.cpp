@@ -37,7 +37,7 @@
 #include <random>
 #include <string>
 
-#include "core/result_row.h"
+#include "core/search/result_row.h"
 #include "platform/widgets/ListView.h"
 #include "ui/Mainform.h"
 

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
-#include "core/searchrun.h"
+#include "core/search/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/MessageBox.h"
 #include "ui/Mainform.h"

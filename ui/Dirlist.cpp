@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/label_split.h"
-#include "core/name_mask.h"
+#include "core/text/label_split.h"
+#include "core/text/name_mask.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/Fonts.h"

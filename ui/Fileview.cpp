@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <charconv>
 
-#include "core/result_row.h"
-#include "core/viewer_text.h"
+#include "core/search/result_row.h"
+#include "core/results/viewer_text.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ListView.h"

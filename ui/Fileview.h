@@ -24,7 +24,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "core/viewer_state.h"
+#include "core/results/viewer_state.h"
 
 class QPushButton;
 

@@ -14,7 +14,7 @@
 #include <QLocale>
 #include <functional>
 
-#include "core/globals.h"
+#include "core/globals/globals.h"
 
 namespace gleaner {
 

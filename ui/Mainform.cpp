@@ -9,9 +9,9 @@
 #include <QShowEvent>
 #include <QThread>
 
-#include "core/match_lines.h"
-#include "core/searchrun.h"
-#include "core/textutil.h"
+#include "core/results/match_lines.h"
+#include "core/search/searchrun.h"
+#include "core/text/textutil.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/Fonts.h"
 #include "ui/HelpLocation.h"

@@ -24,9 +24,9 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "core/globals.h"
-#include "core/settings.h"
-#include "core/settings_defaults.h"
+#include "core/globals/globals.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_defaults.h"
 #include "platform/report/BandReport.h"
 #include "platform/zip/zipmaster.h"
 #include "ui/LocaleFormats.h"

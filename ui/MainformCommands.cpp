@@ -3,7 +3,7 @@
 // preferences plug into the slots left empty here.
 #include <QComboBox>
 
-#include "core/pattern.h"
+#include "core/search/pattern.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/HelpViewer.h"

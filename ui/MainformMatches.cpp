@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "core/compare_rows.h"
-#include "core/match_lines.h"
+#include "core/results/compare_rows.h"
+#include "core/results/match_lines.h"
 #include "platform/widgets/ListView.h"
 #include "ui/Mainform.h"
 #include "ui/RowTexts.h"

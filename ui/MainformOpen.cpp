@@ -4,7 +4,7 @@
 // after a warning that changes will not reach the archive.
 #include <QString>
 
-#include "core/result_row.h"
+#include "core/search/result_row.h"
 #include "platform/widgets/Launcher.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/pattern.h"
-#include "core/searchrun.h"
+#include "core/search/pattern.h"
+#include "core/search/searchrun.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"

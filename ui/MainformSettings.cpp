@@ -6,8 +6,8 @@
 #include <QCheckBox>
 #include <QStringList>
 
-#include "core/saved_searches.h"
-#include "core/settings_store.h"
+#include "core/settings/saved_searches.h"
+#include "core/settings/settings_store.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/SavedSearchStore.h"
 #include "platform/widgets/DirectoryListBox.h"

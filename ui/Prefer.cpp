@@ -14,8 +14,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "core/editor_check.h"
-#include "core/settings_store.h"
+#include "core/settings/editor_check.h"
+#include "core/settings/settings_store.h"
 #include "platform/registry/Registry.h"
 #include "platform/widgets/ChooseDialogs.h"
 #include "platform/widgets/FilenameEdit.h"

@@ -21,7 +21,7 @@
 #include <QDialog>
 #include <string>
 
-#include "core/settings.h"
+#include "core/settings/settings.h"
 
 class QCheckBox;
 class QFrame;

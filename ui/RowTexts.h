@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <string>
 
-#include "core/result_row.h"
+#include "core/search/result_row.h"
 
 namespace gleaner {
 

@@ -18,7 +18,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "core/saved_searches.h"
+#include "core/settings/saved_searches.h"
 
 class QPushButton;
 

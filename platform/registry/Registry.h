@@ -42,8 +42,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/regedit_format.h"
-#include "core/settings_store.h"
+#include "core/settings/regedit_format.h"
+#include "core/settings/settings_store.h"
 
 class QLockFile;
 class QSaveFile;

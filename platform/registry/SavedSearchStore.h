@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/saved_searches.h"
+#include "core/settings/saved_searches.h"
 #include "platform/registry/Registry.h"
 
 namespace gleaner {

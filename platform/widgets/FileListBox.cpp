@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "core/name_list.h"
-#include "core/treescan.h"
+#include "core/walk/name_list.h"
+#include "core/walk/treescan.h"
 #include "platform/widgets/FixedHeightDelegate.h"
 
 #ifndef _WIN32

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "core/editor_check.h"
+#include "core/settings/editor_check.h"
 #include "platform/widgets/FileDialogLabels.h"
 
 namespace gleaner {

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/read_fully.h"
+#include "core/files/read_fully.h"
 #include "platform/widgets/RichEditAccessible.h"
 
 namespace gleaner {

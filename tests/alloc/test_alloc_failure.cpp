@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "core/perfile.h"
+#include "core/search/perfile.h"
 #include "core/fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tree_remove.h"
+#include "core/files/tree_remove.h"
 
 namespace gleaner::fixture {
 

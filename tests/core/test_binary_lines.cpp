@@ -7,9 +7,9 @@
 
 #include <random>
 
-#include "core/binary_lines.h"
-#include "core/globals.h"
-#include "core/match_lines.h"
+#include "core/results/binary_lines.h"
+#include "core/globals/globals.h"
+#include "core/results/match_lines.h"
 #include "fixture.h"
 
 namespace gleaner {

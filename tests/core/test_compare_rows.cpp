@@ -2,7 +2,7 @@
 // direction, and rows that compare equal keeping their order.
 #include <gtest/gtest.h>
 
-#include "core/compare_rows.h"
+#include "core/results/compare_rows.h"
 
 namespace gleaner {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/filespec.h"
-#include "core/label_split.h"
-#include "core/name_mask.h"
-#include "core/treescan.h"
+#include "core/search/filespec.h"
+#include "core/text/label_split.h"
+#include "core/text/name_mask.h"
+#include "core/walk/treescan.h"
 
 namespace gleaner {
 namespace {

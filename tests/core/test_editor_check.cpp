@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "core/editor_check.h"
-#include "core/settings.h"
+#include "core/settings/editor_check.h"
+#include "core/settings/settings.h"
 #include "fixture.h"
 
 namespace gleaner {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/globals/globals.h"
 #include "fixture.h"
 
 namespace fs = std::filesystem;

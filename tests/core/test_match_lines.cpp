@@ -2,8 +2,8 @@
 // it leaves out, and how a huge line is cut.
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
-#include "core/match_lines.h"
+#include "core/globals/globals.h"
+#include "core/results/match_lines.h"
 #include "fixture.h"
 
 namespace gleaner {

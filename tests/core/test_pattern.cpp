@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pattern.h"
+#include "core/search/pattern.h"
 
 using namespace gleaner;
 

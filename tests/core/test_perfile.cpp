@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "common/without_file_overrides.h"
-#include "core/binary_count.h"
-#include "core/perfile.h"
-#include "core/result_row.h"
+#include "core/search/binary_count.h"
+#include "core/search/perfile.h"
+#include "core/search/result_row.h"
 #include "fixture.h"
 #include "regex/ygrep.h"
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "common/without_file_overrides.h"
-#include "core/pattern.h"
-#include "core/readahead.h"
-#include "core/searchrun.h"
-#include "core/textutil.h"
+#include "core/search/pattern.h"
+#include "core/search/readahead.h"
+#include "core/search/searchrun.h"
+#include "core/text/textutil.h"
 #include "fixture.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // the two terminators, the option letters.
 #include <gtest/gtest.h>
 
-#include "core/saved_searches.h"
+#include "core/settings/saved_searches.h"
 
 namespace gleaner {
 namespace {

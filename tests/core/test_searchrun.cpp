@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/searchrun.h"
-#include "core/textutil.h"
+#include "core/search/searchrun.h"
+#include "core/text/textutil.h"
 #include "deep_tree.h"
 
 namespace fs = std::filesystem;

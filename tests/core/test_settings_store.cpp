@@ -2,8 +2,8 @@
 // store's file format: what a good file holds, what a damaged one is.
 #include <gtest/gtest.h>
 
-#include "core/regedit_format.h"
-#include "core/settings_store.h"
+#include "core/settings/regedit_format.h"
+#include "core/settings/settings_store.h"
 
 namespace gleaner {
 namespace {

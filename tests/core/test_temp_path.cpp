@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/globals.h"
-#include "core/temp_path.h"
+#include "core/globals/globals.h"
+#include "core/files/temp_path.h"
 #include "fixture.h"
 
 namespace fs = std::filesystem;

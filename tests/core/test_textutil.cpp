@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/textutil.h"
+#include "core/text/textutil.h"
 
 namespace fs = std::filesystem;
 using namespace gleaner;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/without_file_overrides.h"
-#include "core/name_list.h"
-#include "core/treescan.h"
+#include "core/walk/name_list.h"
+#include "core/walk/treescan.h"
 #include "deep_tree.h"
 #include "fixture.h"
 

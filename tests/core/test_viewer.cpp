@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/viewer_state.h"
-#include "core/viewer_text.h"
+#include "core/globals/globals.h"
+#include "core/results/viewer_state.h"
+#include "core/results/viewer_text.h"
 #include "fixture.h"
 
 namespace gleaner {

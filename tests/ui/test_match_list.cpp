@@ -6,7 +6,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/match_lines.h"
+#include "core/results/match_lines.h"
 #include "test_search_fixture.h"
 
 namespace gleaner::testing {

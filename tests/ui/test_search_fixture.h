@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/searchrun.h"
+#include "core/search/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
 #include "ui/RowTexts.h"

@@ -1,7 +1,7 @@
 // What a Search press tells the user in a box: empty fields, a refused or
 // invalid pattern, no files, no matches; and that a refused press changes
 // nothing but the remembered texts.
-#include "core/pattern.h"
+#include "core/search/pattern.h"
 #include "platform/widgets/BitButton.h"
 #include "test_search_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/viewer_state.h"
+#include "core/results/viewer_state.h"
 #include "platform/widgets/RichEdit.h"
 #include "test_search_fixture.h"
 #include "ui/Fileview.h"

@@ -1,0 +1,217 @@
+// One file of a search run: one open, one fstat, the first look (taken
+// from the text search's first block when both kinds are searched), then
+// the count (text files through the library's file search on the
+// open descriptor, binary files through the block-wise memory search).
+// Compiled patterns and buffers live in the FileSearcher and are reused.
+#include "core/search/perfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <new>
+
+#include "core/search/binary_count.h"
+#include "core/files/read_fully.h"
+#include "regex/file_search.h"
+#include "regex/ygrep.h"
+
+namespace gleaner {
+namespace {
+
+constexpr size_t kFirstLookSize = 100;
+constexpr const char* kFallbackDateTimeFormat = "dd/mm/yy  h:mm";
+constexpr int64_t kToTheEnd = std::numeric_limits<int64_t>::max();
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+
+// The last-write time at the resolution the result list shows (two
+// seconds), or 1 January 1980 00:00 local when it cannot be shown.
+std::time_t LastWriteTime(const struct stat& st) {
+  std::time_t t = st.st_mtime;
+  std::tm local{};
+  if (localtime_r(&t, &local) != nullptr) return t - (local.tm_sec % 2);
+  std::tm fallback{};
+  fallback.tm_year = 80;
+  fallback.tm_mday = 1;
+  fallback.tm_isdst = -1;
+  return std::mktime(&fallback);
+}
+
+// The size the count may rely on, or -1 (read to the end) when it reads as
+// 0: files of /proc and /sys hold text behind a size of 0.
+int64_t SizeToRead(const struct stat& st) {
+  return st.st_size > 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+int32_t ToCount(int64_t count) {
+  return static_cast<int32_t>(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
+}
+
+std::string_view NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+std::string_view DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
+}
+
+}  // namespace
+
+FileKind KindOfFirstBytes(std::string_view firstBytes) {
+  for (char c : firstBytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 && b != 9 && b != 10 && b != 13) return FileKind::Binary;
+  }
+  return FileKind::Text;
+}
+
+bool IsWordPerfect(std::string_view firstBytes) {
+  return firstBytes.size() >= 4 && firstBytes.substr(0, 4) == std::string_view("\xFFWPC", 4);
+}
+
+bool HasZipExtension(std::string_view path) {
+  if (path.size() < 4) return false;
+  const std::string_view tail = path.substr(path.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p';
+}
+
+struct FileSearcher::Impl {
+  rx::FileSearch textSearch;
+  BinaryMatchCounter binaryCounter;
+  RGrepBlock block;
+  std::string blockPattern;
+  int32_t blockCaseFlag = 0;
+  bool blockCompiled = false;
+  bool blockValid = false;
+  std::array<char, kFirstLookSize> firstLook{};
+
+  // The block's pattern, compiled again only when pattern or case changed.
+  bool CompileBlock(const std::string& pattern, int32_t caseFlag) {
+    if (!blockCompiled || blockPattern != pattern || blockCaseFlag != caseFlag) {
+      blockValid = CompileRGrep(pattern, caseFlag, block) == 0;
+      blockPattern = pattern;
+      blockCaseFlag = caseFlag;
+      blockCompiled = true;
+    }
+    return blockValid;
+  }
+
+  // ALREADYBEGUN: BeginCount has read the first block of FD.
+  int64_t CountText(int fd, int64_t size, bool alreadyBegun, const FileSearchOptions& options) {
+    if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
+    const int64_t count =
+        alreadyBegun ? textSearch.CountRemainingLines() : textSearch.CountMatchingLines(fd, size);
+    return std::max<int64_t>(count, 0);
+  }
+
+  int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
+                      const FileSearchOptions& options) {
+    if (!CompileBlock(options.pattern, CaseFlag(options))) return 0;
+    const int64_t count = binaryCounter.Count(fd, size < 0 ? kToTheEnd : size, firstBytes,
+                                              IsWordPerfect(firstBytes), options.maxMatchLen, block);
+    return std::max<int64_t>(count, 0);
+  }
+
+  static int32_t CaseFlag(const FileSearchOptions& options) {
+    return options.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
+  }
+};
+
+FileSearcher::FileSearcher() : impl_(std::make_unique<Impl>()) {}
+FileSearcher::~FileSearcher() = default;
+
+void FileSearcher::SetCancel(const std::atomic<bool>* cancel) { impl_->binaryCounter.SetCancel(cancel); }
+
+FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions& options,
+                                const std::function<void(const std::string&)>& onSearching) {
+  return Handle(path, FileAt{AT_FDCWD, path.c_str()}, options, onSearching);
+}
+
+FileResult FileSearcher::Handle(const std::string& path, FileAt at,
+                                const FileSearchOptions& options,
+                                const std::function<void(const std::string&)>& onSearching) {
+  FileResult result;
+  const bool zip = HasZipExtension(path);
+  if (zip && !options.searchZip) return result;
+
+  // O_NONBLOCK: should the path have turned into a FIFO since the walk, the
+  // open returns at once and fstat turns it away.
+  const FileDescriptor file(openat(at.dirFd, at.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  const int64_t readSize = SizeToRead(st);
+
+  const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
+  std::string_view firstBytes;
+  if (!firstBlockRead) {
+    // Only the first look is needed before the boxes may turn the file away.
+    char* const first = impl_->firstLook.data();
+    const ssize_t firstLength = ReadFully(file.get(), first, zip ? 2 : kFirstLookSize, 0);
+    if (firstLength < 0) return result;
+    firstBytes = std::string_view(first, static_cast<size_t>(firstLength));
+  } else {
+    // Both kinds are searched: the text search's first block serves as the
+    // first look, so a small text file costs one read.
+    firstBytes = impl_->textSearch.BeginCount(file.get(), readSize);
+    if (impl_->textSearch.ReadFailed()) return result;
+    firstBytes = firstBytes.substr(0, std::min(firstBytes.size(), kFirstLookSize));
+  }
+  if (zip) {
+    if (firstBytes == "PK") result.outcome = FileOutcome::ZipCollected;
+    return result;
+  }
+
+  const FileKind kind = KindOfFirstBytes(firstBytes);
+  const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
+  if (!wanted) return result;
+  if (onSearching) onSearching(path);
+
+  int64_t count = 0;
+  try {
+    count = kind == FileKind::Binary ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
+                                     : impl_->CountText(file.get(), readSize, firstBlockRead, options);
+  } catch (const std::bad_alloc&) {
+    count = 0;  // memory ran out in this file alone: no row, and the run goes on
+  }
+  result.count = ToCount(count);
+  if (result.count == 0) {
+    result.outcome = FileOutcome::NoMatch;
+    return result;
+  }
+
+  result.outcome = FileOutcome::Matched;
+  ResultRow& row = result.row;
+  row.FileName = NameOf(path);
+  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  row.Matches = std::to_string(result.count);
+  row.Type.assign(1, kind == FileKind::Binary ? 'B' : 'T');
+  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
+  const std::string_view format =
+      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
+  const std::time_t written = LastWriteTime(st);
+  row.DateTime = FormatDateTime(format, written, options.locale);
+  row.WriteTime = std::to_string(static_cast<int64_t>(written));
+  if (options.searchingZips) row.ExtractedPath = path;
+  return result;
+}
+
+}  // namespace gleaner

@@ -1,0 +1,102 @@
+// The per-file search: decides one file's kind, applies the Text and Binary
+// boxes, counts its matches and builds its result row. Window-free; the
+// window's file-found handler and the headless harness both call it.
+//
+// Steps (each file opened once): a ".ZIP" file (any case) is never searched:
+// with searchZip and "PK" at its start it is collected as an archive,
+// otherwise passed over. Otherwise the first up to 100 bytes decide text
+// ("T") or binary ("B": a byte below 32 other than 9, 10, 13); a binary file
+// that starts with FF "WPC" has 0x80 and 0xCF read as blanks. Text files are
+// counted by matching lines, binary files by single matches of length at
+// most maxMatchLen, with NULs read as byte 1. A binary file of any size is
+// searched without being read whole into memory (see binary_count.h).
+//
+// Files are regular files or links to them, opened once without blocking
+// (a FIFO, device or directory is passed over, never read). A file whose
+// size reads as 0 is still read to its end: files of /proc and /sys say 0
+// and hold text. Failure: a file
+// that cannot be opened, examined or given its first look is PassedOver; a
+// read error, an invalid pattern or memory running out during the count
+// gives a count of 0 (NoMatch: it was searched, no row). Nothing is thrown.
+//
+// Not thread-safe: a FileSearcher holds reusable buffers and compiled
+// patterns; use one per thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/globals/globals.h"
+#include "core/search/result_row.h"
+
+namespace gleaner {
+
+enum class FileKind { Text, Binary };
+
+// What the handler reads at the moment it handles a file.
+struct FileSearchOptions {
+  std::string pattern;         // SearchPattern
+  bool caseSensitive = false;  // chkCase
+  bool searchZip = false;      // chkSearchZip
+  bool textFiles = true;       // chkTextFiles
+  bool binaryFiles = true;     // chkBinaryFiles
+  int maxMatchLen = 300;       // MaxMatchLen
+  bool searchingZips = false;  // SearchingZips
+  std::string currentZip;      // CurrentZip
+  std::string dateTimeFormat;  // DateTimeFormat; empty: "dd/mm/yy  h:mm"
+  DateTimeLocale locale;       // separators for the date
+};
+
+enum class FileOutcome {
+  PassedOver,    // not opened, a zip passed over, or filtered by the boxes
+  ZipCollected,  // an archive for the zip phase
+  NoMatch,       // searched, count 0
+  Matched,       // searched, row filled
+};
+
+struct FileResult {
+  FileOutcome outcome = FileOutcome::PassedOver;
+  int32_t count = 0;
+  ResultRow row;  // when Matched
+};
+
+// Where a file is opened: NAME relative to the open directory DIRFD. The
+// walk hands files over this way, so a path of any length can be opened.
+struct FileAt {
+  int dirFd;
+  const char* name;
+};
+
+class FileSearcher {
+ public:
+  FileSearcher();
+  ~FileSearcher();
+
+  // Handles the file at PATH. onSearching is called with PATH right before
+  // the search proper (the status line " Searching " + path), i.e. exactly
+  // for the files that count as searched.
+  FileResult Handle(const std::string& path, const FileSearchOptions& options,
+                    const std::function<void(const std::string&)>& onSearching);
+  // The same for the file at AT, whose full path (for the row) is PATH.
+  FileResult Handle(const std::string& path, FileAt at, const FileSearchOptions& options,
+                    const std::function<void(const std::string&)>& onSearching);
+  // A flag, set from any thread, that cuts a binary file's count short (a
+  // count of 0) within a block of its being set, so that a search thread
+  // stops soon in a huge file. Text counts have no such point. Null: none.
+  void SetCancel(const std::atomic<bool>* cancel);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The kind test on the first bytes of a file (an empty file is text).
+FileKind KindOfFirstBytes(std::string_view firstBytes);
+bool IsWordPerfect(std::string_view firstBytes);
+bool HasZipExtension(std::string_view path);
+
+}  // namespace gleaner

@@ -1,0 +1,829 @@
+// The read-ahead's queue: entries (a directory entered, a file, the end of a
+// walk) in walk order, appended by the walker a directory at a time and
+// consumed from the front by the run; workers claim file entries a few at a
+// time and search them in between.
+//
+// One mutex guards the queue, the plan and the options. Searches run
+// without it, and an entry's state is atomic, so a worker hands a result
+// over by publishing Done and the run reads it without the lock: the run
+// copies a window of entry pointers under the lock and then consumes them
+// one by one, taking the lock again only when the window is used up. The
+// walker is woken when the queue has drained to half its bound, workers
+// only when some are idle, and the run only while it waits (it also looks
+// every half millisecond). Workers claim up to 32 files per lock. On small
+// files, lock and wake-up traffic per file would cost more than the
+// searches; on a loaded machine a thread descheduled while holding the
+// lock stalls everyone, so the lock is taken as rarely as possible.
+#include "core/search/readahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "core/walk/treescan.h"
+
+namespace gleaner {
+namespace {
+
+// How long the run waits before it lets the window breathe again, and how
+// often it looks for what it waits for.
+constexpr auto kWaitSlice = std::chrono::milliseconds(3);
+constexpr auto kPollSlice = std::chrono::microseconds(500);
+constexpr auto kSpinSlice = std::chrono::microseconds(50);
+// Files a worker claims at once, entries the walker hands over at once, and
+// entries the run looks at per lock.
+constexpr size_t kClaimBatch = 32;
+constexpr size_t kWalkerBatch = 256;
+constexpr size_t kRunWindow = 256;
+// How many entries must wait beyond the workers' claims before the workers
+// beyond the steady ones join in. On small files one walker feeds about
+// six workers; more only slowed the walk (their system calls made the
+// walker's slower: on 15 cores a literal search of a source tree took 0.45
+// s with every worker searching and 0.25 s with six), so the rest search
+// only while files pile up, as they do with costly patterns.
+constexpr size_t kBacklog = 512;
+
+enum class EntryKind { Directory, File, WalkEnd };
+
+enum class JobState {
+  Pending,     // waiting for a worker
+  Claimed,     // in a worker's batch, not begun; options are set
+  InProgress,  // a worker searches it
+  Done,        // result and options are set
+  Failed,      // the search threw; the run handles the file
+  Dropped,     // no longer wanted; a worker's result is thrown away
+  LeftToRun,   // the run took the file before any worker
+};
+
+struct Entry {
+  EntryKind kind = EntryKind::File;
+  uint64_t walk = 0;
+  std::string path;
+  std::shared_ptr<const ReadAheadWalk> walkSpec;
+  // Pending -> Claimed by a worker's claim (under the mutex, options
+  // written first); Claimed -> InProgress by that worker as it begins;
+  // InProgress -> Done/Failed by that worker after it wrote the result;
+  // Pending or Claimed -> LeftToRun and any -> Dropped by the run; Done ->
+  // Pending by the run (under the mutex) when the options changed. The run
+  // so takes over a file a worker has not begun instead of waiting for it.
+  std::atomic<JobState> state{JobState::Pending};
+  std::shared_ptr<const FileSearchOptions> options;
+  FileResult result;
+  std::atomic<bool> searching{false};  // the worker is past the kind test
+  bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
+  size_t subdirectories = 0;           // a directory's, as listed
+};
+using EntryPtr = std::shared_ptr<Entry>;
+
+bool SameLocale(const DateTimeLocale& a, const DateTimeLocale& b) {
+  return a.shortDateFormat == b.shortDateFormat && a.timeFormat == b.timeFormat &&
+         a.dateSeparator == b.dateSeparator && a.timeSeparator == b.timeSeparator;
+}
+
+// Everything but the zip context, which comes with each walk.
+bool SameSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
+  return a.caseSensitive == b.caseSensitive && a.searchZip == b.searchZip &&
+         a.textFiles == b.textFiles && a.binaryFiles == b.binaryFiles &&
+         a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
+         a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale);
+}
+
+bool SameWalk(const ReadAheadWalk& a, const ReadAheadWalk& b) {
+  return a.directory == b.directory && a.mask == b.mask && a.searchingZips == b.searchingZips &&
+         a.currentZip == b.currentZip;
+}
+
+bool Searched(FileOutcome outcome) {
+  return outcome == FileOutcome::NoMatch || outcome == FileOutcome::Matched;
+}
+
+// Moves STATE from FROM to TO; false when it held something else.
+bool Move(std::atomic<JobState>& state, JobState from, JobState to) {
+  return state.compare_exchange_strong(from, to);
+}
+
+struct PlannedWalk {
+  uint64_t id = 0;
+  std::shared_ptr<const ReadAheadWalk> walk;
+};
+
+}  // namespace
+
+bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
+  return SameSearchOptions(a, b) && a.searchingZips == b.searchingZips &&
+         a.currentZip == b.currentZip;
+}
+
+int SearchingThreads(int threads) {
+  if (threads > 0) return threads;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+struct ReadAhead::State {
+  std::mutex mutex;
+  std::condition_variable workersWake;  // a file to search, or stop
+  std::condition_variable extrasWake;   // files piling up, or stop
+  std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
+  std::condition_variable runWake;      // stop, or what the run waits for
+  std::atomic<bool> runWaiting{false};  // the run waits in runWake
+
+  size_t filesAhead = kDefaultFilesAhead;
+  bool stop = false;
+  std::atomic<bool> stopNow{false};  // stop, for workers between two files
+  size_t workerCount = 1;
+  size_t idleWorkers = 0;
+  size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
+  FileSearchOptions options;  // the run's latest
+  // The options workers search a walk's files with, made once per walk and
+  // options; dropped when the options change.
+  std::shared_ptr<const ReadAheadWalk> optionsWalk;
+  std::shared_ptr<const FileSearchOptions> walkOptions;
+  bool includeSubdirectories = true;
+
+  // Not yet popped; the front entries up to `consumed` are the run's own
+  // and popped the next time it takes the lock.
+  std::deque<EntryPtr> entries;
+  uint64_t frontSeq = 0;  // sequence number of entries.front()
+  uint64_t claimSeq = 0;  // no pending file before this sequence number
+
+  // Entries the run is done with, freed by the walker, which made them,
+  // outside the lock: freed on the run's thread, each entry and path went
+  // back to the walker's arena under that arena's lock, which held up the
+  // walker every worker waits for.
+  std::vector<EntryPtr> doneWith;
+
+  std::deque<PlannedWalk> walkerPlan;  // not yet begun by the walker
+  std::deque<PlannedWalk> runPlan;     // not yet begun by the run
+  uint64_t nextWalkId = 1;
+  uint64_t runWalk = 0;      // the walk the run is in
+  uint64_t endedWalk = 0;    // a walk the run ended after one directory
+  uint64_t walkerWalk = 0;   // the walk the walker adds entries of, 0 for none
+  bool walkerWaiting = false;  // the walker waits for room
+  size_t walkerBatch = 0;      // for a batch of this many entries
+  ReadAhead::Counts counts;
+
+  // The run's side, touched by the run alone.
+  std::vector<Entry*> window;  // entries[consumed..] as last copied
+  size_t consumed = 0;         // front entries the run is done with
+  bool inDirectory = false;    // the run's directory was found in the queue
+  Entry* listed = nullptr;     // the file Next gave last, until the run settles
+
+  std::thread walker;
+  std::vector<std::thread> workers;
+
+  // ------------------------------------------------------------ helpers
+
+  bool WalkGivenUp(uint64_t walk) const { return stop || walk < runWalk || walk == endedWalk; }
+
+  const std::shared_ptr<const FileSearchOptions>& OptionsFor(const Entry& entry) {
+    if (!walkOptions || optionsWalk != entry.walkSpec) {
+      auto made = std::make_shared<FileSearchOptions>(options);
+      made->searchingZips = entry.walkSpec->searchingZips;
+      made->currentZip = entry.walkSpec->currentZip;
+      walkOptions = std::move(made);
+      optionsWalk = entry.walkSpec;
+    }
+    return walkOptions;
+  }
+
+  // A new entry, or one the run is done with made new again (SPARE): on
+  // small files making and freeing an entry and its path per file cost the
+  // walker, on whom every worker waits, a good part of its time.
+  static EntryPtr MakeEntry(std::vector<EntryPtr>& spare, EntryKind kind, uint64_t walk,
+                            const std::string& path, const std::shared_ptr<const ReadAheadWalk>& spec) {
+    EntryPtr entry;
+    if (spare.empty()) {
+      entry = std::make_shared<Entry>();
+    } else {
+      entry = std::move(spare.back());
+      spare.pop_back();
+      entry->state = JobState::Pending;
+      entry->options.reset();
+      entry->result = FileResult();
+      entry->searching = false;
+      entry->subdirectoriesLeftOut = false;
+      entry->subdirectories = 0;
+    }
+    entry->kind = kind;
+    entry->walk = walk;
+    entry->path = path;
+    entry->walkSpec = spec;
+    return entry;
+  }
+
+  void Append(std::vector<EntryPtr>& batch) {
+    size_t files = 0;
+    for (EntryPtr& entry : batch) {
+      if (entry->kind == EntryKind::File) ++files;
+      entries.push_back(std::move(entry));
+    }
+    batch.clear();
+    if (runWaiting.load()) runWake.notify_one();
+    counts.mostAhead = std::max<int64_t>(counts.mostAhead, static_cast<int64_t>(entries.size()));
+    // One idle worker per few files: waking them all for a small
+    // directory would have most of them find nothing and sleep again.
+    const size_t wake = std::min(idleWorkers, (files + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
+    for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    WakeExtraIfBacklog();
+  }
+
+  // Entries beyond the workers' claims: files no worker has looked at yet.
+  size_t Unclaimed() const {
+    const size_t claimedUpTo = claimSeq > frontSeq ? static_cast<size_t>(claimSeq - frontSeq) : 0;
+    return entries.size() - std::min(entries.size(), claimedUpTo);
+  }
+
+  // One extra worker at a time; each that finds the backlog still there
+  // wakes the next.
+  void WakeExtraIfBacklog() {
+    if (idleExtras > 0 && Unclaimed() >= kBacklog) extrasWake.notify_one();
+  }
+
+  // ---------------------------------------------------- the run's side
+  // Called with the mutex held.
+
+  std::optional<FileResult> TakeEntry(Entry& entry, const std::string& path,
+                                     const FileSearchOptions& options,
+                                     const std::function<void(const std::string&)>& onSearching,
+                                     const std::function<void()>& whileWaiting);
+
+  // Pops what the run consumed; the window is then empty.
+  void Settle() {
+    listed = nullptr;
+    for (; consumed > 0; --consumed) {
+      doneWith.push_back(std::move(entries.front()));
+      entries.pop_front();
+      ++frontSeq;
+    }
+    window.clear();
+    WakeWalkerIfRoom();
+  }
+
+  // Whether a batch of COUNT entries may be appended now.
+  bool Fits(size_t count) const { return entries.empty() || entries.size() + count <= filesAhead; }
+
+  // Wakes a walker waiting for room once its batch fits. Until the walker
+  // runs again, the run must not take its waiting for a walk that has
+  // nothing more to add.
+  void WakeWalkerIfRoom() {
+    if (!walkerWaiting || !Fits(walkerBatch)) return;
+    walkerWaiting = false;
+    walkerWake.notify_one();
+  }
+
+  // Settles, then copies the next entries' pointers into the window.
+  void Refill() {
+    Settle();
+    const size_t count = std::min(entries.size(), kRunWindow);
+    for (size_t index = 0; index < count; ++index) window.push_back(entries[index].get());
+  }
+
+  // Whether the walker may still add entries of the run's walk: it is on
+  // that walk and not waiting for room, or has yet to start it.
+  bool MoreMayCome() const {
+    if (stop) return false;
+    if (walkerWalk == runWalk) return !walkerWaiting;
+    return std::any_of(walkerPlan.begin(), walkerPlan.end(),
+                       [&](const PlannedWalk& planned) { return planned.id == runWalk; });
+  }
+
+  // The run passes the entry by: it is not wanted any more.
+  static void Drop(Entry& entry) { entry.state = JobState::Dropped; }
+
+  void PopWalksBefore(uint64_t walk) {
+    Settle();
+    while (!entries.empty() && entries.front()->walk < walk) {
+      Drop(*entries.front());
+      doneWith.push_back(std::move(entries.front()));
+      entries.pop_front();
+      ++frontSeq;
+    }
+    WakeWalkerIfRoom();
+  }
+
+  // The run's options at the file it is at; the lock only when they changed.
+  void Follow(const FileSearchOptions& latest) {
+    if (SameFileSearchOptions(options, latest)) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    OptionsChanged(latest);
+  }
+
+  // Files already searched with other options are searched again.
+  // The run's own entries stay: the one it handles may be among them.
+  void OptionsChanged(const FileSearchOptions& latest) {
+    options = latest;
+    walkOptions.reset();
+    bool redo = false;
+    for (size_t index = consumed; index < entries.size(); ++index) {
+      Entry& entry = *entries[index];
+      if (entry.kind != EntryKind::File || entry.state.load() != JobState::Done) continue;
+      if (SameSearchOptions(*entry.options, options)) continue;
+      if (!Move(entry.state, JobState::Done, JobState::Pending)) continue;
+      entry.searching = false;
+      claimSeq = std::min(claimSeq, frontSeq + index);
+      ++counts.searchedAgain;
+      redo = true;
+    }
+    if (redo) {
+      workersWake.notify_all();
+      WakeExtraIfBacklog();
+    }
+  }
+
+  // The run's wait: READY is tested under the lock; between looks the lock
+  // is let go, and every few milliseconds WHILEWAITING runs.
+  template <class Ready>
+  void WaitForRun(std::unique_lock<std::mutex>& lock, Ready ready,
+                  const std::function<void()>& whileWaiting) {
+    auto breathe = std::chrono::steady_clock::now() + kWaitSlice;
+    while (!ready()) {
+      // Threads that change what READY tests wake the run while this is
+      // set; the time-out covers the rest (a file announced as searched).
+      runWaiting = true;
+      runWake.wait_for(lock, kPollSlice);
+      runWaiting = false;
+      if (!whileWaiting || std::chrono::steady_clock::now() < breathe) continue;
+      lock.unlock();
+      whileWaiting();
+      lock.lock();
+      breathe = std::chrono::steady_clock::now() + kWaitSlice;
+    }
+  }
+
+  // Looks through the run's next entries of its walk, taking the lock only
+  // to see further. STOPAT(entry) ends the search with the entry's index;
+  // CLOSES(entry) ends it without one. Without the lock while the window
+  // holds enough; waits for the walker when it does not.
+  template <class StopAt, class Closes>
+  std::optional<size_t> Find(StopAt stopAt, Closes closes, const std::function<void()>& whileWaiting) {
+    size_t index = 0;
+    for (;; ++index) {
+      if (index >= window.size()) {
+        std::unique_lock<std::mutex> lock(mutex);
+        const size_t seen = index;
+        Refill();
+        // The window now starts at the same entry as before.
+        if (seen >= window.size()) {
+          WaitForRun(lock, [&] { Refill(); return seen < window.size() || !MoreMayCome(); },
+                     whileWaiting);
+          if (seen >= window.size()) return std::nullopt;
+        }
+      }
+      Entry& entry = *window[index];
+      if (entry.walk != runWalk) return std::nullopt;
+      if (stopAt(entry)) return index;
+      if (closes(entry)) return std::nullopt;
+    }
+  }
+
+  // The run is done with the first COUNT entries of its window (the last
+  // of them consumed, those before it passed by).
+  void Consume(size_t count) {
+    for (size_t index = 0; index + 1 < count; ++index) {
+      Entry& passed = *window[index];
+      if (passed.kind == EntryKind::File) Drop(passed);
+    }
+    window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(count));
+    consumed += count;
+  }
+
+  // Most files take a worker microseconds: the run waits that long without
+  // the lock and without sleeping, which would cost it far more.
+  static void SpinWhileInProgress(const Entry& entry) {
+    const auto until = std::chrono::steady_clock::now() + kSpinSlice;
+    for (int look = 1; entry.state.load(std::memory_order_acquire) == JobState::InProgress; ++look) {
+      if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  }
+
+  // ------------------------------------------------------------ threads
+
+  // Claims up to kClaimBatch pending files, the first at or after claimSeq,
+  // fewer while few are pending, so that idle workers share them.
+  void Claim(std::vector<EntryPtr>& claimed) {
+    size_t index = claimSeq > frontSeq ? static_cast<size_t>(claimSeq - frontSeq) : 0;
+    for (; index < entries.size(); ++index) {
+      const Entry& entry = *entries[index];
+      if (entry.kind == EntryKind::File && entry.state.load() == JobState::Pending) break;
+    }
+    const size_t span = entries.size() - index;
+    const size_t wanted = std::clamp<size_t>(span / (2 * workerCount), kClaimBatch / 4, kClaimBatch);
+    for (; index < entries.size() && claimed.size() < wanted; ++index) {
+      const EntryPtr& entry = entries[index];
+      if (entry->kind != EntryKind::File || entry->state.load() != JobState::Pending) continue;
+      entry->options = OptionsFor(*entry);
+      if (Move(entry->state, JobState::Pending, JobState::Claimed)) claimed.push_back(entry);
+    }
+    claimSeq = frontSeq + index;
+  }
+
+  void Work(bool extra) {
+    FileSearcher searcher;
+    searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
+    std::vector<EntryPtr> claimed;
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto claimedSome = [&] {
+      if (stop) return true;
+      if (extra && Unclaimed() < kBacklog) return false;
+      Claim(claimed);
+      if (extra) counts.claimedByExtras += static_cast<int64_t>(claimed.size());
+      return !claimed.empty();
+    };
+    while (true) {
+      if (extra) {
+        ++idleExtras;
+        extrasWake.wait(lock, claimedSome);
+        --idleExtras;
+        if (!stop) WakeExtraIfBacklog();
+      } else {
+        ++idleWorkers;
+        workersWake.wait(lock, claimedSome);
+        --idleWorkers;
+      }
+      if (stop) return;
+      lock.unlock();
+      for (const EntryPtr& entry : claimed) {
+        if (stopNow.load()) break;
+        Search(searcher, *entry);
+      }
+      claimed.clear();
+      lock.lock();
+    }
+  }
+
+  // Searches one claimed file and hands the result over, unless the run
+  // took it over or dropped it meanwhile.
+  void Search(FileSearcher& searcher, Entry& entry) {
+    if (!Move(entry.state, JobState::Claimed, JobState::InProgress)) return;
+    bool handled = true;
+    try {
+      entry.result = searcher.Handle(entry.path, *entry.options,
+                                     [&entry](const std::string&) { entry.searching = true; });
+    } catch (...) {
+      handled = false;
+    }
+    Move(entry.state, JobState::InProgress, handled ? JobState::Done : JobState::Failed);
+    // Under the lock, so that the run is either past its test or waiting.
+    if (runWaiting.load()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      runWake.notify_one();
+    }
+  }
+
+  void WalkAhead() {
+    while (true) {
+      PlannedWalk planned;
+      std::vector<EntryPtr> freeing;  // what an earlier walk left, after the lock
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        walkerWake.wait(lock, [&] { return stop || !walkerPlan.empty(); });
+        if (stop) return;
+        planned = walkerPlan.front();
+        walkerPlan.pop_front();
+        walkerWalk = planned.id;
+        freeing.swap(doneWith);
+      }
+      freeing.clear();
+      Walk(planned);
+    }
+  }
+
+  // One planned walk with the run's own scanner. Entries are handed over a
+  // directory (or kWalkerBatch entries) at a time, when there is room; the
+  // walk ends early once the run no longer wants it.
+  void Walk(const PlannedWalk& planned) {
+    const uint64_t id = planned.id;
+    std::vector<EntryPtr> batch;
+    bool givenUp = false;
+    // Batches of at most half the bound (a directory entry may come on
+    // top), so that the walker goes on once the run has used up half.
+    const size_t batchLimit = std::min(kWalkerBatch, filesAhead / 2);
+    std::vector<EntryPtr> spare;
+    // Entries no thread holds any more are made new again; an entry whose
+    // worker still holds it is left to that worker to free.
+    const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
+      for (EntryPtr& entry : done) {
+        if (spare.size() >= kWalkerBatch * 2) break;
+        if (entry.use_count() == 1 && entry->state.load() != JobState::InProgress) {
+          spare.push_back(std::move(entry));
+        }
+      }
+      done.clear();
+    };
+    const auto handOver = [&] {
+      std::vector<EntryPtr> done;  // made new again after the lock is let go
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.swap(doneWith);
+        if (!Fits(batch.size())) {
+          walkerWaiting = true;
+          walkerBatch = batch.size();
+          walkerWake.wait(lock, [&] { return WalkGivenUp(id) || Fits(batch.size()); });
+          walkerWaiting = false;
+        }
+        GiveUpIfUnwanted(id, givenUp);
+        if (givenUp) {
+          batch.clear();
+        } else {
+          Append(batch);
+        }
+      }
+      keepSpare(done);
+    };
+    TTreeScanner scanner;
+    scanner.InitialDirectory = planned.walk->directory;
+    scanner.FileMask = planned.walk->mask;
+    // Called on the way into every directory, after the files before it.
+    scanner.ProcessMessages = [&] {
+      if (!batch.empty()) handOver();
+      if (givenUp) scanner.KeepScanning = false;
+    };
+    scanner.OnDirectoryFound = [&](TTreeScanner& sender) {
+      bool subdirectories;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        subdirectories = includeSubdirectories;
+        GiveUpIfUnwanted(id, givenUp);
+      }
+      if (givenUp || !subdirectories) sender.KeepScanning = false;
+      if (givenUp) return;
+      batch.push_back(MakeEntry(spare, EntryKind::Directory, id, sender.FileFound(), planned.walk));
+      batch.back()->subdirectoriesLeftOut = !subdirectories;
+    };
+    // The directory's entry is still the batch's last: nothing is handed
+    // over between its being found and listed.
+    scanner.OnDirectoryListed = [&](TTreeScanner& sender) {
+      if (!givenUp && !batch.empty()) batch.back()->subdirectories = sender.SubdirectoryCount();
+    };
+    scanner.OnFileFound = [&](TTreeScanner& sender) {
+      if (givenUp) return;
+      batch.push_back(MakeEntry(spare, EntryKind::File, id, sender.FileFound(), planned.walk));
+      // Workers open files by path; one too long for that is the run's,
+      // which opens it through the walk's directory descriptor.
+      if (sender.FileFound().size() >= PATH_MAX) batch.back()->state = JobState::LeftToRun;
+      if (batch.size() >= batchLimit) handOver();
+    };
+    scanner.Scan();
+    if (!givenUp) {
+      batch.push_back(MakeEntry(spare, EntryKind::WalkEnd, id, std::string(), planned.walk));
+      handOver();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (walkerWalk == id) walkerWalk = 0;
+  }
+
+  // Called with the mutex held: once the run no longer wants walk ID, the
+  // walker adds nothing more to it.
+  void GiveUpIfUnwanted(uint64_t id, bool& givenUp) {
+    givenUp = WalkGivenUp(id);
+    if (givenUp && walkerWalk == id) walkerWalk = 0;
+  }
+};
+
+ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool includeSubdirectories,
+                     size_t filesAhead, size_t steadyWorkers)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.filesAhead = std::max<size_t>(filesAhead, 2);
+  s.workerCount = static_cast<size_t>(std::max(workers, 1));
+  s.options = options;
+  s.includeSubdirectories = includeSubdirectories;
+  try {
+    s.walker = std::thread([&s] { s.WalkAhead(); });
+    for (size_t index = 0; index < s.workerCount; ++index) {
+      const bool extra = index >= std::max<size_t>(steadyWorkers, 1);
+      s.workers.emplace_back([&s, extra] { s.Work(extra); });
+    }
+  } catch (...) {
+    Stop();
+    if (s.walker.joinable()) s.walker.join();
+    for (std::thread& worker : s.workers) worker.join();
+    throw;
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  Stop();
+  State& s = *state_;
+  if (s.walker.joinable()) s.walker.join();
+  for (std::thread& worker : s.workers) worker.join();
+}
+
+void ReadAhead::Plan(const std::vector<ReadAheadWalk>& walks) {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (const ReadAheadWalk& walk : walks) {
+    const PlannedWalk planned{s.nextWalkId++, std::make_shared<const ReadAheadWalk>(walk)};
+    s.walkerPlan.push_back(planned);
+    s.runPlan.push_back(planned);
+  }
+  s.walkerWake.notify_all();
+}
+
+void ReadAhead::BeginWalk(const ReadAheadWalk& walk) {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.inDirectory = false;
+  if (!s.runPlan.empty() && SameWalk(*s.runPlan.front().walk, walk)) {
+    s.runWalk = s.runPlan.front().id;
+    s.runPlan.pop_front();
+  } else {
+    // Not the walk planned next: start over with this one alone.
+    s.runPlan.clear();
+    s.walkerPlan.clear();
+    s.runWalk = s.nextWalkId++;
+    s.walkerPlan.push_back({s.runWalk, std::make_shared<const ReadAheadWalk>(walk)});
+  }
+  s.PopWalksBefore(s.runWalk);
+  s.walkerWake.notify_all();
+}
+
+void ReadAhead::EnterDirectory(const std::string& directory, bool includeSubdirectories,
+                               const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  if (includeSubdirectories != s.includeSubdirectories) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.includeSubdirectories = includeSubdirectories;
+  }
+  // The walker lists in the run's order, so the directory is normally the
+  // next entry; entries before it are what the run did not come to.
+  const std::optional<size_t> found = s.Find(
+      [&](const Entry& entry) { return entry.kind == EntryKind::Directory && entry.path == directory; },
+      [](const Entry& entry) { return entry.kind == EntryKind::WalkEnd; }, whileWaiting);
+  s.inDirectory = found.has_value();
+  if (found) s.Consume(*found + 1);
+  if (includeSubdirectories) return;
+
+  // The run's walk ends after this directory's files: drop the rest of it.
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.Settle();
+  s.endedWalk = s.runWalk;
+  bool pastFiles = !found;
+  for (const EntryPtr& entry : s.entries) {
+    if (entry->walk != s.runWalk) break;
+    if (entry->kind != EntryKind::File) pastFiles = true;
+    if (pastFiles) State::Drop(*entry);
+  }
+  s.walkerWake.notify_all();
+}
+
+std::optional<FileResult> ReadAhead::Take(const std::string& path, const FileSearchOptions& options,
+                                          const std::function<void(const std::string&)>& onSearching,
+                                          const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  s.Follow(options);
+  const auto leaveToRun = [&s] {
+    ++s.counts.leftToRun;
+    return std::nullopt;
+  };
+  if (!s.inDirectory || s.stopNow.load()) return leaveToRun();
+
+  // The file is normally the next entry of the directory's files.
+  const std::optional<size_t> found =
+      s.Find([&](const Entry& entry) { return entry.kind == EntryKind::File && entry.path == path; },
+             [](const Entry& entry) { return entry.kind != EntryKind::File; }, whileWaiting);
+  if (!found) return leaveToRun();
+  // Valid until the run next settles, which is after this file.
+  Entry& entry = *s.window[*found];
+  s.Consume(*found + 1);
+  return s.TakeEntry(entry, path, options, onSearching, whileWaiting);
+}
+
+std::optional<FileResult> ReadAhead::State::TakeEntry(
+    Entry& entry, const std::string& path, const FileSearchOptions& options,
+    const std::function<void(const std::string&)>& onSearching,
+    const std::function<void()>& whileWaiting) {
+  State& s = *this;
+  const auto leaveToRun = [&s] {
+    ++s.counts.leftToRun;
+    return std::nullopt;
+  };
+  if (Move(entry.state, JobState::Pending, JobState::LeftToRun) ||
+      Move(entry.state, JobState::Claimed, JobState::LeftToRun)) {
+    return leaveToRun();
+  }
+  const JobState seen = entry.state.load();
+  if ((seen != JobState::InProgress && seen != JobState::Done) ||
+      !SameFileSearchOptions(*entry.options, options)) {
+    State::Drop(entry);
+    return leaveToRun();
+  }
+
+  // Found with the run's own options: the result will be used, so the
+  // file counts as searched as soon as the worker searches it.
+  bool announced = false;
+  if (entry.state.load() == JobState::InProgress) State::SpinWhileInProgress(entry);
+  if (entry.state.load() == JobState::InProgress) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const auto settledOrSearching = [&] {
+      return entry.state.load() != JobState::InProgress || (!announced && entry.searching.load());
+    };
+    while (entry.state.load() == JobState::InProgress) {
+      s.WaitForRun(lock, settledOrSearching, whileWaiting);
+      if (!announced && entry.searching.load()) {
+        announced = true;
+        lock.unlock();
+        if (onSearching) onSearching(path);
+        lock.lock();
+      }
+    }
+  }
+  if (entry.state.load() != JobState::Done) {
+    if (!announced) return leaveToRun();
+    FileResult searchedWithoutCount;  // it was counted as searched already
+    searchedWithoutCount.outcome = FileOutcome::NoMatch;
+    return searchedWithoutCount;
+  }
+  ++s.counts.taken;
+  FileResult result = std::move(entry.result);
+  if (!announced && Searched(result.outcome) && onSearching) onSearching(path);
+  return result;
+}
+
+std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  s.listed = nullptr;
+  const std::optional<size_t> found =
+      s.Find([](const Entry&) { return true; }, [](const Entry&) { return false; }, whileWaiting);
+  if (!found) return std::nullopt;
+  Entry& entry = *s.window[*found];
+  s.Consume(*found + 1);
+  Listed next;
+  next.path = &entry.path;
+  switch (entry.kind) {
+    case EntryKind::Directory:
+      next.kind = Listed::Kind::Directory;
+      next.subdirectoriesLeftOut = entry.subdirectoriesLeftOut;
+      next.subdirectories = entry.subdirectories;
+      s.inDirectory = true;
+      break;
+    case EntryKind::File:
+      next.kind = Listed::Kind::File;
+      s.listed = &entry;
+      break;
+    case EntryKind::WalkEnd:
+      next.kind = Listed::Kind::End;
+      break;
+  }
+  return next;
+}
+
+void ReadAhead::IncludeSubdirectories(bool includeSubdirectories) {
+  State& s = *state_;
+  if (includeSubdirectories == s.includeSubdirectories) return;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.includeSubdirectories = includeSubdirectories;
+}
+
+std::optional<FileResult> ReadAhead::TakeListed(const FileSearchOptions& options,
+                                                const std::function<void(const std::string&)>& onSearching,
+                                                const std::function<void()>& whileWaiting) {
+  State& s = *state_;
+  s.Follow(options);
+  Entry* const entry = s.listed;
+  s.listed = nullptr;
+  if (entry == nullptr || s.stopNow.load()) {
+    if (entry != nullptr) State::Drop(*entry);
+    ++s.counts.leftToRun;
+    return std::nullopt;
+  }
+  return s.TakeEntry(*entry, entry->path, options, onSearching, whileWaiting);
+}
+
+void ReadAhead::EndWalk() {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.Settle();
+  s.endedWalk = s.runWalk;
+  for (const EntryPtr& entry : s.entries) {
+    if (entry->walk != s.runWalk) break;
+    State::Drop(*entry);
+  }
+  s.walkerWake.notify_all();
+}
+
+void ReadAhead::Stop() {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.stop = true;
+  s.stopNow = true;
+  s.workersWake.notify_all();
+  s.extrasWake.notify_all();
+  s.walkerWake.notify_all();
+  s.runWake.notify_all();
+}
+
+ReadAhead::Counts ReadAhead::Statistics() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->counts;
+}
+
+}  // namespace gleaner

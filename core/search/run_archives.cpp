@@ -1,0 +1,101 @@
+// Collecting archives once and naming their extraction folders.
+#include "core/search/run_archives.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+#include "core/search/searchrun.h"
+#include "core/files/tree_remove.h"
+
+namespace gleaner {
+namespace {
+
+constexpr mode_t kFolderMode = 0700;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// NAME cut to at most LENGTH bytes without splitting a UTF-8 sequence.
+std::string CutAtCharacter(const std::string& name, size_t length) {
+  if (name.size() <= length) return name;
+  while (length > 0 && IsContinuationByte(name[length])) --length;
+  return name.substr(0, length);
+}
+
+std::string FileNameOf(const std::string& tempPath, const std::string& archivePath) {
+  return ExtractionFolderFor(tempPath, archivePath).substr(tempPath.size());
+}
+
+// The names in the folder open at FOLDERFD, read in full before anything
+// is deleted (deleting while the stream is open may make it skip entries).
+std::vector<std::string> EntriesOf(int folderFd) {
+  std::vector<std::string> names;
+  const int streamFd = dup(folderFd);
+  if (streamFd < 0) return names;
+  DIR* stream = fdopendir(streamFd);
+  if (stream == nullptr) {
+    close(streamFd);
+    return names;
+  }
+  while (const dirent* entry = readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
+}  // namespace
+
+std::string NumberedFolderName(const std::string& name, unsigned n, size_t maxBytes) {
+  const std::string suffix = " (" + std::to_string(n) + ")";
+  const size_t room = maxBytes > suffix.size() ? maxBytes - suffix.size() : 0;
+  return CutAtCharacter(name, room) + suffix;
+}
+
+void RunArchives::Clear() {
+  collected_.clear();
+  folderNames_.clear();
+  keptCopies_.clear();
+  unpackedBytes_ = 0;
+}
+
+bool RunArchives::Collect(const std::string& archivePath) {
+  return collected_.insert(archivePath).second;
+}
+
+std::string RunArchives::MakeFolder(const std::string& tempPath, const std::string& archivePath) {
+  const std::string plain = FileNameOf(tempPath, archivePath);
+  for (unsigned n = 1;; ++n) {
+    const std::string name = n == 1 ? plain : NumberedFolderName(plain, n);
+    if (!folderNames_.insert(name).second) continue;
+    const std::string folder = tempPath + name;
+    if (mkdir(folder.c_str(), kFolderMode) == 0 || errno != EEXIST) return folder;
+  }
+}
+
+bool RunArchives::KeepOnlyRowCopies(const std::string& folder) {
+  std::unordered_set<std::string> kept;
+  kept.swap(keptCopies_);
+  if (kept.empty()) return RemoveTree(folder) != RemovalResult::Failed;
+
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  for (const std::string& name : EntriesOf(folderFd)) {
+    struct stat st;
+    if (kept.count(folder + "/" + name) != 0) {
+      if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) unpackedBytes_ += st.st_size;
+    } else if (unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      RemoveTree(folder + "/" + name);  // the extractor makes no folders, but be thorough
+    }
+  }
+  close(folderFd);
+  return false;
+}
+
+}  // namespace gleaner

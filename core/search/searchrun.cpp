@@ -1,0 +1,399 @@
+// The sequence of one search run: resets, old folders, walks, zip phase and
+// summary, with the scanner's two handlers.
+#include "core/search/searchrun.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "core/search/readahead.h"
+#include "core/text/textutil.h"
+
+namespace gleaner {
+namespace {
+
+// Marks the object busy for one Execute, also when a hook throws.
+class RunningScope {
+ public:
+  explicit RunningScope(bool& running) : running_(running) { running_ = true; }
+  ~RunningScope() { running_ = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  bool& running_;
+};
+
+// Points the run at its read-ahead for one Execute, also when a hook throws.
+class ReadAheadScope {
+ public:
+  ReadAheadScope(ReadAhead*& pointer, std::unique_ptr<ReadAhead> readAhead)
+      : pointer_(pointer), readAhead_(std::move(readAhead)) {
+    pointer_ = readAhead_.get();
+  }
+  ~ReadAheadScope() { pointer_ = nullptr; }
+  ReadAheadScope(const ReadAheadScope&) = delete;
+  ReadAheadScope& operator=(const ReadAheadScope&) = delete;
+
+ private:
+  ReadAhead*& pointer_;
+  std::unique_ptr<ReadAhead> readAhead_;  // joins its threads when it goes
+};
+
+int32_t SaturatingAdd(int32_t total, int64_t amount) {
+  const int64_t sum = static_cast<int64_t>(total) + amount;
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(sum > kMax ? kMax : sum);
+}
+
+}  // namespace
+
+SearchRun::SearchRun(MainGlobals& globals, SearchRunHooks hooks)
+    : globals_(globals), hooks_(std::move(hooks)) {
+  scanner_.OnDirectoryFound = [this](TTreeScanner& scanner) { OnDirectoryFound(scanner); };
+  scanner_.OnFileFound = [this](TTreeScanner& scanner) { OnFileFound(scanner); };
+  scanner_.ProcessMessages = [this] {
+    if (resumeAfter_.empty()) ProcessMessages();
+  };
+  onSearching_ = [this](const std::string& path) { OnSearching(path); };
+}
+
+SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
+  if (running_) return SearchRunResult{};
+  RunningScope scope(running_);
+
+  ResetRunState();
+  fileOptions_ = FileSearchOptions{};
+  fileOptions_.pattern = input.searchPattern;
+  fileOptions_.maxMatchLen = input.maxMatchLen;
+  fileOptions_.locale = input.locale;
+  runUnpackCap_ = input.runUnpackCap;
+
+  const LiveOptions live = ReadOptions();
+  const int threads = SearchingThreads(input.threads);
+  std::unique_ptr<ReadAhead> readAhead;
+  if (threads > 1) {
+    RefreshFileOptions(live);
+    const size_t filesAhead = input.filesAhead > 0 ? input.filesAhead : ReadAhead::kDefaultFilesAhead;
+    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories, filesAhead);
+  }
+  const ReadAheadScope readAheadScope(readAhead_, std::move(readAhead));
+
+  const std::string walkSpec = SpecForWalk(input.fileSpec, live.searchZip);
+  globals_.ZipFiles.clear();
+  if (!input.listedRun) DeleteOldExtractionFolders();
+
+  const auto start = std::chrono::steady_clock::now();
+  if (input.listedRun) {
+    WalkListedRows(input.listedRows);
+  } else {
+    WalkMasks(input.startDirectory, walkSpec);
+  }
+  if (!globals_.ZipFiles.empty()) SearchArchives(UpperAscii(input.fileSpec));
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  SearchRunResult result;
+  result.started = true;
+  result.FilesSearched = filesSearched_;
+  result.FilesMatched = filesMatched_;
+  result.TotalMatches = totalMatches_;
+  result.StopRequested = stopRequested_;
+  result.elapsedSeconds = elapsed.count();
+  if (readAhead_) {
+    const ReadAhead::Counts counts = readAhead_->Statistics();
+    result.resultsTakenAhead = counts.taken;
+    result.mostHeldAhead = counts.mostAhead;
+    result.claimedByExtraWorkers = counts.claimedByExtras;
+  }
+  result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
+                               result.elapsedSeconds, input.decimalSeparator);
+  SetStatus(result.summary);
+  return result;
+}
+
+void SearchRun::ResetRunState() {
+  searchingZips_ = false;
+  stopRequested_ = false;
+  zipFailed_ = false;
+  currentZip_.clear();
+  filesSearched_ = 0;
+  filesMatched_ = 0;
+  totalMatches_ = 0;
+  archives_.Clear();
+}
+
+void SearchRun::DeleteOldExtractionFolders() {
+  if (!globals_.TempFolders.empty()) {
+    SetStatus("Deleting temporary files");
+    // One path each: a folder name may hold a comma, which a path list
+    // would split into two other paths.
+    for (const std::string& folder : globals_.TempFolders) DeleteOnePath(folder);
+    SetStatus("");
+  }
+  globals_.TempFolders.clear();
+}
+
+void SearchRun::WalkMasks(const std::string& directory, const std::string& specText) {
+  const std::vector<std::string> masks = MasksOf(specText);
+  if (readAhead_) {
+    std::vector<ReadAheadWalk> walks;
+    for (const std::string& mask : masks) walks.push_back(WalkOf(directory, mask));
+    readAhead_->Plan(walks);
+  }
+  for (const std::string& mask : masks) Walk(directory, mask);
+}
+
+void SearchRun::WalkListedRows(const std::vector<ResultRow>& rows) {
+  // A copy: the window may change its lists while the walk processes messages.
+  const std::vector<ResultRow> listed = rows;
+  if (readAhead_) {
+    std::vector<ReadAheadWalk> walks;
+    for (const ResultRow& row : listed) walks.push_back(WalkOf(ListedRowDirectory(row), row.FileName));
+    readAhead_->Plan(walks);
+  }
+  for (const ResultRow& row : listed) Walk(ListedRowDirectory(row), row.FileName);
+}
+
+void SearchRun::Walk(const std::string& directory, const std::string& mask) {
+  if (readAhead_) {
+    readAhead_->BeginWalk(WalkOf(directory, mask));
+    WalkAsListed(directory, mask);
+    return;
+  }
+  scanner_.InitialDirectory = directory;
+  scanner_.FileMask = mask;
+  scanner_.Scan();
+}
+
+// The walk as the walker listed it, handed over with the scanner's events
+// at the same points: messages before each directory and at each file, the
+// boxes read at each. The run so lists no directory a second time.
+void SearchRun::WalkAsListed(const std::string& directory, const std::string& mask) {
+  bool keepScanning = true;
+  bool lastDirectory = false;  // Include subdirectories was unticked there
+  std::string resumeAfter;     // the walker left out what the run still wants
+  size_t rootLength = 0;
+  // Per depth of the directory under way, the subdirectories the scanner
+  // would still try to enter: each try processes messages, also once the
+  // walk is over, so that many calls end a walk cut short.
+  std::vector<size_t> untried;
+  bool listingEnded = false;
+  while (true) {
+    const std::optional<ReadAhead::Listed> next = readAhead_->Next(hooks_.whileWaiting);
+    if (!next) {
+      listingEnded = true;
+      break;
+    }
+    if (next->kind == ReadAhead::Listed::Kind::End) break;
+    if (next->kind == ReadAhead::Listed::Kind::File) {
+      listedPath_.assign(*next->path);
+      if (!HandleFile(listedPath_, FileAt{AT_FDCWD, listedPath_.c_str()}, true)) keepScanning = false;
+      continue;
+    }
+    if (lastDirectory) break;
+    const std::string& path = *next->path;
+    if (rootLength == 0) rootLength = path.size();
+    const size_t depth =
+        static_cast<size_t>(std::count(path.begin() + static_cast<std::ptrdiff_t>(rootLength), path.end(), '/'));
+    if (depth > 0 && depth <= untried.size() && untried[depth - 1] > 0) --untried[depth - 1];
+    ProcessMessages();
+    if (!keepScanning) break;
+    untried.resize(depth + 1);
+    untried[depth] = next->subdirectories;
+    const bool includeSubdirectories = ReadOptions().includeSubdirectories;
+    readAhead_->IncludeSubdirectories(includeSubdirectories);
+    lastDirectory = !includeSubdirectories;
+    if (next->subdirectoriesLeftOut && includeSubdirectories) {
+      resumeAfter = path;
+    } else {
+      resumeAfter.clear();
+    }
+  }
+  if (lastDirectory || !keepScanning || stopRequested_) {
+    readAhead_->EndWalk();
+    if (!listingEnded) {
+      for (const size_t count : untried) {
+        for (size_t call = 0; call < count; ++call) ProcessMessages();
+      }
+    }
+    return;
+  }
+  if (resumeAfter.empty()) return;
+  // The walker read the box unticked where the run reads it ticked: the
+  // run walks on itself from that directory's subdirectories, passing over
+  // everything up to them.
+  resumeAfter_ = resumeAfter;
+  passedResumePoint_ = false;
+  scanner_.InitialDirectory = directory;
+  scanner_.FileMask = mask;
+  scanner_.Scan();
+  resumeAfter_.clear();
+}
+
+ReadAheadWalk SearchRun::WalkOf(const std::string& directory, const std::string& mask) const {
+  return ReadAheadWalk{directory, mask, searchingZips_, currentZip_};
+}
+
+void SearchRun::SearchArchives(const std::string& memberSpec) {
+  searchingZips_ = true;
+  // Archives met inside extraction folders are collected after this count
+  // is fixed, so an archive inside an archive is never unpacked.
+  const size_t archiveCount = globals_.ZipFiles.size();
+  for (size_t index = 0; index < archiveCount; ++index) {
+    const std::string archive = globals_.ZipFiles[index];
+    SearchArchive(archive, memberSpec);
+  }
+}
+
+void SearchRun::SearchArchive(const std::string& archive, const std::string& memberSpec) {
+  currentZip_ = archive;
+  zipFailed_ = false;
+  fileOptions_.currentZip = currentZip_;
+  SetStatus("Extracting Zip file " + archive);
+  if (globals_.TempPath.empty()) {
+    zipFailed_ = true;
+    if (hooks_.cannotUnpack) hooks_.cannotUnpack(archive);
+    return;
+  }
+
+  const std::string folder = archives_.MakeFolder(globals_.TempPath, archive);
+  globals_.TempFolders.push_back(folder);
+
+  zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
+  if (!zipFailed_) WalkMasks(folder, memberSpec);
+  KeepOnlyRowCopies(folder);
+}
+
+// The copies rows point to stay for the match list, the viewer, Open and
+// Edit; the rest of the archive goes as soon as its folder has been walked,
+// so archives do not pile up in the temporary folder during a run.
+void SearchRun::KeepOnlyRowCopies(const std::string& folder) {
+  if (!archives_.KeepOnlyRowCopies(folder)) return;
+  std::vector<std::string>& folders = globals_.TempFolders;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    if (*it == folder) {
+      folders.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+uint64_t SearchRun::UnpackAllowance() const {
+  const uint64_t kept = archives_.UnpackedBytes();
+  return runUnpackCap_ > kept ? runUnpackCap_ - kept : 0;
+}
+
+void SearchRun::OnDirectoryFound(TTreeScanner& scanner) {
+  if (!resumeAfter_.empty()) {
+    if (!passedResumePoint_) {
+      passedResumePoint_ = scanner.FileFound() == resumeAfter_;
+      return;
+    }
+    resumeAfter_.clear();
+    ProcessMessages();  // the scanner's call before this directory was passed over
+  }
+  const bool includeSubdirectories = ReadOptions().includeSubdirectories;
+  if (!includeSubdirectories) scanner.KeepScanning = false;
+  if (readAhead_) {
+    readAhead_->EnterDirectory(scanner.FileFound(), includeSubdirectories, hooks_.whileWaiting);
+  }
+}
+
+void SearchRun::OnFileFound(TTreeScanner& scanner) {
+  if (!resumeAfter_.empty()) return;
+  const FileAt at{scanner.FileDirectoryFd(), scanner.FileName()};
+  if (!HandleFile(scanner.FileFound(), at, false)) scanner.KeepScanning = false;
+}
+
+bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
+  ProcessMessages();
+  if (stopRequested_) return false;
+  RefreshFileOptions(ReadOptions());
+
+  std::optional<FileResult> ahead;
+  if (readAhead_) {
+    ahead = listed ? readAhead_->TakeListed(fileOptions_, onSearching_, hooks_.whileWaiting)
+                   : readAhead_->Take(path, fileOptions_, onSearching_, hooks_.whileWaiting);
+    // Stop pressed while the run waited for this file: its row would come
+    // after the press, and the run does not search it itself.
+    if (stopRequested_) return false;
+  }
+  FileResult result = ahead ? std::move(*ahead) : SearchItself(path, at);
+  switch (result.outcome) {
+    case FileOutcome::ZipCollected:
+      // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
+      if (archives_.Collect(path)) globals_.ZipFiles.push_back(path);
+      break;
+    case FileOutcome::Matched:
+      if (searchingZips_) archives_.KeepCopy(path);
+      filesMatched_ = SaturatingAdd(filesMatched_, 1);
+      totalMatches_ = SaturatingAdd(totalMatches_, result.count);
+      if (hooks_.rowFound) hooks_.rowFound(result.row);
+      break;
+    case FileOutcome::PassedOver:
+    case FileOutcome::NoMatch:
+      break;
+  }
+  return true;
+}
+
+// A listed file's path may be too long to open at once: then its directory
+// is opened a component at a time.
+FileResult SearchRun::SearchItself(const std::string& path, FileAt at) {
+  if (at.dirFd != AT_FDCWD || path.size() < PATH_MAX) {
+    return searcher_.Handle(path, at, fileOptions_, onSearching_);
+  }
+  const size_t slash = path.rfind('/');
+  const int dirFd = OpenDirectoryPath(path.substr(0, slash + 1));
+  FileResult result = searcher_.Handle(path, FileAt{dirFd, path.c_str() + slash + 1}, fileOptions_, onSearching_);
+  if (dirFd >= 0) close(dirFd);
+  return result;
+}
+
+void SearchRun::RefreshFileOptions(const LiveOptions& live) {
+  fileOptions_.caseSensitive = live.caseSensitive;
+  fileOptions_.searchZip = live.searchZip;
+  fileOptions_.textFiles = live.textFiles;
+  fileOptions_.binaryFiles = live.binaryFiles;
+  fileOptions_.searchingZips = searchingZips_;
+  // The window may rebuild the format when it is activated during a run.
+  if (fileOptions_.dateTimeFormat != globals_.DateTimeFormat) {
+    fileOptions_.dateTimeFormat = globals_.DateTimeFormat;
+  }
+}
+
+void SearchRun::RequestStop() {
+  stopRequested_ = true;
+  if (readAhead_) readAhead_->Stop();
+}
+
+void SearchRun::OnSearching(const std::string& path) {
+  const std::string text = " Searching " + path;
+  if (hooks_.showProgress) {
+    hooks_.showProgress(text);
+  } else {
+    SetStatus(text);
+  }
+  filesSearched_ = SaturatingAdd(filesSearched_, 1);
+}
+
+LiveOptions SearchRun::ReadOptions() const {
+  return hooks_.readOptions ? hooks_.readOptions() : LiveOptions{};
+}
+
+void SearchRun::ProcessMessages() const {
+  if (hooks_.processMessages) hooks_.processMessages();
+}
+
+void SearchRun::SetStatus(const std::string& text) const {
+  if (hooks_.setStatus) hooks_.setStatus(text);
+}
+
+}  // namespace gleaner

@@ -1,0 +1,211 @@
+// The search run without its window: resets the run state, deletes the
+// extraction folders of earlier runs (not in a listed run), walks the tree
+// once per mask (or once per listed row), unpacks and walks every collected
+// archive, and composes the summary line. The main window and the headless
+// harness drive the same object; everything that is the window's (the
+// boxes, the file list, the status panel, message processing, the zip
+// component and its error box) comes in and goes out through hooks.
+//
+// Contract:
+//   - Masks are walked in the order typed, one complete walk each, so all
+//     rows of the first mask come before any row of the second; a file met
+//     by two masks gives two rows.
+//   - The boxes are read live: includeSubdirectories at every directory,
+//     the rest at every file; searchZip also once at the start, for the
+//     ",*.ZIP" rule.
+//   - Stopping is a request (RequestStop, typically from a window handler
+//     run inside processMessages): the run does not end early, but every
+//     file handed over after it is skipped at once and every walk ends after
+//     its current directory, so no row is added after the request and the
+//     summary ends " - search canceled".
+//   - Each archive is collected once per run, however many masks meet it.
+//     Zip members get the archive's path as Directory and their unpacked
+//     copy as ExtractedPath. Each archive gets an extraction folder of its
+//     own: TempPath + the archive's file name, numbered when an archive of
+//     that name came earlier in the run (see RunArchives). Once a folder
+//     has been walked, only the copies that rows point to stay (a folder
+//     without any is deleted and leaves globals.TempFolders); the copies of
+//     all archives together stay within runUnpackCap (UnpackAllowance).
+//     Folders are recorded in globals.TempFolders and left on disk for the
+//     rows that point into them; the next ordinary run deletes them.
+//   - Counters saturate at the largest 32-bit value instead of wrapping.
+//   - With more than one thread, a read-ahead (readahead.h) searches files
+//     ahead on other threads; the run still walks, reads the boxes, hands
+//     over and counts every file itself, and takes a file's result only when
+//     it was found with the options read at that file, so what the hooks see
+//     is what the single-threaded run gives. While it waits for a file
+//     searched ahead, whileWaiting is called every few milliseconds; a stop
+//     requested there drops that file's row.
+//
+// Failure: an unreadable directory or file is passed over silently. With no
+// TempPath (it could not be made) archives are collected but never unpacked,
+// so nothing is ever written or deleted outside the private folder. An
+// exception thrown by a hook or the walk ends the run, propagates to the
+// caller and leaves the object idle and reusable.
+//
+// Thread safety: none; one thread drives the object and its hooks. Not
+// re-entrant: Execute while Running() (for instance from a hook) returns a
+// result with started == false and changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search/filespec.h"
+#include "core/globals/globals.h"
+#include "core/search/perfile.h"
+#include "core/search/result_row.h"
+#include "core/search/run_archives.h"
+#include "core/search/summary.h"
+#include "core/walk/treescan.h"
+
+namespace gleaner {
+
+class ReadAhead;
+struct ReadAheadWalk;
+
+// The boxes a run reads while it goes, so a change takes effect at once.
+struct LiveOptions {
+  bool includeSubdirectories = true;  // chkInclSub
+  bool searchZip = false;             // chkSearchZip
+  bool caseSensitive = false;         // chkCase
+  bool textFiles = true;              // chkTextFiles
+  bool binaryFiles = true;            // chkBinaryFiles
+};
+
+// Every hook may be left unset; an unset readOptions reads the defaults.
+struct SearchRunHooks {
+  std::function<void()> processMessages;             // once per directory and per file
+  std::function<LiveOptions()> readOptions;          // the boxes as they are now
+  std::function<void(const ResultRow&)> rowFound;    // append a row, visible at once
+  std::function<void(const std::string&)> setStatus; // status text, repainted at once
+  // The " Searching PATH" text of each searched file; it may be painted
+  // lazily, since a repaint per file would dominate a run over a big tree.
+  // Unset: setStatus receives it.
+  std::function<void(const std::string&)> showProgress;
+  // Unpacks ARCHIVE into FOLDER; returns false when it failed (after the
+  // window showed its error), and the folder is then not walked. Unset:
+  // archives are collected but never unpacked.
+  std::function<bool(const std::string& archive, const std::string& folder)> extract;
+  // ARCHIVE cannot be unpacked because there is no private temporary folder
+  // to unpack into (it could not be made at start); the window says so.
+  std::function<void(const std::string& archive)> cannotUnpack;
+  // Called every few milliseconds while the run waits for a file searched
+  // on another thread, so the window can stay responsive.
+  std::function<void()> whileWaiting;
+};
+
+// Twice the cap of one archive: a run may keep the matching copies of one
+// large archive while it unpacks the next.
+inline constexpr uint64_t kRunUnpackCap = uint64_t{8} << 30;
+
+struct SearchRunInput {
+  std::string searchPattern;          // the built pattern (SearchPattern)
+  std::string fileSpec;               // the file specifications as typed
+  std::string startDirectory;         // an ordinary run's start
+  bool listedRun = false;             // walk listedRows instead of the tree
+  std::vector<ResultRow> listedRows;  // the previous result, for a listed run
+  int maxMatchLen = 300;              // MaxMatchLen
+  // Bytes the unpacked copies of all the run's archives may hold at once.
+  uint64_t runUnpackCap = kRunUnpackCap;
+  DateTimeLocale locale;              // separators of the rows' dates
+  char decimalSeparator = '.';        // of the elapsed time
+  int threads = 1;                    // searching threads: 1 this thread alone, 0 every core
+  size_t filesAhead = 0;              // the read-ahead's bound in entries; 0 its default
+};
+
+struct SearchRunResult {
+  bool started = false;  // false: refused because a run was in progress
+  int32_t FilesSearched = 0;
+  int32_t FilesMatched = 0;
+  int32_t TotalMatches = 0;
+  bool StopRequested = false;
+  double elapsedSeconds = 0;
+  std::string summary;  // also handed to setStatus at the end
+  int64_t resultsTakenAhead = 0;  // files whose result a read-ahead thread found
+  int64_t mostHeldAhead = 0;      // the most directories and files it held at once
+  int64_t claimedByExtraWorkers = 0;  // files claimed by workers that join under a backlog
+};
+
+class SearchRun {
+ public:
+  SearchRun(MainGlobals& globals, SearchRunHooks hooks);
+  SearchRun(const SearchRun&) = delete;
+  SearchRun& operator=(const SearchRun&) = delete;
+
+  SearchRunResult Execute(const SearchRunInput& input);
+  void RequestStop();
+  bool Running() const { return running_; }
+
+  // The run state, live during a run and kept after it until the next one.
+  int32_t FilesSearched() const { return filesSearched_; }
+  int32_t FilesMatched() const { return filesMatched_; }
+  int32_t TotalMatches() const { return totalMatches_; }
+  bool StopRequested() const { return stopRequested_; }
+  bool SearchingZips() const { return searchingZips_; }
+  const std::string& CurrentZip() const { return currentZip_; }
+  bool ZipFailed() const { return zipFailed_; }
+  // Bytes the archive being unpacked may still unpack to: the run's cap
+  // less the copies kept from earlier archives. The extract hook hands it
+  // to the extractor besides the cap of one archive.
+  uint64_t UnpackAllowance() const;
+
+ private:
+  void ResetRunState();
+  void DeleteOldExtractionFolders();
+  void WalkMasks(const std::string& directory, const std::string& specText);
+  void WalkListedRows(const std::vector<ResultRow>& rows);
+  void Walk(const std::string& directory, const std::string& mask);
+  void SearchArchives(const std::string& memberSpec);
+  void SearchArchive(const std::string& archive, const std::string& memberSpec);
+  void KeepOnlyRowCopies(const std::string& folder);
+  void OnDirectoryFound(TTreeScanner& scanner);
+  void OnFileFound(TTreeScanner& scanner);
+  void WalkAsListed(const std::string& directory, const std::string& mask);
+  // False when the walk is to end (Stop).
+  bool HandleFile(const std::string& path, FileAt at, bool listed);
+  FileResult SearchItself(const std::string& path, FileAt at);
+  void OnSearching(const std::string& path);
+  LiveOptions ReadOptions() const;
+  void ProcessMessages() const;
+  void SetStatus(const std::string& text) const;
+  void RefreshFileOptions(const LiveOptions& live);
+  ReadAheadWalk WalkOf(const std::string& directory, const std::string& mask) const;
+
+  MainGlobals& globals_;
+  SearchRunHooks hooks_;
+  TTreeScanner scanner_;
+  FileSearcher searcher_;
+  RunArchives archives_;
+  FileSearchOptions fileOptions_;  // refreshed per file from the boxes
+  std::function<void(const std::string&)> onSearching_;
+  ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
+  std::string listedPath_;          // the listed file being handled
+  // While set, the scanner's walk passes over everything up to and with
+  // this directory's files (the run handed them over from the listing).
+  std::string resumeAfter_;
+  bool passedResumePoint_ = false;
+
+  bool running_ = false;
+  bool stopRequested_ = false;
+  bool searchingZips_ = false;
+  bool zipFailed_ = false;
+  std::string currentZip_;
+  int32_t filesSearched_ = 0;
+  int32_t filesMatched_ = 0;
+  int32_t totalMatches_ = 0;
+  uint64_t runUnpackCap_ = 0;
+};
+
+// The folder an archive at ARCHIVEPATH is unpacked into: TEMPPATH followed
+// by the archive's file name.
+std::string ExtractionFolderFor(const std::string& tempPath, const std::string& archivePath);
+
+// Where a listed row is looked for again: its Directory, or the folder of
+// its extracted copy (with the final '/') when it has one.
+std::string ListedRowDirectory(const ResultRow& row);
+
+}  // namespace gleaner

@@ -1,0 +1,122 @@
+#include "core/settings/settings_store.h"
+
+#include <algorithm>
+
+namespace gleaner {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+std::string StringOrDefault(const RegKey* key, std::string_view name, const std::string& fallback,
+                            std::vector<std::string>& errors) {
+  if (key == nullptr) return fallback;
+  StringRead read = ReadString(*key, name);
+  if (read.error) errors.push_back(*read.error);
+  return read.text.empty() ? fallback : read.text;
+}
+
+int IntegerOrDefault(const RegKey* key, std::string_view name, int fallback) {
+  if (key == nullptr) return fallback;
+  return ReadInteger(*key, name).value_or(fallback);
+}
+
+}  // namespace
+
+RegValue RegValue::String(std::string text) {
+  RegValue value;
+  value.type = RegDataType::String;
+  value.text = std::move(text);
+  return value;
+}
+
+RegValue RegValue::Integer(int32_t integer) {
+  RegValue value;
+  value.type = RegDataType::Integer;
+  value.integer = static_cast<uint32_t>(integer);
+  return value;
+}
+
+const RegValue* RegKey::Find(std::string_view name) const {
+  for (const auto& [stored, value] : values_) {
+    if (SameName(stored, name)) return &value;
+  }
+  return nullptr;
+}
+
+void RegKey::Set(std::string_view name, RegValue value) {
+  for (auto& [stored, held] : values_) {
+    if (SameName(stored, name)) {
+      held = std::move(value);
+      return;
+    }
+  }
+  values_.emplace_back(std::string(name), std::move(value));
+}
+
+std::string InvalidDataTypeText(std::string_view name) {
+  return "Invalid data type for '" + std::string(name) + "'";
+}
+
+std::string FailedToSetDataText(std::string_view name) {
+  return "Failed to set data for '" + std::string(name) + "'";
+}
+
+StringRead ReadString(const RegKey& key, std::string_view name) {
+  const RegValue* value = key.Find(name);
+  if (value == nullptr) return {};
+  if (value->type != RegDataType::String) return {{}, InvalidDataTypeText(name)};
+  return {value->text, std::nullopt};
+}
+
+std::optional<int32_t> ReadInteger(const RegKey& key, std::string_view name) {
+  const RegValue* value = key.Find(name);
+  if (value == nullptr || value->type != RegDataType::Integer) return std::nullopt;
+  return static_cast<int32_t>(value->integer);
+}
+
+LoadedSettings ReadSettings(const RegKey* key) {
+  const Settings defaults;
+  LoadedSettings loaded;
+  Settings& s = loaded.settings;
+  std::vector<std::string>& errors = loaded.errors;
+  s.MatchFontName = StringOrDefault(key, "MatchFontName", defaults.MatchFontName, errors);
+  s.ViewerFontName = StringOrDefault(key, "ViewerFontName", defaults.ViewerFontName, errors);
+  s.PrintFontName = StringOrDefault(key, "PrintFontName", defaults.PrintFontName, errors);
+  s.Editor = StringOrDefault(key, "Editor", defaults.Editor, errors);
+  loaded.ExtractPassword =
+      StringOrDefault(key, kExtractPasswordValue, kDefaultExtractPassword, errors);
+
+  s.MatchFontSize = IntegerOrDefault(key, "MatchFontSize", defaults.MatchFontSize);
+  s.ViewerFontSize = IntegerOrDefault(key, "ViewerFontSize", defaults.ViewerFontSize);
+  s.PrintFontSize = IntegerOrDefault(key, "PrintFontSize", defaults.PrintFontSize);
+  s.MaxMatchLen = IntegerOrDefault(key, "MaxMatchLen", defaults.MaxMatchLen);
+  s.MaxMatches = IntegerOrDefault(key, "MaxMatches", defaults.MaxMatches);
+  s.ViewerTextColor = IntegerOrDefault(key, "ViewerTextColor", defaults.ViewerTextColor);
+  s.ViewerHighColor = IntegerOrDefault(key, "ViewerHighColor", defaults.ViewerHighColor);
+  s.Threads = std::max(0, IntegerOrDefault(key, kThreadsValue, defaults.Threads));
+
+  s.ShowHint = IntegerOrDefault(key, "ShowHint", 1) != 0;
+  return loaded;
+}
+
+std::vector<std::pair<std::string_view, RegValue>> SettingsValues(const Settings& s) {
+  return {{"MaxMatchLen", RegValue::Integer(s.MaxMatchLen)},
+          {"MaxMatches", RegValue::Integer(s.MaxMatches)},
+          {"ShowHint", RegValue::Integer(s.ShowHint ? 1 : 0)},
+          {"Editor", RegValue::String(s.Editor)},
+          {"MatchFontName", RegValue::String(s.MatchFontName)},
+          {"MatchFontSize", RegValue::Integer(s.MatchFontSize)},
+          {"ViewerFontName", RegValue::String(s.ViewerFontName)},
+          {"ViewerFontSize", RegValue::Integer(s.ViewerFontSize)},
+          {"PrintFontName", RegValue::String(s.PrintFontName)},
+          {"PrintFontSize", RegValue::Integer(s.PrintFontSize)},
+          {"ViewerTextColor", RegValue::Integer(s.ViewerTextColor)},
+          {"ViewerHighColor", RegValue::Integer(s.ViewerHighColor)}};
+}
+
+}  // namespace gleaner
