@@ -272,6 +272,13 @@ class TfrmMain : public QMainWindow {
   ReportOutcome lastReport_;
 };
 
+// The user's decimal separator as the summary line takes it: one byte, '.'
+// for one beyond ASCII.
+char UserDecimalSeparator();
+// The marker of a cut in a huge matching line, in the code set the match
+// lines are read in.
+std::string MatchListEllipsis();
+
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or
 // exactly 600 high.
 bool WantsCompactLayout(QSize screen);
