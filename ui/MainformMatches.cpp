@@ -72,7 +72,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   request.path = RowFilePath(row);
   request.binary = row.Type == "B";
   request.size = DecimalOrZero(row.Size);
-  request.pattern = SearchPattern;
+  request.pattern = ListPattern;
   request.caseSensitive = chkCase->isChecked();
   request.maxMatches = settings.MaxMatches;
   request.maxMatchLen = settings.MaxMatchLen;

@@ -93,7 +93,7 @@ QString TfrmMain::PrintHeaderText() const {
   // The root already ends in the separator; another would print "//*.txt".
   const std::string folder =
       !directory.empty() && directory.back() == '/' ? directory : directory + "/";
-  return QStringLiteral("Search for: \"") + QString::fromLocal8Bit(SearchText) +
+  return QStringLiteral("Search for: \"") + QString::fromLocal8Bit(ListSearchText) +
          QStringLiteral("\" in ") + PathToText(folder) + txtFilespec->text();
 }
 
