@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/export/export_file.h"
 #include "core/globals/globals.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_defaults.h"
@@ -130,6 +131,7 @@ class TfrmMain : public QMainWindow {
   QAction* SaveSearch1;
   QAction* Refresh1;
   QAction* Preferences1;
+  QAction* ExportResults1;
   QAction* Exit1;
   QMenu* Help1;
   QAction* Contents1;
@@ -147,6 +149,11 @@ class TfrmMain : public QMainWindow {
   // typed at the start of the last Search press (set even when refused).
   std::string SearchPattern;
   std::string SearchText;
+  // The same of the run that made the file list. A refused press keeps the
+  // list but changes the two above, so what reads the list's files again
+  // (the match list, the viewer, printing) reads these.
+  std::string ListPattern;
+  std::string ListSearchText;
   // The last run and its counters; null before the first run that started.
   const SearchRun* Run() const { return searchRun_.get(); }
   // The status text as last handed over, painted or not yet.
@@ -161,9 +168,19 @@ class TfrmMain : public QMainWindow {
   // The match list of the selected row: false fills lstLines1 from
   // lstFiles1 (with its columns and lblMatches), true fills lstLines2 from
   // lstFiles2 and touches nothing visible. No selected row: nothing changes.
-  // The file is searched again with SearchPattern, chkCase and the Settings
+  // The file is searched again with ListPattern, chkCase and the Settings
   // as they stand now.
   void FillMatchList(bool hidden);
+  // What every listing of a row's match lines shares: the pattern, chkCase
+  // and the Settings as they stand now; the row's path, type and size are
+  // the caller's.
+  MatchListRequest MatchListTemplate() const;
+
+  // File, Export Results (MainformExport.cpp): the rows as listed, each with
+  // its match lines, written to FILE in FORMAT with a progress dialog; a
+  // failure is shown in an "Error" box and returned.
+  ExportOutcome ExportToFile(const QString& file, ExportFormat format);
+  ExportSearch ExportedSearch() const;
 
   // Printing (MainformPrint.cpp; the reports' bands and fields in
   // MainformReports.cpp): the two reports, the rows their need-data events
@@ -201,6 +218,7 @@ class TfrmMain : public QMainWindow {
   void RetrieveSearch1Click();
   void SaveSearch1Click();
   void Preferences1Click();
+  void ExportResults1Click();
   void Contents1Click();
   void About1Click();
   void View1Click();
