@@ -24,11 +24,13 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/export/export_file.h"
 #include "core/globals/globals.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_defaults.h"
 #include "platform/report/BandReport.h"
 #include "platform/zip/zipmaster.h"
+#include "ui/ListsLayout.h"
 #include "ui/LocaleFormats.h"
 #include "ui/Screen.h"
 
@@ -49,10 +51,12 @@ struct LiveOptions;
 struct ResultRow;
 struct SearchRunInput;
 struct SearchRunResult;
+struct SearchBoxes;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TListView;
+class TSplitBar;
 class TfrmAbout;
 class TfrmPrint;
 class TfrmSplash;
@@ -115,12 +119,19 @@ class TfrmMain : public QMainWindow {
   QLabel* pnlStatus;
   TListView* lstFiles2;
   TListView* lstLines2;
+  TSplitBar* splLists;  // drags the boundary between the two lists
+
+  // The heights the two lists share the room between them in, as the split
+  // bar (or the stored window state) last set them (MainformStretch.cpp).
+  ListsSplit Split() const { return split_; }
+  void SetSplit(ListsSplit split);
 
   QMenu* File1;
   QAction* RetrieveSearch1;
   QAction* SaveSearch1;
   QAction* Refresh1;
   QAction* Preferences1;
+  QAction* ExportResults1;
   QAction* Exit1;
   QMenu* Help1;
   QAction* Contents1;
@@ -138,6 +149,11 @@ class TfrmMain : public QMainWindow {
   // typed at the start of the last Search press (set even when refused).
   std::string SearchPattern;
   std::string SearchText;
+  // The same of the run that made the file list. A refused press keeps the
+  // list but changes the two above, so what reads the list's files again
+  // (the match list, the viewer, printing) reads these.
+  std::string ListPattern;
+  std::string ListSearchText;
   // The last run and its counters; null before the first run that started.
   const SearchRun* Run() const { return searchRun_.get(); }
   // The status text as last handed over, painted or not yet.
@@ -152,9 +168,19 @@ class TfrmMain : public QMainWindow {
   // The match list of the selected row: false fills lstLines1 from
   // lstFiles1 (with its columns and lblMatches), true fills lstLines2 from
   // lstFiles2 and touches nothing visible. No selected row: nothing changes.
-  // The file is searched again with SearchPattern, chkCase and the Settings
+  // The file is searched again with ListPattern, chkCase and the Settings
   // as they stand now.
   void FillMatchList(bool hidden);
+  // What every listing of a row's match lines shares: the pattern, chkCase
+  // and the Settings as they stand now; the row's path, type and size are
+  // the caller's.
+  MatchListRequest MatchListTemplate() const;
+
+  // File, Export Results (MainformExport.cpp): the rows as listed, each with
+  // its match lines, written to FILE in FORMAT with a progress dialog; a
+  // failure is shown in an "Error" box and returned.
+  ExportOutcome ExportToFile(const QString& file, ExportFormat format);
+  ExportSearch ExportedSearch() const;
 
   // Printing (MainformPrint.cpp; the reports' bands and fields in
   // MainformReports.cpp): the two reports, the rows their need-data events
@@ -192,6 +218,7 @@ class TfrmMain : public QMainWindow {
   void RetrieveSearch1Click();
   void SaveSearch1Click();
   void Preferences1Click();
+  void ExportResults1Click();
   void Contents1Click();
   void About1Click();
   void View1Click();
@@ -204,6 +231,7 @@ class TfrmMain : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -224,6 +252,7 @@ class TfrmMain : public QMainWindow {
   void ConnectMatchListHandlers();
   void NameControls();  // for screen readers
 
+  SearchBoxes Boxes() const;  // the option boxes as a saved search holds them
   bool SearchFieldsAccepted();
   void ShowRunStarting();
   void ResetResultsForRun();
@@ -243,6 +272,11 @@ class TfrmMain : public QMainWindow {
   void PrintReport(TBandReport& report, int expectedRecords);
 
   void SetClientSize(QSize client);
+  void BuildSplitBar();
+  void RestoreWindowState();
+  void SaveWindowState();
+  void CaptureBaseLayout();  // the layout of the client size now is the base
+  void LayOutClient();
   void ApplyCompactLayout();
   void PlaceStatusPanel();
 
@@ -257,7 +291,18 @@ class TfrmMain : public QMainWindow {
   TfrmPrint* frmPrint_ = nullptr;
   std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
   ReportOutcome lastReport_;
+  ListsLayout baseLayout_;
+  ListsSplit split_;
+  ListsSplit splitAtPress_;
+  int columnsFittedTo_ = 0;  // the client width the last columns were fitted to
 };
+
+// The user's decimal separator as the summary line takes it: one byte, '.'
+// for one beyond ASCII.
+char UserDecimalSeparator();
+// The marker of a cut in a huge matching line, in the code set the match
+// lines are read in.
+std::string MatchListEllipsis();
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or
 // exactly 600 high.

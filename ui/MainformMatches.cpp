@@ -26,14 +26,13 @@ int64_t DecimalOrZero(const std::string& text) {
   }
 }
 
-// The marker of a cut in a huge line, in the code set the texts are read in.
-std::string EllipsisBytes() {
+}  // namespace
+
+std::string MatchListEllipsis() {
   const QByteArray local = QString(QChar(0x2026)).toLocal8Bit();
   if (QString::fromLocal8Bit(local) == QString(QChar(0x2026))) return local.toStdString();
   return "...";
 }
-
-}  // namespace
 
 void TfrmMain::ConnectMatchListHandlers() {
   // A click, not a change of selection: the run's own selection of the first
@@ -59,6 +58,17 @@ void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
   lstLines1->Clear();
 }
 
+MatchListRequest TfrmMain::MatchListTemplate() const {
+  MatchListRequest request;
+  request.pattern = ListPattern;
+  request.caseSensitive = chkCase->isChecked();
+  request.maxMatches = settings.MaxMatches;
+  request.maxMatchLen = settings.MaxMatchLen;
+  request.binaryChars = globals_.BinaryChars;
+  request.ellipsis = MatchListEllipsis();
+  return request;
+}
+
 void TfrmMain::FillMatchList(bool hidden) {
   TListView* source = hidden ? lstFiles2 : lstFiles1;
   TListView* target = hidden ? lstLines2 : lstLines1;
@@ -68,16 +78,10 @@ void TfrmMain::FillMatchList(bool hidden) {
 
   WaitCursor hourglass;
   target->Clear();
-  MatchListRequest request;
+  MatchListRequest request = MatchListTemplate();
   request.path = RowFilePath(row);
   request.binary = row.Type == "B";
   request.size = DecimalOrZero(row.Size);
-  request.pattern = SearchPattern;
-  request.caseSensitive = chkCase->isChecked();
-  request.maxMatches = settings.MaxMatches;
-  request.maxMatchLen = settings.MaxMatchLen;
-  request.binaryChars = globals_.BinaryChars;
-  request.ellipsis = EllipsisBytes();
   if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
   const std::vector<MatchLine> lines = matchLister_->List(request);
 
