@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/files/read_fully.h"
+#include "platform/widgets/FixedPitch.h"
 #include "platform/widgets/RichEditAccessible.h"
 
 namespace gleaner {
@@ -146,11 +147,12 @@ void TRichEdit::ApplyFont() {
   if (QFontDatabase::hasFamily(fontName_)) {
     chosen = QFont(fontName_);
   } else {
-    chosen = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    chosen = FixedPitchFallback(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   }
   chosen.setPixelSize(PointsToPixels(fontPoints_));
   setFont(chosen);
   viewport()->setFont(chosen);
+  evenAdvances_ = EvenAdvances(chosen);
   Rewrap();
   viewport()->update();
 }
@@ -161,7 +163,7 @@ int TRichEdit::CharWidth() const {
   const QFontMetrics metrics = fontMetrics();
   // Rows are counted in characters: the widest common letter keeps a row of
   // a proportional face inside the box too.
-  const int width = QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('0'))
+  const int width = evenAdvances_ ? metrics.horizontalAdvance(QLatin1Char('0'))
                                                    : metrics.horizontalAdvance(QLatin1Char('W'));
   return std::max(1, width);
 }

@@ -23,7 +23,9 @@
 // caret by keyboard or mouse do keep it in view).
 //
 // Fonts: sizes are points, drawn at 96 dots per inch whatever the screen; a
-// face that is not installed falls back to the system's fixed-pitch font.
+// face that is not installed falls back to the system's fixed-pitch font,
+// or, where that one does not measure fixed-pitch, to an installed face
+// that does.
 //
 // Failure: LoadFromFile reports a file that cannot be opened or read with
 // the system's reason and leaves the box empty. Out-of-range offsets and
@@ -156,6 +158,7 @@ class TRichEdit : public QAbstractScrollArea {
   bool wordWrap_ = false;
   QString fontName_ = QStringLiteral("Fixedsys");
   int fontPoints_ = 11;
+  bool evenAdvances_ = false;  // the font's characters all advance alike
   QColor textColor_ = Qt::black;
   int anchor_ = 0;
   int caret_ = 0;

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "platform/widgets/FixedPitch.h"
+
 namespace gleaner {
 
 bool FontInstalled(const QString& family) {
@@ -14,8 +16,8 @@ QFont StoredFont(const QString& family, int points, FontUse use) {
   if (FontInstalled(family)) {
     font = QFont(family);
   } else {
-    font = QFontDatabase::systemFont(use == FontUse::Fixed ? QFontDatabase::FixedFont
-                                                           : QFontDatabase::GeneralFont);
+    font = use == FontUse::Fixed ? FixedPitchFallback(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   }
   font.setPointSize(points > 0 ? points : 11);
   return font;

@@ -5,8 +5,9 @@
 //
 // Contract: a face that is installed is used as named; one that is not (the
 // stored defaults "Fixedsys" and "Arial" rarely are off Windows) gives the
-// system's fixed-width font for text shown in columns, or its general font
-// for print, at the stored size. The stored name itself is never changed;
+// system's fixed-width font for text shown in columns (an installed face
+// that measures fixed-width where the system's does not), or its general
+// font for print, at the stored size. The stored name itself is never changed;
 // FontText always shows it as stored ("Fixedsys, 11 points"). A size below
 // 1 is taken as the design size 11. Failure: none. User-interface thread.
 #pragma once

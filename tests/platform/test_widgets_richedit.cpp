@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "platform/widgets/FixedPitch.h"
 #include "platform/widgets/RichEdit.h"
 #include "regex/file_search.h"
 #include "tests/core/fixture.h"
@@ -182,7 +182,7 @@ TEST_F(RichEditTest, AVeryLongLineIsDrawnAndHitAsIfLaidOutWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
   }
   const int charWidth = whole.fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  ASSERT_TRUE(QFontInfo(whole.font()).fixedPitch());
+  ASSERT_TRUE(EvenAdvances(whole.font()));  // the columns below are the face's
   for (int scroll : {0, 1000 * charWidth + 3, 1900 * charWidth}) {
     SCOPED_TRACE(scroll);
     whole.horizontalScrollBar()->setValue(scroll);
@@ -209,12 +209,37 @@ TEST_F(RichEditTest, AVeryLongLineIsDrawnAndHitAsIfLaidOutWhole) {
 TEST_F(RichEditTest, AFaceThatIsNotInstalledFallsBackToTheSystemsFixedFont) {
   box.SetFontName("No Such Face At All");
   box.SetFontSize(11);
-  EXPECT_EQ(box.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  // The system's fixed font where it measures fixed-pitch; a face that does
+  // whatever the machine calls its fixed font.
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (EvenAdvances(system)) {
+    EXPECT_EQ(box.font().family(), system.family());
+  }
+  EXPECT_TRUE(EvenAdvances(box.font())) << box.font().family().toStdString();
   EXPECT_EQ(box.font().pixelSize(), 15);  // 11 points at 96 dots per inch
   const QString installed = QFontDatabase::families().value(0);
   ASSERT_FALSE(installed.isEmpty());
   box.SetFontName(installed);
   EXPECT_EQ(box.font().family(), installed);
+}
+
+// Measured, not flagged: the test command installs the DejaVu faces, one of
+// each build.
+TEST_F(RichEditTest, AFaceIsFixedPitchByItsAdvancesAndAProportionalOneGivesWayToSuch) {
+  const QFont mono(QStringLiteral("DejaVu Sans Mono"));
+  const QFont sans(QStringLiteral("DejaVu Sans"));
+  ASSERT_TRUE(QFontDatabase::hasFamily(mono.family()) && QFontDatabase::hasFamily(sans.family()));
+  EXPECT_TRUE(EvenAdvances(mono));
+  EXPECT_FALSE(EvenAdvances(sans));
+  EXPECT_EQ(FixedPitchFallback(mono).family(), mono.family());
+  QFont asked = sans;
+  asked.setPixelSize(17);
+  asked.setBold(true);
+  const QFont chosen = FixedPitchFallback(asked);
+  EXPECT_NE(chosen.family(), sans.family());
+  EXPECT_TRUE(EvenAdvances(chosen)) << chosen.family().toStdString();
+  EXPECT_EQ(chosen.pixelSize(), 17);
+  EXPECT_TRUE(chosen.bold());
 }
 
 TEST_F(RichEditTest, TheCaretMovesByKeyboardAndMouseAndStaysInView) {

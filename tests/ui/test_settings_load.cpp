@@ -11,6 +11,7 @@
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/HintSwitch.h"
 #include "platform/widgets/ListView.h"
+#include "platform/widgets/FixedPitch.h"
 #include "platform/widgets/StoredFont.h"
 #include "tests/platform/store_fixture.h"
 #include "ui_fixture.h"
@@ -49,11 +50,10 @@ TEST(LoadSettings, WithNoStoreEveryDefaultAndNoMessage) {
   EXPECT_EQ(frm->ExtractPassword, kDefaultExtractPassword);
   EXPECT_TRUE(HintsShown());
   EXPECT_TRUE(HintReaches(frm->txtFilespec));
-  // Fixedsys is not installed here: the system's fixed font at 11 points.
+  // Fixedsys is not installed here: a fixed-pitch face at 11 points.
   ASSERT_FALSE(FontInstalled("Fixedsys"));
   EXPECT_EQ(frm->lstLines1->font().pointSize(), 11);
-  EXPECT_EQ(frm->lstLines1->font().family(),
-            QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  EXPECT_TRUE(EvenAdvances(frm->lstLines1->font())) << frm->lstLines1->font().family().toStdString();
   EXPECT_FALSE(QFileInfo::exists(config.StoreFolder()));
 }
 
