@@ -195,7 +195,7 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
   const int64_t shownLines = edtFile->LineCount() - (endsWithBreak ? 1 : 0);
   const Settings& settings = owner_->settings;
   const std::vector<int32_t> lines = FindMatchingLines(
-      path, owner_->SearchPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines);
+      path, owner_->ListPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines);
   ViewerState& state = TheViewerState();
   for (int32_t line : lines) {
     state.ViewMatchPos[state.ViewMatchCount] = line;
@@ -219,7 +219,7 @@ bool TfrmViewer::LoadBinaryFile(const std::string& path, int64_t size, bool case
 
   const Settings& settings = owner_->settings;
   const std::vector<BinaryMatch> matches =
-      FindBinaryMatches(text, owner_->SearchPattern, caseSensitive,
+      FindBinaryMatches(text, owner_->ListPattern, caseSensitive,
                         ViewerMatchLimit(settings.MaxMatches), settings.MaxMatchLen);
   ViewerState& state = TheViewerState();
   const QColor high = ColorOfValue(settings.ViewerHighColor);

@@ -140,6 +140,11 @@ class TfrmMain : public QMainWindow {
   // typed at the start of the last Search press (set even when refused).
   std::string SearchPattern;
   std::string SearchText;
+  // The same of the run that made the file list. A refused press keeps the
+  // list but changes the two above, so what reads the list's files again
+  // (the match list, the viewer, printing) reads these.
+  std::string ListPattern;
+  std::string ListSearchText;
   // The last run and its counters; null before the first run that started.
   const SearchRun* Run() const { return searchRun_.get(); }
   // The status text as last handed over, painted or not yet.
@@ -154,7 +159,7 @@ class TfrmMain : public QMainWindow {
   // The match list of the selected row: false fills lstLines1 from
   // lstFiles1 (with its columns and lblMatches), true fills lstLines2 from
   // lstFiles2 and touches nothing visible. No selected row: nothing changes.
-  // The file is searched again with SearchPattern, chkCase and the Settings
+  // The file is searched again with ListPattern, chkCase and the Settings
   // as they stand now.
   void FillMatchList(bool hidden);
   // What every listing of a row's match lines shares: the pattern, chkCase
