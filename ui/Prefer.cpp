@@ -133,7 +133,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts and Session"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session and Archives"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -144,6 +144,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildGeneral();
   BuildFonts();
   BuildSession();
+  BuildArchives();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -297,6 +298,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblViewerFont, s.ViewerFontName, s.ViewerFontSize, FontUse::Fixed);
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   chkRemember->setChecked(StoredRememberSession());
+  ShowArchiveOptions();
   ShowColorSample();
 }
 
@@ -383,6 +385,7 @@ void TfrmPreferences::cmdOKClick() {
   }
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
   registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));
+  WriteArchiveOptions(registry);
   if (const std::optional<std::string> failure = registry.CloseKey()) {
     ShowMessageBox(this, QString::fromStdString(*failure), QString(), BoxIcon::Exclamation);
     return;

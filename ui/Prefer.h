@@ -1,6 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
-// "Fonts" the match-list, viewer and print fonts.
+// "Fonts" the match-list, viewer and print fonts; tab "Archives" the
+// nesting depth of archives.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -35,6 +36,7 @@ namespace gleaner {
 class TfrmMain;
 class TFilenameEdit;
 class TRxSpinEdit;
+class TRegistry;
 
 class TfrmPreferences : public QDialog {
   Q_OBJECT
@@ -77,6 +79,11 @@ class TfrmPreferences : public QDialog {
 
   QCheckBox* chkRemember;
 
+  QWidget* TabSheet4;  // "Archives" (PreferArchives.cpp)
+  QLabel* lblNestedArchives;
+  TRxSpinEdit* txtNestedArchives;
+  QLabel* lblNestedRange;
+
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
   const Settings& Chosen() const { return chosen_; }
@@ -100,6 +107,9 @@ class TfrmPreferences : public QDialog {
   void BuildGeneral();
   void BuildFonts();
   void BuildSession();
+  void BuildArchives();
+  void ShowArchiveOptions();
+  void WriteArchiveOptions(TRegistry& registry);
   void ChangeFont(std::string& name, int& size, QLabel* label);
   void ChangeColor(int& color);
 
