@@ -12,6 +12,7 @@
 
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
+#include "platform/archive/unpack_archive.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
@@ -26,13 +27,6 @@ namespace {
 
 const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
 
-// The summary takes one byte; a separator beyond ASCII falls back to '.'.
-char UserDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() != 1 || point.at(0).unicode() >= 0x80) return '.';
-  return static_cast<char>(point.at(0).unicode());
-}
-
 QString ZipErrorText(const std::string& archive) {
   return QStringLiteral("Error in Zip file: ") + PathToText(archive) +
          QStringLiteral("\n\nThis file will not be searched, but processing\n"
@@ -40,6 +34,13 @@ QString ZipErrorText(const std::string& archive) {
 }
 
 }  // namespace
+
+char UserDecimalSeparator() {
+  // The summary takes one byte; a separator beyond ASCII falls back to '.'.
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() != 1 || point.at(0).unicode() >= 0x80) return '.';
+  return static_cast<char>(point.at(0).unicode());
+}
 
 void TfrmMain::cmdSearchClick() {
   // The Stop button only covers this one; its accelerator still gets here.
@@ -251,7 +252,7 @@ bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& fol
   // archives leave of the run's.
   Zip1.MaxExtractBytes =
       std::min(TZipMaster::kDefaultMaxExtractBytes, searchRun_->UnpackAllowance());
-  Zip1.Extract();
+  UnpackArchive(Zip1);
   return !zipFailed_ && !closeAfterRun_;
 }
 
