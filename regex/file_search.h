@@ -29,6 +29,8 @@
 
 namespace gleaner::rx {
 
+class ByteSource;
+
 class FileSearch {
  public:
   static constexpr size_t kDefaultBlockSize = size_t{64} << 10;
@@ -54,6 +56,8 @@ class FileSearch {
   // KNOWNSIZE, when not negative, is the file's size from fstat: the read
   // that would only report the end of the file is then not made.
   int64_t CountMatchingLines(int fd, int64_t knownSize = -1);
+  // The same count over the bytes of SOURCE (a file seen through a decoder).
+  int64_t CountMatchingLines(ByteSource& source);
 
   // Starts a count on FD like CountMatchingLines and returns the first block
   // read (up to the block size; empty for an empty file or a read error), so
@@ -71,6 +75,9 @@ class FileSearch {
   // character that would not fit whole). Close returns
   // the number of lines returned and closes the file.
   bool Open(const std::string& path);
+  // Line mode on the bytes of SOURCE (not owned; it must outlive the
+  // listing, which Close ends), as if they were a file's.
+  bool Open(ByteSource& source);
   bool NextMatchingLine(std::string_view& line);
   int64_t Close();
 

@@ -78,6 +78,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   request.maxMatchLen = settings.MaxMatchLen;
   request.binaryChars = globals_.BinaryChars;
   request.ellipsis = EllipsisBytes();
+  request.legacyEncoding = settings.LegacyTextEncoding;
   if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
   const std::vector<MatchLine> lines = matchLister_->List(request);
 

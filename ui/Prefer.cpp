@@ -132,7 +132,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General and Fonts"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts and Text"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -142,6 +142,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   PageControl1->setCurrentIndex(0);
   BuildGeneral();
   BuildFonts();
+  BuildEncodings();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -295,6 +296,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblViewerFont, s.ViewerFontName, s.ViewerFontSize, FontUse::Fixed);
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   ShowColorSample();
+  ShowEncoding();
 }
 
 void TfrmPreferences::ShowColorSample() {
@@ -372,6 +374,7 @@ void TfrmPreferences::cmdOKClick() {
   txtMaxMatches->SetValue(s.MaxMatches);
   s.ShowHint = chkShowHint->isChecked();
   s.Editor = txtEditor->Text().toStdString();
+  TakeEncoding();
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);

@@ -1,6 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
-// "Fonts" the match-list, viewer and print fonts.
+// "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
+// text encoding.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -24,6 +25,7 @@
 #include "core/settings/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -44,6 +46,7 @@ class TfrmPreferences : public QDialog {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;  // "General"
   QWidget* TabSheet2;  // "Fonts"
+  QWidget* TabSheet3;  // "Text" (PreferEncoding.cpp)
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
@@ -74,6 +77,9 @@ class TfrmPreferences : public QDialog {
   QLabel* lblPrintFont;
   QPushButton* cmdPrintFont;
 
+  QLabel* lblLegacyEncoding;
+  QComboBox* cboLegacyEncoding;
+
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
   const Settings& Chosen() const { return chosen_; }
@@ -96,6 +102,9 @@ class TfrmPreferences : public QDialog {
  private:
   void BuildGeneral();
   void BuildFonts();
+  void BuildEncodings();
+  void ShowEncoding();
+  void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);
   void ChangeColor(int& color);
 

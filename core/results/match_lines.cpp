@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/encoding/decoded_file.h"
+#include "core/encoding/file_encoding.h"
 #include "core/results/binary_lines.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
@@ -182,6 +184,7 @@ struct MatchLister::Impl {
   bool FirstMatchInFile(int64_t lineStart, int64_t& start, int64_t& end);
 
   rx::FileSearch fileSearch;
+  DecodedFile decoded;
   RGrepBlock block;
   bool canLocate = false;
   LineReader reader;
@@ -267,7 +270,22 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
   const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
   if (!fileSearch.Compile(request.pattern, caseFlag)) return;
   canLocate = CompileRGrep(request.pattern, caseFlag, block) == 0;
-  if (!IsRegularFile(request.path) || !fileSearch.Open(request.path)) return;
+  if (!IsRegularFile(request.path)) return;
+  // A file not in UTF-8 is listed from its decoded text, read through a
+  // descriptor of the lister's own; a UTF-8 one as the file search reads it.
+  const int fd = ::open(request.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  const FileEncoding encoding = DetectFileEncoding(fd, request.legacyEncoding);
+  const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
+                         decoded.Start(fd, encoding.encoding, encoding.byteOrderMark, request.legacyEncoding);
+  if (!isDecoded) ::close(fd);
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closeAtEnd{isDecoded ? fd : -1};
+  if (!(isDecoded ? fileSearch.Open(decoded) : fileSearch.Open(request.path))) return;
   reader.Close();
   std::string_view returned;
   while (static_cast<int>(lines.size()) < limit && fileSearch.NextMatchingLine(returned)) {
@@ -283,6 +301,14 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
     added.LineNumber.assign(number);
     if (line.size() <= kLongestShownLine) {
       added.Text.assign(line);
+      continue;
+    }
+    if (isDecoded) {
+      // The file's bytes are not the text shown: the line is shown from
+      // what the file search handed over.
+      size_t start = 0, end = 0;
+      FirstMatch(line, start, end);
+      added.Text = BoundedLineText(line, start, end, request.ellipsis);
       continue;
     }
     added.Text = LongLineText(request.path, DecimalOrZero(number), line, request.ellipsis);

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/encoding/decoded_file.h"
+#include "core/encoding/file_encoding.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
@@ -105,11 +107,23 @@ std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const s
 }
 
 std::vector<int32_t> FindMatchingLines(const std::string& path, const std::string& pattern,
-                                       bool caseSensitive, int limit, int64_t lineLimit) {
+                                       bool caseSensitive, int limit, int64_t lineLimit,
+                                       std::string_view legacyEncoding) {
   std::vector<int32_t> lines;
   rx::FileSearch search;
   if (!search.Compile(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase)) return lines;
-  if (!search.Open(path)) return lines;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return lines;
+  const FileEncoding encoding = DetectFileEncoding(fd, legacyEncoding);
+  DecodedFile decoded;
+  const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
+                         decoded.Start(fd, encoding.encoding, encoding.byteOrderMark, legacyEncoding);
+  const bool opened = isDecoded ? search.Open(decoded) : search.Open(path);
+  struct CloseAtEnd {
+    int fd;
+    ~CloseAtEnd() { close(fd); }
+  } closeAtEnd{fd};
+  if (!opened) return lines;
   std::string_view line;
   while (static_cast<int>(lines.size()) < limit && search.NextMatchingLine(line)) {
     int64_t number = 0;
