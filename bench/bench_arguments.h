@@ -4,7 +4,7 @@
 // ParseBenchArguments returns nothing (after naming an unknown option on
 // stderr) when the words do not fit; flags count only before the first
 // positional word. "--threads N" (or --threads=N) sets the searching
-// threads, 0 for every core (the default, as in the window). Header-only.
+// threads, 0 for every CPU the process has (the default, as in the window). Header-only.
 #pragma once
 
 #include <sys/resource.h>
@@ -23,7 +23,7 @@ struct BenchArguments {
   LiveOptions live;
   bool wholeWords = false;
   bool literal = false;
-  int threads = 0;         // --threads N: 0 every core, 1 the run's thread alone
+  int threads = 0;         // --threads N: 0 every CPU it has, 1 the run's thread alone
   bool printRows = false;  // --rows
   std::string grabPath;    // --grab=PNG
   std::string directory;

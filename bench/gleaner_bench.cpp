@@ -12,7 +12,7 @@
 // found) and the peak memory on stderr. Exit code 0 after a run, 1 for bad
 // arguments, 2 for a refused text, 3 for an error during the run. The
 // extraction folders and the private temporary folder are removed at exit.
-// --threads N searches on N threads (0, the default: every core; 1: the
+// --threads N searches on N threads (0, the default: every CPU the process has; 1: the
 // run's own thread alone); the rows and the summary are the same for any N.
 #include <clocale>
 #include <cstdio>

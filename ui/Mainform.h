@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "core/export/export_file.h"
 #include "core/globals/globals.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_defaults.h"
@@ -121,6 +122,7 @@ class TfrmMain : public QMainWindow {
   QAction* SaveSearch1;
   QAction* Refresh1;
   QAction* Preferences1;
+  QAction* ExportResults1;
   QAction* Exit1;
   QMenu* Help1;
   QAction* Contents1;
@@ -155,6 +157,16 @@ class TfrmMain : public QMainWindow {
   // The file is searched again with SearchPattern, chkCase and the Settings
   // as they stand now.
   void FillMatchList(bool hidden);
+  // What every listing of a row's match lines shares: the pattern, chkCase
+  // and the Settings as they stand now; the row's path, type and size are
+  // the caller's.
+  MatchListRequest MatchListTemplate() const;
+
+  // File, Export Results (MainformExport.cpp): the rows as listed, each with
+  // its match lines, written to FILE in FORMAT with a progress dialog; a
+  // failure is shown in an "Error" box and returned.
+  ExportOutcome ExportToFile(const QString& file, ExportFormat format);
+  ExportSearch ExportedSearch() const;
 
   // Printing (MainformPrint.cpp; the reports' bands and fields in
   // MainformReports.cpp): the two reports, the rows their need-data events
@@ -192,6 +204,7 @@ class TfrmMain : public QMainWindow {
   void RetrieveSearch1Click();
   void SaveSearch1Click();
   void Preferences1Click();
+  void ExportResults1Click();
   void Contents1Click();
   void About1Click();
   void View1Click();

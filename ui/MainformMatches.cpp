@@ -59,6 +59,18 @@ void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
   lstLines1->Clear();
 }
 
+MatchListRequest TfrmMain::MatchListTemplate() const {
+  MatchListRequest request;
+  request.pattern = SearchPattern;
+  request.caseSensitive = chkCase->isChecked();
+  request.maxMatches = settings.MaxMatches;
+  request.maxMatchLen = settings.MaxMatchLen;
+  request.binaryChars = globals_.BinaryChars;
+  request.ellipsis = EllipsisBytes();
+  request.legacyEncoding = settings.LegacyTextEncoding;
+  return request;
+}
+
 void TfrmMain::FillMatchList(bool hidden) {
   TListView* source = hidden ? lstFiles2 : lstFiles1;
   TListView* target = hidden ? lstLines2 : lstLines1;
@@ -68,17 +80,10 @@ void TfrmMain::FillMatchList(bool hidden) {
 
   WaitCursor hourglass;
   target->Clear();
-  MatchListRequest request;
+  MatchListRequest request = MatchListTemplate();
   request.path = RowFilePath(row);
   request.binary = row.Type == "B";
   request.size = DecimalOrZero(row.Size);
-  request.pattern = SearchPattern;
-  request.caseSensitive = chkCase->isChecked();
-  request.maxMatches = settings.MaxMatches;
-  request.maxMatchLen = settings.MaxMatchLen;
-  request.binaryChars = globals_.BinaryChars;
-  request.ellipsis = EllipsisBytes();
-  request.legacyEncoding = settings.LegacyTextEncoding;
   if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
   const std::vector<MatchLine> lines = matchLister_->List(request);
 

@@ -36,6 +36,7 @@ void TfrmMain::BuildMenus() {
   SaveSearch1 = MenuItem(File1, "SaveSearch1", QStringLiteral("&Save Search"), Qt::CTRL | Qt::Key_S);
   Refresh1 = MenuItem(File1, "Refresh1", QStringLiteral("Re&fresh"), Qt::Key_F5);
   Preferences1 = MenuItem(File1, "Preferences1", QStringLiteral("&Preferences"), Qt::CTRL | Qt::Key_P);
+  ExportResults1 = MenuItem(File1, "ExportResults1", QStringLiteral("&Export Results..."), Qt::CTRL | Qt::Key_E);
   Exit1 = MenuItem(File1, "Exit1", QStringLiteral("E&xit"));
 
   Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
@@ -56,6 +57,7 @@ void TfrmMain::ConnectHandlers() {
   connect(SaveSearch1, &QAction::triggered, this, &TfrmMain::SaveSearch1Click);
   connect(Refresh1, &QAction::triggered, this, &TfrmMain::Refresh1Click);
   connect(Preferences1, &QAction::triggered, this, &TfrmMain::Preferences1Click);
+  connect(ExportResults1, &QAction::triggered, this, &TfrmMain::ExportResults1Click);
   connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);
   connect(Contents1, &QAction::triggered, this, &TfrmMain::Contents1Click);
   connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);

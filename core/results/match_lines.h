@@ -45,6 +45,7 @@ namespace gleaner {
 struct MatchLine {
   std::string LineNumber;  // decimal for a text file; empty for a binary one
   std::string Text;        // bytes in the locale's code set
+  bool Context = false;    // a line shown around a match, itself no match
 };
 
 struct MatchListRequest {

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/files/cpu_count.h"
 #include "core/walk/treescan.h"
 
 namespace gleaner {
@@ -122,7 +123,7 @@ bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& 
 
 int SearchingThreads(int threads) {
   if (threads > 0) return threads;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return AvailableCpus();
 }
 
 struct ReadAhead::State {

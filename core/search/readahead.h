@@ -66,7 +66,7 @@ struct ReadAheadWalk {
 };
 
 // The number of searching threads a Threads value stands for: 0 (or less)
-// every core, else the value itself.
+// every CPU the process may use (AvailableCpus), else the value itself.
 int SearchingThreads(int threads);
 
 class ReadAhead {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/without_file_overrides.h"
+#include "core/files/cpu_count.h"
 #include "core/search/pattern.h"
 #include "core/search/readahead.h"
 #include "core/search/searchrun.h"
@@ -777,10 +778,10 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
   EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
 }
 
-TEST(SearchingThreads, ZeroMeansEveryCore) {
+TEST(SearchingThreads, ZeroMeansEveryCpuTheProcessHas) {
   EXPECT_EQ(SearchingThreads(1), 1);
   EXPECT_EQ(SearchingThreads(5), 5);
-  EXPECT_EQ(SearchingThreads(0), std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+  EXPECT_EQ(SearchingThreads(0), AvailableCpus());
   EXPECT_EQ(SearchingThreads(-3), SearchingThreads(0));
 }
 

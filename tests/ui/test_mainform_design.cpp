@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
@@ -175,6 +176,7 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
       {"SaveSearch1", "&Save Search", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"Refresh1", "Re&fresh", QKeySequence(Qt::Key_F5)},
       {"Preferences1", "&Preferences", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {"ExportResults1", "&Export Results...", QKeySequence(Qt::CTRL | Qt::Key_E)},
       {"Exit1", "E&xit", QKeySequence()},
       {"Contents1", "&Contents", QKeySequence(Qt::Key_F1)},
       {"About1", "&About", QKeySequence()},
@@ -190,7 +192,7 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(action->shortcut(), item.shortcut);
   }
   const QList<QAction*> fileItems = frmMain->File1->actions();
-  ASSERT_EQ(fileItems.size(), 5);
+  ASSERT_EQ(fileItems.size(), 6);
   EXPECT_EQ(fileItems.front()->objectName(), "RetrieveSearch1");
   EXPECT_EQ(fileItems.back()->objectName(), "Exit1");
   const QList<QAction*> helpItems = frmMain->Help1->actions();
@@ -203,6 +205,13 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
   EXPECT_EQ(menus[0]->text(), "&File");
   EXPECT_EQ(menus[1]->text(), "&Help");
   EXPECT_EQ(frmMain->mnuFilesPopup->actions().size(), 3);
+
+  // No two commands of the window share a shortcut.
+  QStringList shortcuts;
+  for (const QAction* action : frmMain->findChildren<QAction*>()) {
+    if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString();
+  }
+  EXPECT_EQ(shortcuts.size(), QSet<QString>(shortcuts.begin(), shortcuts.end()).size()) << shortcuts.join(' ').toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "core/export/export_file.h"
+
+#include <sys/stat.h>
+
+#include <QSaveFile>
+#include <QString>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+#include "regex/ygrep.h"
+
+namespace gleaner {
+namespace {
+
+constexpr size_t kFlushBytes = size_t{1} << 20;
+
+int64_t DecimalOrZero(const std::string& text) {
+  int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+QString LocalPath(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Failure(const std::string& target, const std::string& why) {
+  return "Cannot write " + target + ": " + why;
+}
+
+// The target is written through a temporary file and a rename; a name
+// held by anything but a regular file would be replaced or, for a FIFO,
+// block the rename's reader.
+std::string RefusedTarget(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  return {};
+}
+
+// The matches on a line, as the search marks them: the memory search over
+// the line with its line end, so a pattern that ends the line still finds.
+SpanFinder MatchFinder(const MatchListRequest& lines) {
+  auto block = std::make_shared<RGrepBlock>();
+  if (CompileRGrep(lines.pattern, lines.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase,
+                   *block) != 0) {
+    return {};
+  }
+  return [block, buffer = std::string()](std::string_view text) mutable {
+    buffer.assign(text).append("\r\n");
+    MatchSpans spans;
+    const std::string_view all = buffer;
+    const char* from = all.data();
+    while (spans.size() < 1000 && RGrep(all, from, *block) == 1) {
+      const size_t start = static_cast<size_t>(block->matchStart - all.data());
+      const size_t end = std::min(static_cast<size_t>(block->matchEnd - all.data()), text.size());
+      if (start < end) spans.emplace_back(start, end);
+      from = block->matchEnd;
+    }
+    return spans;
+  };
+}
+
+}  // namespace
+
+MatchListRequest RowLinesRequest(const MatchListRequest& templ, const ResultRow& row) {
+  MatchListRequest request = templ;
+  request.path = RowFilePath(row);
+  request.binary = row.Type == "B";
+  request.size = DecimalOrZero(row.Size);
+  return request;
+}
+
+ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& progress) {
+  ExportOutcome outcome;
+  const auto fail = [&](const std::string& why) {
+    outcome.status = ExportStatus::Failed;
+    outcome.error = Failure(request.target, why);
+    return outcome;
+  };
+  if (const std::string refused = RefusedTarget(request.target); !refused.empty()) return fail(refused);
+
+  QSaveFile file(LocalPath(request.target));
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString().toStdString());
+
+  const std::unique_ptr<ExportWriter> writer =
+      MakeExportWriter(request.format, request.format == ExportFormat::Html ? MatchFinder(request.lines)
+                                                                              : SpanFinder());
+  const auto drain = [&](bool always) {
+    std::string& pending = writer->Pending();
+    if (!always && pending.size() < kFlushBytes) return true;
+    const bool written = file.write(pending.data(), static_cast<qint64>(pending.size())) ==
+                         static_cast<qint64>(pending.size());
+    pending.clear();
+    return written;
+  };
+
+  MatchLister lister;
+  writer->Begin(request.search);
+  const size_t total = request.rows.size();
+  for (size_t done = 0; done < total; ++done) {
+    if (progress && !progress(done, total)) {
+      file.cancelWriting();
+      outcome.status = ExportStatus::Cancelled;
+      return outcome;
+    }
+    const ResultRow& row = request.rows[done];
+    const std::vector<MatchLine> lines = lister.List(RowLinesRequest(request.lines, row));
+    outcome.linesWritten += static_cast<int64_t>(lines.size());
+    writer->File(row, lines);
+    if (!drain(false)) return fail(file.errorString().toStdString());
+  }
+  writer->End();
+  if (!drain(true) || !file.commit()) return fail(file.errorString().toStdString());
+  if (progress) progress(total, total);
+  return outcome;
+}
+
+}  // namespace gleaner

@@ -1,0 +1,55 @@
+// An export of a search result to the file the user named: every row in
+// list order, each with its match lines found again as the match list finds
+// them (same pattern, case flag and limits), written by the format's writer.
+//
+// Contract: the write is atomic. The text goes to a temporary file beside
+// the target, which replaces the target only once everything is written; a
+// cancelled or failed export leaves the target as it was (or absent) and no
+// temporary file behind. PROGRESS is called before each row with the rows
+// done and the total; returning false cancels. Only a regular file (or a
+// link to one) is replaced: a folder, a FIFO or a device in the target's
+// place is refused, never opened.
+//
+// Failure: as a value. ExportStatus::Failed with an error naming the file
+// and why ("Cannot write /x/y.csv: Permission denied").
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/export/export_format.h"
+#include "core/export/export_writers.h"
+#include "core/results/match_lines.h"
+#include "core/search/result_row.h"
+
+namespace gleaner {
+
+struct ExportRequest {
+  std::string target;  // bytes of the path
+  ExportFormat format = ExportFormat::Csv;
+  ExportSearch search;
+  std::vector<ResultRow> rows;
+  // The match list's request with everything but the row's own path, type
+  // and size, which are filled in per row.
+  MatchListRequest lines;
+};
+
+enum class ExportStatus { Written, Cancelled, Failed };
+
+struct ExportOutcome {
+  ExportStatus status = ExportStatus::Written;
+  std::string error;      // Failed: which file and why
+  int64_t linesWritten = 0;
+};
+
+using ExportProgress = std::function<bool(size_t done, size_t total)>;
+
+ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& progress = {});
+
+// The match list's request for ROW: TEMPLATE with ROW's path, type and size.
+MatchListRequest RowLinesRequest(const MatchListRequest& templ, const ResultRow& row);
+
+}  // namespace gleaner

@@ -1,0 +1,278 @@
+#include "core/export/export_writers.h"
+
+#include <QString>
+
+#include "regex/utf8.h"
+
+namespace gleaner {
+namespace {
+
+constexpr const char* kColumns[] = {"Record", "File Name", "Directory", "Matches", "Type",
+                                    "Size",   "Date/Time", "Line",      "Text"};
+
+const char* LineKind(const MatchLine& line) { return line.Context ? "context" : "match"; }
+
+bool IsZipMember(const ResultRow& row) { return !row.ExtractedPath.empty(); }
+
+// CSV and TSV share their records; only a field's form and the line end differ.
+class DelimitedWriter : public ExportWriter {
+ public:
+  DelimitedWriter(char separator, const char* lineEnd, std::string (*field)(std::string_view))
+      : separator_(separator), lineEnd_(lineEnd), field_(field) {}
+
+  void Begin(const ExportSearch&) override {
+    std::vector<std::string> header(std::begin(kColumns), std::end(kColumns));
+    Record(header);
+  }
+  void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
+    const std::string name = ExportUtf8(row.FileName);
+    const std::string directory = ExportUtf8(row.Directory);
+    Record({"file", name, directory, row.Matches, row.Type, row.Size, ExportUtf8(row.DateTime), "", ""});
+    for (const MatchLine& line : lines) {
+      Record({LineKind(line), name, directory, "", "", "", "", line.LineNumber, ExportUtf8(line.Text)});
+    }
+  }
+  void End() override {}
+
+ private:
+  void Record(const std::vector<std::string>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out_ += separator_;
+      out_ += field_(fields[i]);
+    }
+    out_ += lineEnd_;
+  }
+
+  char separator_;
+  const char* lineEnd_;
+  std::string (*field_)(std::string_view);
+};
+
+// "NAME":"TEXT" and, when TEXT's bytes are not UTF-8, "NAME_bytes":"BASE64".
+void JsonText(std::string& out, const char* name, std::string_view bytes) {
+  out.append(",\"").append(name).append("\":").append(JsonString(ExportUtf8(bytes)));
+  if (!rx::IsValidUtf8(bytes)) {
+    out.append(",\"").append(name).append("_bytes\":\"").append(Base64(bytes)).append("\"");
+  }
+}
+
+class JsonLinesWriter : public ExportWriter {
+ public:
+  void Begin(const ExportSearch&) override {}
+  void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
+    out_ += "{\"kind\":\"file\"";
+    Where(row);
+    JsonText(out_, "file_name", row.FileName);
+    JsonText(out_, "directory", row.Directory);
+    out_.append(",\"matches\":").append(Number(row.Matches));
+    out_.append(",\"type\":").append(JsonString(row.Type));
+    out_.append(",\"size\":").append(Number(row.Size));
+    JsonText(out_, "date_time", row.DateTime);
+    out_ += "}\n";
+    for (const MatchLine& line : lines) {
+      out_.append("{\"kind\":\"").append(LineKind(line)).append("\"");
+      Where(row);
+      // A binary file's lines have no number.
+      out_.append(",\"line\":").append(line.LineNumber.empty() ? "null" : Number(line.LineNumber));
+      JsonText(out_, "text", line.Text);
+      out_ += "}\n";
+    }
+  }
+  void End() override {}
+
+ private:
+  void Where(const ResultRow& row) {
+    JsonText(out_, "path", ExportPath(row));
+    if (IsZipMember(row)) JsonText(out_, "archive", row.Directory);
+  }
+  // The list's decimal texts; anything else would not be a JSON number.
+  static std::string Number(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return "null";
+    return text;
+  }
+};
+
+constexpr const char* kPageStyle =
+    "body{font-family:sans-serif;margin:1.5em}"
+    "table{border-collapse:collapse;width:100%}"
+    "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}"
+    "th{background:#eee}"
+    "tr.file td{background:#f6f6f6;font-weight:bold}"
+    "td.line{text-align:right;color:#555;white-space:nowrap}"
+    "td.text{font-family:monospace;white-space:pre-wrap}"
+    "tr.context td{color:#888}"
+    "mark{background:#ff0}";
+
+class HtmlWriter : public ExportWriter {
+ public:
+  explicit HtmlWriter(SpanFinder findSpans) : findSpans_(std::move(findSpans)) {}
+
+  void Begin(const ExportSearch& search) override {
+    const std::string text = HtmlEscaped(ExportUtf8(search.searchText));
+    out_ += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Gleaner: ";
+    out_ += text + "</title>\n<style>" + kPageStyle + "</style>\n</head>\n<body>\n";
+    out_ += "<h1>Search for &quot;" + text + "&quot;</h1>\n";
+    out_ += "<p class=\"where\">In " + HtmlEscaped(ExportUtf8(search.folder)) + ", files " +
+            HtmlEscaped(ExportUtf8(search.masks)) + "</p>\n";
+    std::string options;
+    for (const std::string& option : search.options) {
+      options += (options.empty() ? "" : ", ") + HtmlEscaped(ExportUtf8(option));
+    }
+    out_ += "<p class=\"options\">Options: " + (options.empty() ? std::string("none") : options) + "</p>\n";
+    out_ += "<p class=\"summary\">" + HtmlEscaped(ExportUtf8(search.summary)) + "</p>\n";
+    out_ +=
+        "<table>\n<thead><tr><th>File Name</th><th>Directory</th><th>Matches</th><th>Type</th>"
+        "<th>Size</th><th>Date/Time</th></tr></thead>\n<tbody>\n";
+  }
+  void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
+    out_ += "<tr class=\"file\"><td>" + HtmlEscaped(ExportUtf8(row.FileName)) + "</td><td>" +
+            HtmlEscaped(ExportUtf8(row.Directory)) + "</td><td>" + HtmlEscaped(row.Matches) +
+            "</td><td>" + HtmlEscaped(row.Type) + "</td><td>" + HtmlEscaped(row.Size) + "</td><td>" +
+            HtmlEscaped(ExportUtf8(row.DateTime)) + "</td></tr>\n";
+    for (const MatchLine& line : lines) {
+      out_.append("<tr class=\"").append(LineKind(line)).append("\"><td class=\"line\">");
+      out_ += HtmlEscaped(line.LineNumber) + "</td><td class=\"text\" colspan=\"5\">";
+      Marked(line);
+      out_ += "</td></tr>\n";
+    }
+  }
+  void End() override { out_ += "</tbody>\n</table>\n</body>\n</html>\n"; }
+
+ private:
+  // Each match in <mark>, cut only between whole bytes of the line, each
+  // piece made UTF-8 and escaped on its own.
+  void Marked(const MatchLine& line) {
+    const std::string_view text = line.Text;
+    MatchSpans spans;
+    if (findSpans_ && !line.Context) spans = findSpans_(text);
+    size_t at = 0;
+    for (const auto& [start, end] : spans) {
+      if (start < at || end > text.size() || start >= end) continue;
+      out_ += HtmlEscaped(ExportUtf8(text.substr(at, start - at)));
+      out_ += "<mark>" + HtmlEscaped(ExportUtf8(text.substr(start, end - start))) + "</mark>";
+      at = end;
+    }
+    out_ += HtmlEscaped(ExportUtf8(text.substr(at)));
+  }
+
+  SpanFinder findSpans_;
+};
+
+}  // namespace
+
+std::string ExportUtf8(std::string_view bytes) {
+  if (rx::IsValidUtf8(bytes)) return std::string(bytes);
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString();
+}
+
+std::string CsvField(std::string_view utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
+  std::string quoted = "\"";
+  for (char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string TsvField(std::string_view utf8) {
+  std::string field;
+  field.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '\t': field += "\\t"; break;
+      case '\n': field += "\\n"; break;
+      case '\r': field += "\\r"; break;
+      case '\\': field += "\\\\"; break;
+      default: field += c;
+    }
+  }
+  return field;
+}
+
+std::string JsonString(std::string_view utf8) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string json = "\"";
+  json.reserve(utf8.size() + 2);
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': json += "\\\""; break;
+      case '\\': json += "\\\\"; break;
+      case '\n': json += "\\n"; break;
+      case '\r': json += "\\r"; break;
+      case '\t': json += "\\t"; break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          json.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+std::string HtmlEscaped(std::string_view utf8) {
+  std::string html;
+  html.reserve(utf8.size());
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&': html += "&amp;"; break;
+      case '<': html += "&lt;"; break;
+      case '>': html += "&gt;"; break;
+      case '"': html += "&quot;"; break;
+      default:
+        // Control characters are not allowed in HTML text; a tab, a line end
+        // and a form feed are.
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+          html += "\xEF\xBF\xBD";
+        } else {
+          html += c;
+        }
+    }
+  }
+  return html;
+}
+
+std::string Base64(std::string_view bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) |
+                       uint8_t(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < bytes.size()) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string ExportPath(const ResultRow& row) {
+  if (IsZipMember(row)) return row.FileName;
+  return row.Directory + row.FileName;
+}
+
+std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, SpanFinder findSpans) {
+  switch (format) {
+    case ExportFormat::Csv: return std::make_unique<DelimitedWriter>(',', "\r\n", CsvField);
+    case ExportFormat::Tsv: return std::make_unique<DelimitedWriter>('\t', "\n", TsvField);
+    case ExportFormat::JsonLines: return std::make_unique<JsonLinesWriter>();
+    case ExportFormat::Html: break;
+  }
+  return std::make_unique<HtmlWriter>(std::move(findSpans));
+}
+
+}  // namespace gleaner
