@@ -124,7 +124,7 @@ struct FileSearcher::Impl {
   // what the first look said of the encoding. ENCODING is set to the one
   // the file was read in.
   int64_t CountText(int fd, int64_t size, std::optional<std::string_view> firstBlock,
-                    std::optional<TextEncoding> unicode, std::string_view firstBytes,
+                    std::optional<TextEncoding> unicode, size_t byteOrderMark,
                     const FileSearchOptions& options, TextEncoding& encoding) {
     encoding = TextEncoding::Utf8;
     if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
@@ -140,7 +140,7 @@ struct FileSearcher::Impl {
       // UTF-8 goes on from the block already read, exactly as before.
       if (encoding == TextEncoding::Utf8) return std::max<int64_t>(textSearch.CountRemainingLines(), 0);
     }
-    if (!decoded.Start(fd, encoding, ByteOrderMarkLength(encoding, firstBytes), options.legacyEncoding, size)) {
+    if (!decoded.Start(fd, encoding, byteOrderMark, options.legacyEncoding, size)) {
       encoding = TextEncoding::Utf8;
       return std::max<int64_t>(textSearch.CountMatchingLines(fd, size), 0);
     }
@@ -209,6 +209,8 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   // UTF-16/32 text holds NULs the first-look rule would call binary.
   const std::optional<TextEncoding> unicode = UnicodeByFirstBytes(firstBytes);
   const FileKind kind = unicode ? FileKind::Text : KindOfFirstBytes(firstBytes);
+  // Taken now: the count reuses the buffer the first bytes are in.
+  const size_t byteOrderMark = unicode ? ByteOrderMarkLength(*unicode, firstBytes) : 0;
   const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
   if (!wanted) return result;
   if (onSearching) onSearching(path);
@@ -218,7 +220,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   try {
     count = kind == FileKind::Binary
                 ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
-                : impl_->CountText(file.get(), readSize, firstBlock, unicode, firstBytes, options, encoding);
+                : impl_->CountText(file.get(), readSize, firstBlock, unicode, byteOrderMark, options, encoding);
   } catch (const std::bad_alloc&) {
     count = 0;  // memory ran out in this file alone: no row, and the run goes on
   }
@@ -241,7 +243,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   row.DateTime = FormatDateTime(format, written, options.locale);
   row.WriteTime = std::to_string(static_cast<int64_t>(written));
   if (options.searchingZips) row.ExtractedPath = path;
-  row.Encoding = EncodingLabel(encoding, ByteOrderMarkLength(encoding, firstBytes) > 0, options.legacyEncoding);
+  row.Encoding = EncodingLabel(encoding, byteOrderMark > 0, options.legacyEncoding);
   return result;
 }
 
