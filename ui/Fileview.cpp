@@ -230,7 +230,7 @@ TRichEdit::LoadResult TfrmViewer::LoadDecodedText(const std::string& path, const
     return edtFile->LoadFromFile(path, MaxShownBytes);
   }
   edtFile->SetText(QString::fromLocal8Bit(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
-  setWindowTitle(QStringLiteral("File Viewer (%1)").arg(QString::fromStdString(encoding.label)));
+  setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(encoding.label)));
   loaded.loaded = true;
   return loaded;
 }
