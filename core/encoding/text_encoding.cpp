@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "regex/utf8.h"
 
@@ -45,6 +46,28 @@ bool LooksLikeUnits(std::string_view bytes, size_t width, bool bigEndian) {
   return narrow * 2 >= units;
 }
 
+// Where the first byte above ASCII is, or the size. Every text file's first
+// block passes through here, and most hold none: 64 bytes are looked at a
+// time, as words the compiler can widen, before a byte at a time.
+size_t FirstHighByte(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const char* const data = text.data();
+  size_t at = 0;
+  for (; at + 64 <= text.size(); at += 64) {
+    uint64_t any = 0;
+    for (size_t word = 0; word < 8; ++word) {
+      uint64_t bits;
+      std::memcpy(&bits, data + at + word * 8, 8);
+      any |= bits;
+    }
+    if (any & kHighBits) break;
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(data[at]) >= 0x80) return at;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::optional<TextEncoding> UnicodeByFirstBytes(std::string_view first) {
@@ -63,11 +86,9 @@ std::optional<TextEncoding> UnicodeByFirstBytes(std::string_view first) {
 }
 
 TextEncoding TextByFirstBlock(std::string_view block, bool wholeFile) {
-  // Most text is ASCII: one quick pass finds no byte above it.
-  const auto high = std::find_if(block.begin(), block.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (high == block.end()) return TextEncoding::Utf8;
-  std::string_view rest = block.substr(static_cast<size_t>(high - block.begin()));
+  const size_t high = FirstHighByte(block);
+  if (high == block.size()) return TextEncoding::Utf8;
+  std::string_view rest = block.substr(high);
   if (!wholeFile) {
     // A sequence the block's end cuts is judged by its lead alone.
     size_t lead = rest.size();
