@@ -75,6 +75,9 @@ class FileSearch {
   // character that would not fit whole). Close returns
   // the number of lines returned and closes the file.
   bool Open(const std::string& path);
+  // The same on a file the caller opened: FD becomes the search's, closed by
+  // Close (also when FD is -1, which finds nothing and returns false).
+  bool Open(int fd);
   // Line mode on the bytes of SOURCE (not owned; it must outlive the
   // listing, which Close ends), as if they were a file's.
   bool Open(ByteSource& source);

@@ -6,12 +6,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <charconv>
 
 #include "core/encoding/file_encoding.h"
+#include "core/files/open_file.h"
 #include "core/search/result_row.h"
 #include "core/results/viewer_text.h"
 #include "platform/widgets/BitButton.h"
@@ -22,6 +20,8 @@
 #include "ui/Mainform.h"
 #include "ui/Pictures.h"
 #include "ui/RowTexts.h"
+#include "ui/ViewerColors.h"
+#include "ui/ViewerSize.h"
 #include "ui/WaitCursor.h"
 
 namespace gleaner {
@@ -31,11 +31,6 @@ constexpr QSize kDesignOuterSize{1024, 735};
 constexpr QSize kCompactOuterSize{800, 575};
 constexpr int kButtonsAboveBottom = 57;
 constexpr int kTextAboveButtons = 15;
-
-// A stored colour value: red in the lowest byte, then green, then blue.
-QColor ColorOfValue(int value) {
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height,
@@ -125,7 +120,8 @@ void TfrmViewer::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmViewer::FormClose() {
-  // Nothing to keep: the window is freed (WA_DeleteOnClose) once closed.
+  // Only the size outlives the window, which is freed (WA_DeleteOnClose).
+  SaveViewerSize(size());
 }
 
 void TfrmViewer::FormResize(QSize client) {
@@ -153,6 +149,7 @@ void TfrmViewer::FormShow() {
     resize(kDesignOuterSize - frame);
     FormResize(kDesignOuterSize - frame);
   }
+  if (const std::optional<QSize> stored = StoredViewerSize()) resize(*stored);
 
   // Boxes wait for the normal cursor: a busy cursor over a question that
   // waits for the user would say the program is still working.
@@ -163,7 +160,11 @@ void TfrmViewer::FormShow() {
     const Settings& settings = owner_->settings;
     edtFile->SetFontName(QString::fromStdString(settings.ViewerFontName));
     edtFile->SetFontSize(settings.ViewerFontSize);
-    edtFile->SetFontColor(ColorOfValue(settings.ViewerTextColor));
+    const ViewerColors colors = ColorsForViewer(settings, palette());
+    edtFile->SetFontColor(colors.text);
+    QPalette background = edtFile->palette();
+    background.setColor(QPalette::Base, colors.base);
+    edtFile->setPalette(background);
 
     const int selected = owner_->lstFiles1->SelectedRow();
     const ResultRow row = selected >= 0 ? RowFromTexts(owner_->lstFiles1->Row(selected)) : ResultRow{};
@@ -200,14 +201,14 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
   const int64_t shownLines = edtFile->LineCount() - (endsWithBreak ? 1 : 0);
   const Settings& settings = owner_->settings;
   const std::vector<int32_t> lines = FindMatchingLines(
-      path, owner_->SearchPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines, legacy);
+      path, owner_->ListPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines, legacy);
   ViewerState& state = TheViewerState();
   for (int32_t line : lines) {
     state.ViewMatchPos[state.ViewMatchCount] = line;
     state.ViewLineStart[state.ViewMatchCount] = edtFile->LineIndex(line);
     ++state.ViewMatchCount;
   }
-  const QColor high = ColorOfValue(settings.ViewerHighColor);
+  const QColor high = ColorsForViewer(settings, palette()).high;
   for (int k = 0; k < state.ViewMatchCount; ++k) {
     edtFile->SetSelection(state.ViewLineStart[k], edtFile->LineLength(state.ViewLineStart[k]));
     edtFile->SetSelColor(high);
@@ -217,11 +218,7 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
 
 TRichEdit::LoadResult TfrmViewer::LoadDecodedText(const std::string& path, const std::string& legacy) {
   FileEncoding encoding;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    encoding = DetectFileEncoding(fd, legacy);
-    ::close(fd);
-  }
+  if (const OpenedFile file = OpenNamedFile(path, OpenFor::Reading)) encoding = DetectFileEncoding(file.Fd(), legacy);
   TRichEdit::LoadResult loaded;
   std::string text;
   // The editor's own load reports why a file cannot be read.
@@ -244,10 +241,10 @@ bool TfrmViewer::LoadBinaryFile(const std::string& path, int64_t size, bool case
 
   const Settings& settings = owner_->settings;
   const std::vector<BinaryMatch> matches =
-      FindBinaryMatches(text, owner_->SearchPattern, caseSensitive,
+      FindBinaryMatches(text, owner_->ListPattern, caseSensitive,
                         ViewerMatchLimit(settings.MaxMatches), settings.MaxMatchLen);
   ViewerState& state = TheViewerState();
-  const QColor high = ColorOfValue(settings.ViewerHighColor);
+  const QColor high = ColorsForViewer(settings, palette()).high;
   for (const BinaryMatch& match : matches) {
     edtFile->SetSelection(match.offset, match.length);
     edtFile->SetSelColor(high);

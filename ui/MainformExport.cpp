@@ -32,7 +32,7 @@ void ShowError(QWidget* owner, const QString& text) {
 
 ExportSearch TfrmMain::ExportedSearch() const {
   ExportSearch search;
-  search.searchText = SearchText;
+  search.searchText = ListSearchText;
   search.folder = Dir1->Directory();
   search.masks = txtFilespec->text().toLocal8Bit().toStdString();
   for (const QCheckBox* box : {chkInclSub, chkSearchZip, chkCase, chkWord, chkLiteral, chkTextFiles,

@@ -61,7 +61,7 @@ void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
 
 MatchListRequest TfrmMain::MatchListTemplate() const {
   MatchListRequest request;
-  request.pattern = SearchPattern;
+  request.pattern = ListPattern;
   request.caseSensitive = chkCase->isChecked();
   request.maxMatches = settings.MaxMatches;
   request.maxMatchLen = settings.MaxMatchLen;

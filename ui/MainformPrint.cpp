@@ -2,7 +2,8 @@
 // dialog, the snapshot of the file list and one of three reports on the
 // current printer, fed by the reports' need-data events. Without a printer
 // the report goes to a PDF file the user names; a job that fails is told
-// in an "Error" box with its reason.
+// in an "Error" box with its reason, and a report of an empty file list in
+// a "Message" box instead of printing.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -92,11 +93,19 @@ QString TfrmMain::PrintHeaderText() const {
   // The root already ends in the separator; another would print "//*.txt".
   const std::string folder =
       !directory.empty() && directory.back() == '/' ? directory : directory + "/";
-  return QStringLiteral("Search for: \"") + QString::fromLocal8Bit(SearchText) +
+  return QStringLiteral("Search for: \"") + QString::fromLocal8Bit(ListSearchText) +
          QStringLiteral("\" in ") + PathToText(folder) + txtFilespec->text();
 }
 
 void TfrmMain::PrintReport(TBandReport& report, int expectedRecords) {
+  // A report without records prints not even its header: say so before
+  // the user is asked where to put a file that would never be written.
+  if (expectedRecords == 0) {
+    lastReport_ = {};
+    ShowMessageBox(this, QStringLiteral("There is nothing to print: the file list is empty"),
+                   QStringLiteral("Message"), BoxIcon::Information);
+    return;
+  }
   QPrinter& printer = CurrentPrinter();
   // No printer installed: the report becomes a PDF file, named for this job.
   const bool askedForFile = NeedsOutputFile(printer);

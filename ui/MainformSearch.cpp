@@ -133,6 +133,8 @@ void TfrmMain::ResetResultsForRun() {
   cboSearch->insertItem(0, typed);
   cboSearch->setEditText(typed);  // a new first item must not replace the text
   SearchPattern = BuildSearchPattern(SearchText, chkLiteral->isChecked(), chkWord->isChecked());
+  ListPattern = SearchPattern;
+  ListSearchText = SearchText;
 
   if (chkSearchListed->isChecked()) {
     std::vector<QStringList> rows;

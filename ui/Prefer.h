@@ -46,7 +46,8 @@ class TfrmPreferences : public QDialog {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;  // "General"
   QWidget* TabSheet2;  // "Fonts"
-  QWidget* TabSheet3;  // "Text" (PreferEncoding.cpp)
+  QWidget* TabSheet3;  // "Session" (PreferSession.cpp)
+  QWidget* TabSheet4;  // "Text" (PreferEncoding.cpp)
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
@@ -77,6 +78,7 @@ class TfrmPreferences : public QDialog {
   QLabel* lblPrintFont;
   QPushButton* cmdPrintFont;
 
+  QCheckBox* chkRemember;
   QLabel* lblLegacyEncoding;
   QComboBox* cboLegacyEncoding;
 
@@ -102,6 +104,7 @@ class TfrmPreferences : public QDialog {
  private:
   void BuildGeneral();
   void BuildFonts();
+  void BuildSession();
   void BuildEncodings();
   void ShowEncoding();
   void TakeEncoding();
@@ -111,5 +114,8 @@ class TfrmPreferences : public QDialog {
   TfrmMain& main_;
   Settings chosen_;
 };
+
+// The "Remember the folder, options and searches" box as the store holds it.
+bool StoredRememberSession();
 
 }  // namespace gleaner

@@ -10,11 +10,11 @@
 namespace gleaner {
 
 void TfrmPreferences::BuildEncodings() {
-  TabSheet3 = new QWidget;
-  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-  PageControl1->addTab(TabSheet3, QStringLiteral("Text"));
+  TabSheet4 = new QWidget;
+  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+  PageControl1->addTab(TabSheet4, QStringLiteral("Text"));
 
-  cboLegacyEncoding = new QComboBox(TabSheet3);
+  cboLegacyEncoding = new QComboBox(TabSheet4);
   cboLegacyEncoding->setObjectName(QStringLiteral("cboLegacyEncoding"));
   cboLegacyEncoding->setGeometry(200, 12, 150, 25);
   for (const std::string& name : LegacyEncodingChoices()) cboLegacyEncoding->addItem(QString::fromStdString(name));
@@ -25,7 +25,7 @@ void TfrmPreferences::BuildEncodings() {
   cboLegacyEncoding->setAccessibleDescription(hint);
   cboLegacyEncoding->setToolTip(hint);
 
-  lblLegacyEncoding = new QLabel(QStringLiteral("&Legacy text encoding"), TabSheet3);
+  lblLegacyEncoding = new QLabel(QStringLiteral("&Legacy text encoding"), TabSheet4);
   lblLegacyEncoding->setObjectName(QStringLiteral("lblLegacyEncoding"));
   lblLegacyEncoding->move(8, 16);
   lblLegacyEncoding->adjustSize();

@@ -1,13 +1,10 @@
 #include "core/encoding/file_encoding.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "core/encoding/decoded_file.h"
+#include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "regex/encoding.h"
 
@@ -52,12 +49,10 @@ bool ReadDecodedText(const std::string& path, const FileEncoding& encoding, std:
                      int64_t maxBytes, std::string& text, bool& cut) {
   text.clear();
   cut = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
+  const OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
+  if (!file) return false;
   DecodedFile decoded;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            decoded.Start(fd, encoding.encoding, encoding.byteOrderMark, legacyName);
+  bool ok = decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, legacyName);
   const size_t limit = static_cast<size_t>(std::max<int64_t>(maxBytes, 0));
   while (ok) {
     // One byte past the limit tells a text that just fits from a longer one.
@@ -70,7 +65,6 @@ bool ReadDecodedText(const std::string& path, const FileEncoding& encoding, std:
     if (n < 0) ok = false;
     if (n <= 0) break;
   }
-  ::close(fd);
   if (!ok) {
     text.clear();
     return false;

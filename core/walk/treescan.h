@@ -94,7 +94,8 @@ int OpenDirectoryPath(const std::string& path);
 
 // True when NAME matches the wildcard MASK: '*' any run, '?' one character,
 // letters regardless of case (Unicode case folding, as the walk's sort
-// ignores case), "*.*" every name (also one without a dot).
+// ignores case), "*.*" every name (also one without a dot), a final "."
+// a name without an extension ("*." finds README, not notes.txt).
 bool MaskMatches(std::string_view mask, std::string_view name);
 
 }  // namespace gleaner

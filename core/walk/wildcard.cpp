@@ -88,6 +88,11 @@ bool MaskMatches(std::string_view mask, std::string_view name) {
   if (mask.size() >= 2 && mask.ends_with(".*")) {
     return GlobMatches(mask.substr(0, mask.size() - 2), name);
   }
+  // And for a final dot: the name has no extension, so "*." finds README
+  // and Makefile but not notes.txt.
+  if (mask.size() >= 2 && mask.ends_with('.') && name.find('.') == std::string_view::npos) {
+    return GlobMatches(mask.substr(0, mask.size() - 1), name);
+  }
   return false;
 }
 

@@ -154,6 +154,14 @@ TEST(TreeScanMask, WildcardRules) {
       {"readme.*", "readme", true},   // a final ".*" also means "no extension"
       {"readme.*", "readme.md", true},
       {"readme.*", "readmes", false},
+      {"*.", "README", true},         // a final dot means "no extension"
+      {"*.", "Makefile", true},
+      {"*.", "notes.txt", false},
+      {"*.", ".hidden", false},       // its extension is "hidden"
+      {"*.", "trailing.", true},      // the dot itself still matches
+      {"make*.", "Makefile", true},
+      {"make*.", "Makefile.am", false},
+      {"make*.", "GNUmakefile", false},
       {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9T\xC3\xA9.TXT", true},
       {"*\xC3\x89*", "caf\xC3\xA9.txt", true},     // letters beyond ASCII fold too: "*É*" finds "é"
       {"\xC3\xA9.txt", "\xC3\x89.TXT", true},

@@ -271,7 +271,7 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
         {"cmdViewerFont", QAccessible::Button, "Change font of the file viewer"},
         {"cmdPrintFont", QAccessible::Button, "Change font of the printed reports"}}},
       {"Preferences, Text",
-       [this](const Inspect& inspect) { Shown(PreferencesOnPage(2), inspect); },
+       [this](const Inspect& inspect) { Shown(PreferencesOnPage(3), inspect); },
        {{"PageControl1", QAccessible::PageTabList, "Text"},
         {"cboLegacyEncoding", QAccessible::ComboBox, "Legacy text encoding"}}},
       {"Retrieve Search",

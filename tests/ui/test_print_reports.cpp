@@ -29,6 +29,7 @@ class PrintTest : public SearchWindowTest {
   PrintTest() {
     frm->SetCompanions(nullptr, &dialog);
     frm->settings.PrintFontName = "DejaVu Sans";  // Arial is seldom installed here
+    frm->qrFiles->RecordPlacement = frm->qrMatches->RecordPlacement = true;
     CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     CurrentPrinter().setOutputFileName(QString::fromStdString(pdf));
   }
@@ -307,7 +308,7 @@ TEST_F(PrintTest, ABinaryFilesLinesPrintWithoutNumbersAsTheMatchListShowsThem) {
   }
 }
 
-TEST_F(PrintTest, CancelTheCloseBoxAndAnEmptyListPrintNothing) {
+TEST_F(PrintTest, CancelAndTheCloseBoxPrintNothing) {
   Write("a.txt", "abc\n");
   Search("abc", "*.txt");
   for (const std::string button : {"cmdCancel", "close"}) {
@@ -318,13 +319,32 @@ TEST_F(PrintTest, CancelTheCloseBoxAndAnEmptyListPrintNothing) {
       EXPECT_EQ(dialog.PrintChoice(), -1);
     }
   }
-  frm->lstFiles1->Clear();
-  for (int option : {0, 2}) {
-    Print(option);
-    EXPECT_FALSE(Printed());
-    EXPECT_EQ(frm->LastReport().records, 0);
-  }
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PrintTest, AnEmptyFileListIsToldBeforeAnyFileIsAskedFor) {
+  Write("a.txt", "abc\n");
+  Search("abc", "*.txt");
+  frm->lstFiles1->Clear();
+  for (const bool printer : {true, false}) {
+    if (!printer) CurrentPrinter().setOutputFileName(QString());
+    int asked = 0;
+    SetPrintFileNameHandler([&](QWidget*) {
+      ++asked;
+      return QString::fromStdString(pdf);
+    });
+    for (int option : {0, 2}) {
+      SCOPED_TRACE(std::to_string(option) + (printer ? " to the printer" : " asking for a file"));
+      boxes.boxes.clear();
+      Print(option);
+      EXPECT_FALSE(Printed());
+      EXPECT_EQ(asked, 0);
+      EXPECT_EQ(frm->LastReport().records, 0);
+      ASSERT_EQ(BoxTexts(), std::vector<std::string>{"There is nothing to print: the file list is empty"});
+      EXPECT_EQ(boxes.boxes[0].caption, "Message");
+      EXPECT_EQ(boxes.boxes[0].owner, frm.get());
+    }
+  }
 }
 
 TEST_F(PrintTest, TheSelectedFilesMatchesNeedASelectedFile) {

@@ -1,9 +1,11 @@
 // What a Search press tells the user in a box: empty fields, a refused or
 // invalid pattern, no files, no matches; and that a refused press changes
-// nothing but the remembered texts.
+// nothing but the remembered texts, and the list it keeps is read with the
+// pattern of the run that made it.
 #include "core/search/pattern.h"
 #include "platform/widgets/BitButton.h"
 #include "test_search_fixture.h"
+#include "viewer_fixture.h"
 
 namespace gleaner::testing {
 namespace {
@@ -90,6 +92,29 @@ TEST_F(SearchWindowTest, ARefusedPressLeavesTheResultsAndTheWindowAsTheyWere) {
     EXPECT_FALSE(frm->cmdStop->isVisibleTo(frm.get()));
     EXPECT_EQ(frm->cboSearch->count(), 1);
     EXPECT_EQ(frm->SearchText, refused);
+  }
+}
+
+using RefusedPressTest = ViewerWindowTest;
+
+TEST_F(RefusedPressTest, TheKeptListIsReadWithThePatternOfTheRunThatMadeIt) {
+  Write("a.txt", "abc\nother\nabc again\n");
+  Search("abc", "*.txt");
+  ASSERT_EQ(frm->lstFiles1->RowCount(), 1);
+  const QString header = frm->PrintHeaderText();
+  for (const char* refused : {"", "*", "[["}) {
+    SCOPED_TRACE(refused);
+    Search(refused, "*.txt");
+    ASSERT_EQ(frm->lstFiles1->RowCount(), 1);
+    EXPECT_EQ(frm->SearchText, refused);  // still the attempt, for whatever reads it
+    frm->lstFiles1->SelectRow(0);
+    frm->FillMatchList(false);
+    ASSERT_EQ(frm->lstLines1->RowCount(), 2);
+    EXPECT_EQ(frm->lstLines1->Text(1, 1), "abc again");
+    EXPECT_TRUE(View([](TfrmViewer& viewer) {
+      EXPECT_EQ(ColouredLines(*viewer.edtFile), (std::vector<int>{0, 2}));
+    }));
+    EXPECT_EQ(frm->PrintHeaderText(), header);
   }
 }
 
