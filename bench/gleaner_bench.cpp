@@ -28,6 +28,7 @@
 #include "core/search/searchrun.h"
 #include "core/settings/settings_defaults.h"
 #include "core/text/textutil.h"
+#include "platform/archive/unpack_archive.h"
 #include "platform/zip/zipmaster.h"
 
 namespace {
@@ -67,7 +68,7 @@ bool ExtractArchive(const std::string& archive, const std::string& folder) {
     zip.Cancel();
     failed = true;
   };
-  zip.Extract();
+  gleaner::UnpackArchive(zip);
   return !failed;
 }
 

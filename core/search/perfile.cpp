@@ -18,6 +18,7 @@
 #include "core/encoding/decoded_file.h"
 #include "core/encoding/file_encoding.h"
 #include "core/encoding/text_encoding.h"
+#include "core/search/archive_kind.h"
 #include "core/files/read_fully.h"
 #include "core/search/binary_count.h"
 #include "regex/file_search.h"
@@ -211,6 +212,10 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   const FileKind kind = unicode ? FileKind::Text : KindOfFirstBytes(firstBytes);
   // Taken now: the count reuses the buffer the first bytes are in.
   const size_t byteOrderMark = unicode ? ByteOrderMarkLength(*unicode, firstBytes) : 0;
+  if (options.searchZip && IsArchiveContent(file.get(), firstBytes, kind == FileKind::Binary)) {
+    result.outcome = FileOutcome::ZipCollected;
+    return result;
+  }
   const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
   if (!wanted) return result;
   if (onSearching) onSearching(path);
