@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
     std::cout << result.summary << std::endl;
     if (arguments->threads != 1) {
       std::cerr << "results found ahead: " << result.resultsTakenAhead << " of " << result.FilesSearched
-                << " files searched; most held ahead: " << result.mostHeldAhead
-                << "; claimed by the workers that join under a backlog: " << result.claimedByExtraWorkers << "\n";
+                << " files searched; most held ahead: " << result.mostHeldAhead << "\n";
     }
   } catch (const std::exception& error) {
     std::cerr << "gleaner-bench: " << error.what() << "\n";
