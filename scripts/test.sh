@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 # Printed reports are read back with poppler's pdftotext, in DejaVu faces.
 # The install check validates the desktop entry (desktop-file-utils); the
 # window-title check reads real X11 titles under a virtual X server.
-# Exports are read back by Python's csv, json and html.parser.
-scripts/deps.sh python3 grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils
+# Exports are read back by Python's csv, json and html.parser; the manual
+# page is rendered by man-db.
+scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
