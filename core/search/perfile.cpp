@@ -14,6 +14,7 @@
 #include <limits>
 #include <new>
 
+#include "core/search/archive_kind.h"
 #include "core/search/binary_count.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
@@ -181,6 +182,10 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   }
 
   const FileKind kind = KindOfFirstBytes(firstBytes);
+  if (options.searchZip && IsArchiveContent(file.get(), firstBytes, kind == FileKind::Binary)) {
+    result.outcome = FileOutcome::ZipCollected;
+    return result;
+  }
   const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
   if (!wanted) return result;
   if (onSearching) onSearching(path);

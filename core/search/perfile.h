@@ -4,7 +4,8 @@
 //
 // Steps (each file opened once): a ".ZIP" file (any case) is never searched:
 // with searchZip and "PK" at its start it is collected as an archive,
-// otherwise passed over. Otherwise the first up to 100 bytes decide text
+// otherwise passed over. With searchZip, a file whose content is another
+// archive (archive_kind.h) is collected too instead of searched. Otherwise the first up to 100 bytes decide text
 // ("T") or binary ("B": a byte below 32 other than 9, 10, 13); a binary file
 // that starts with FF "WPC" has 0x80 and 0xCF read as blanks. Text files are
 // counted by matching lines, binary files by single matches of length at

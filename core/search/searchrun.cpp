@@ -82,7 +82,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   if (threads > 1) {
     RefreshFileOptions(live);
     const size_t filesAhead = input.filesAhead > 0 ? input.filesAhead : ReadAhead::kDefaultFilesAhead;
-    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories, filesAhead);
+    readAhead = std::make_unique<ReadAhead>(threads, fileOptions_, live.includeSubdirectories, filesAhead);
   }
   const ReadAheadScope readAheadScope(readAhead_, std::move(readAhead));
 
