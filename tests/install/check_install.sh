@@ -19,6 +19,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 expected="bin/gleaner
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
+share/doc/gleaner/changelog.gz
+share/doc/gleaner/copyright
 share/gleaner/SIFTER.HLP.html
 share/icons/hicolor/scalable/apps/gleaner.svg"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -56,4 +58,4 @@ wait $pid || status=$?
 left=$(ls "$runtemp")
 [ -z "$left" ] || fail "left behind in the temporary folder: $left"
 
-echo "install layout: 5 files; desktop entry valid; installed program closes on SIGTERM"
+echo "install layout: 7 files; desktop entry valid; installed program closes on SIGTERM"
