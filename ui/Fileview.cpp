@@ -18,6 +18,8 @@
 #include "ui/Mainform.h"
 #include "ui/Pictures.h"
 #include "ui/RowTexts.h"
+#include "ui/ViewerColors.h"
+#include "ui/ViewerSize.h"
 #include "ui/WaitCursor.h"
 
 namespace gleaner {
@@ -27,11 +29,6 @@ constexpr QSize kDesignOuterSize{1024, 735};
 constexpr QSize kCompactOuterSize{800, 575};
 constexpr int kButtonsAboveBottom = 57;
 constexpr int kTextAboveButtons = 15;
-
-// A stored colour value: red in the lowest byte, then green, then blue.
-QColor ColorOfValue(int value) {
-  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height,
@@ -121,7 +118,8 @@ void TfrmViewer::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmViewer::FormClose() {
-  // Nothing to keep: the window is freed (WA_DeleteOnClose) once closed.
+  // Only the size outlives the window, which is freed (WA_DeleteOnClose).
+  SaveViewerSize(size());
 }
 
 void TfrmViewer::FormResize(QSize client) {
@@ -149,6 +147,7 @@ void TfrmViewer::FormShow() {
     resize(kDesignOuterSize - frame);
     FormResize(kDesignOuterSize - frame);
   }
+  if (const std::optional<QSize> stored = StoredViewerSize()) resize(*stored);
 
   // Boxes wait for the normal cursor: a busy cursor over a question that
   // waits for the user would say the program is still working.
@@ -159,7 +158,11 @@ void TfrmViewer::FormShow() {
     const Settings& settings = owner_->settings;
     edtFile->SetFontName(QString::fromStdString(settings.ViewerFontName));
     edtFile->SetFontSize(settings.ViewerFontSize);
-    edtFile->SetFontColor(ColorOfValue(settings.ViewerTextColor));
+    const ViewerColors colors = ColorsForViewer(settings, palette());
+    edtFile->SetFontColor(colors.text);
+    QPalette background = edtFile->palette();
+    background.setColor(QPalette::Base, colors.base);
+    edtFile->setPalette(background);
 
     const int selected = owner_->lstFiles1->SelectedRow();
     const ResultRow row = selected >= 0 ? RowFromTexts(owner_->lstFiles1->Row(selected)) : ResultRow{};
@@ -202,7 +205,7 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
     state.ViewLineStart[state.ViewMatchCount] = edtFile->LineIndex(line);
     ++state.ViewMatchCount;
   }
-  const QColor high = ColorOfValue(settings.ViewerHighColor);
+  const QColor high = ColorsForViewer(settings, palette()).high;
   for (int k = 0; k < state.ViewMatchCount; ++k) {
     edtFile->SetSelection(state.ViewLineStart[k], edtFile->LineLength(state.ViewLineStart[k]));
     edtFile->SetSelColor(high);
@@ -222,7 +225,7 @@ bool TfrmViewer::LoadBinaryFile(const std::string& path, int64_t size, bool case
       FindBinaryMatches(text, owner_->ListPattern, caseSensitive,
                         ViewerMatchLimit(settings.MaxMatches), settings.MaxMatchLen);
   ViewerState& state = TheViewerState();
-  const QColor high = ColorOfValue(settings.ViewerHighColor);
+  const QColor high = ColorsForViewer(settings, palette()).high;
   for (const BinaryMatch& match : matches) {
     edtFile->SetSelection(match.offset, match.length);
     edtFile->SetSelColor(high);

@@ -36,7 +36,7 @@ void WaitWithoutMessages(const QElapsedTimer& timer, int waitMs) {
 TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       environment_(std::move(environment)) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Gleaner"));
@@ -44,16 +44,17 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
   setCentralWidget(Client);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the user cannot resize it
 
   BuildLists();
   BuildBottomPanel();
   BuildStatusAndScratch();
+  BuildSplitBar();
   BuildMenus();
   BuildReports();
   NameControls();
   ConnectHandlers();
   SetClientSize(kDesignClient);
+  CaptureBaseLayout();
   move(0, 0);
   cboSearch->setFocus();  // what a user types first; it has it once the window is active
   FormCreate();
@@ -114,7 +115,9 @@ void TfrmMain::FormShow() {
   splash_.reset();
   if (WantsCompactLayout(environment_.screenSize())) ApplyCompactLayout();
   PlaceStatusPanel();
+  CaptureBaseLayout();
   LoadSettings();
+  RestoreWindowState();
 }
 
 void TfrmMain::FormActivate() {
@@ -122,6 +125,7 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::FormClose() {
+  SaveWindowState();
   // One path per entry: a folder named after an archive may hold a comma.
   for (const std::string& folder : globals_.TempFolders) DeleteOnePath(folder);
   RemovePrivateTempPath(globals_);

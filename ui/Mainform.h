@@ -30,6 +30,7 @@
 #include "core/settings/settings_defaults.h"
 #include "platform/report/BandReport.h"
 #include "platform/zip/zipmaster.h"
+#include "ui/ListsLayout.h"
 #include "ui/LocaleFormats.h"
 #include "ui/Screen.h"
 
@@ -50,10 +51,12 @@ struct LiveOptions;
 struct ResultRow;
 struct SearchRunInput;
 struct SearchRunResult;
+struct SearchBoxes;
 class TBitBtn;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TListView;
+class TSplitBar;
 class TfrmAbout;
 class TfrmPrint;
 class TfrmSplash;
@@ -116,6 +119,12 @@ class TfrmMain : public QMainWindow {
   QLabel* pnlStatus;
   TListView* lstFiles2;
   TListView* lstLines2;
+  TSplitBar* splLists;  // drags the boundary between the two lists
+
+  // The heights the two lists share the room between them in, as the split
+  // bar (or the stored window state) last set them (MainformStretch.cpp).
+  ListsSplit Split() const { return split_; }
+  void SetSplit(ListsSplit split);
 
   QMenu* File1;
   QAction* RetrieveSearch1;
@@ -222,6 +231,7 @@ class TfrmMain : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -242,6 +252,7 @@ class TfrmMain : public QMainWindow {
   void ConnectMatchListHandlers();
   void NameControls();  // for screen readers
 
+  SearchBoxes Boxes() const;  // the option boxes as a saved search holds them
   bool SearchFieldsAccepted();
   void ShowRunStarting();
   void ResetResultsForRun();
@@ -261,6 +272,11 @@ class TfrmMain : public QMainWindow {
   void PrintReport(TBandReport& report, int expectedRecords);
 
   void SetClientSize(QSize client);
+  void BuildSplitBar();
+  void RestoreWindowState();
+  void SaveWindowState();
+  void CaptureBaseLayout();  // the layout of the client size now is the base
+  void LayOutClient();
   void ApplyCompactLayout();
   void PlaceStatusPanel();
 
@@ -275,6 +291,10 @@ class TfrmMain : public QMainWindow {
   TfrmPrint* frmPrint_ = nullptr;
   std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
   ReportOutcome lastReport_;
+  ListsLayout baseLayout_;
+  ListsSplit split_;
+  ListsSplit splitAtPress_;
+  int columnsFittedTo_ = 0;  // the client width the last columns were fitted to
 };
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or

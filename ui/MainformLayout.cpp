@@ -26,8 +26,10 @@ void SetTopHeightWidth(QWidget* widget, int top, int height, int width) {
 bool WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
 
 void TfrmMain::SetClientSize(QSize client) {
-  // The window's own layout takes the menu bar plus this fixed client area.
-  Client->setFixedSize(client);
+  // The window's own layout takes the menu bar plus this client area, the
+  // least the window can have; the user may make it larger.
+  Client->setMinimumSize(client);
+  Client->resize(client);
   adjustSize();
 }
 

@@ -51,16 +51,8 @@ void TfrmMain::SaveSearch1Click() {
                    QStringLiteral("Error"), BoxIcon::Exclamation);
     return;
   }
-  SearchBoxes boxes;
-  boxes.text = chkTextFiles->isChecked();
-  boxes.binary = chkBinaryFiles->isChecked();
-  boxes.inclSub = chkInclSub->isChecked();
-  boxes.zip = chkSearchZip->isChecked();
-  boxes.caseSensitive = chkCase->isChecked();
-  boxes.word = chkWord->isChecked();
-  boxes.literal = chkLiteral->isChecked();
   const SavedSearch search{Dir1->Directory(), cboSearch->currentText().toStdString(),
-                           txtFilespec->text().toStdString(), OptionLetters(boxes)};
+                           txtFilespec->text().toStdString(), OptionLetters(Boxes())};
   if (auto field = RefusedField(search)) {
     ShowMessageBox(this,
                    QStringLiteral("The %1 holds the character U+007F or U+0080, which a saved "

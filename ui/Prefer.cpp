@@ -24,6 +24,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/StoredFont.h"
+#include "core/settings/window_state.h"
 #include "ui/Mainform.h"
 #include "ui/Placement.h"
 
@@ -132,7 +133,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General and Fonts"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts and Session"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -142,6 +143,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   PageControl1->setCurrentIndex(0);
   BuildGeneral();
   BuildFonts();
+  BuildSession();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -294,6 +296,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblMatchFont, s.MatchFontName, s.MatchFontSize, FontUse::Fixed);
   ShowFont(lblViewerFont, s.ViewerFontName, s.ViewerFontSize, FontUse::Fixed);
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
+  chkRemember->setChecked(StoredRememberSession());
   ShowColorSample();
 }
 
@@ -379,6 +382,7 @@ void TfrmPreferences::cmdOKClick() {
     ShowMessageBox(this, QString::fromStdString(*damage), QString(), BoxIcon::Exclamation);
   }
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
+  registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));
   if (const std::optional<std::string> failure = registry.CloseKey()) {
     ShowMessageBox(this, QString::fromStdString(*failure), QString(), BoxIcon::Exclamation);
     return;

@@ -44,6 +44,7 @@ class TfrmPreferences : public QDialog {
   QTabWidget* PageControl1;
   QWidget* TabSheet1;  // "General"
   QWidget* TabSheet2;  // "Fonts"
+  QWidget* TabSheet3;  // "Session" (PreferSession.cpp)
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
@@ -74,6 +75,8 @@ class TfrmPreferences : public QDialog {
   QLabel* lblPrintFont;
   QPushButton* cmdPrintFont;
 
+  QCheckBox* chkRemember;
+
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
   const Settings& Chosen() const { return chosen_; }
@@ -96,11 +99,15 @@ class TfrmPreferences : public QDialog {
  private:
   void BuildGeneral();
   void BuildFonts();
+  void BuildSession();
   void ChangeFont(std::string& name, int& size, QLabel* label);
   void ChangeColor(int& color);
 
   TfrmMain& main_;
   Settings chosen_;
 };
+
+// The "Remember the folder, options and searches" box as the store holds it.
+bool StoredRememberSession();
 
 }  // namespace gleaner

@@ -99,15 +99,16 @@ TEST(MainWindowDesign, EveryControlStandsWhereTheDesignPutsIt) {
   }
 }
 
-TEST(MainWindowDesign, WindowIsFixedAtTheTopLeftWithTheDesignClientArea) {
+TEST(MainWindowDesign, WindowStartsAtTheTopLeftWithTheDesignClientAreaAsItsLeast) {
   auto frmMain = MakeMainWindow();
   EXPECT_EQ(frmMain->windowTitle(), "Gleaner");
   EXPECT_EQ(frmMain->Client->size(), QSize(914, 651));
-  EXPECT_EQ(frmMain->minimumSize(), frmMain->maximumSize());
+  EXPECT_EQ(frmMain->Client->minimumSize(), QSize(914, 651));
+  EXPECT_EQ(frmMain->minimumSizeHint(), frmMain->size());
   EXPECT_EQ(frmMain->pos(), QPoint(0, 0));
   EXPECT_EQ(frmMain->font().pixelSize(), 13);
   EXPECT_EQ(frmMain->font().families().value(0), "MS Sans Serif");
-  EXPECT_FALSE(frmMain->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(frmMain->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST(MainWindowDesign, StartingTicksAndListsAreAsDesigned) {

@@ -302,6 +302,7 @@ TEST_F(ViewerWindowTest, DesignLayoutCompactLayoutOnAn800WideScreenAndResizing) 
                         Case{{800, 600}, {800, 575}, 130, 290, 470},
                         Case{{1280, 1024}, {1024, 735}, 275, 435, 611}}) {
     SCOPED_TRACE(c.screen.width());
+    ConfigFolder fresh;  // no size remembered from the case before
     frm = MakeMainWindow(c.screen);
     Write("t.txt", "needle\n");
     Search("needle");
@@ -326,6 +327,18 @@ TEST_F(ViewerWindowTest, DesignLayoutCompactLayoutOnAn800WideScreenAndResizing) 
       EXPECT_EQ(viewer.cmdPrev->x(), c.prev);  // the left edges stay
     }));
   }
+}
+
+TEST_F(ViewerWindowTest, TheNextViewerOpensAtTheSizeTheLastOneWasLeftAt) {
+  ConfigFolder config;
+  Write("t.txt", "needle\n");
+  Search("needle");
+  SelectFile("t.txt");
+  ASSERT_TRUE(View([&](TfrmViewer& viewer) { viewer.resize(1200, 800); }));
+  ASSERT_TRUE(View([&](TfrmViewer& viewer) {
+    EXPECT_EQ(viewer.size(), QSize(1200, 800));
+    EXPECT_EQ(viewer.cmdClose->y(), 800 - 57);  // its own rules still place the buttons
+  }));
 }
 
 TEST_F(ViewerWindowTest, EveryControlHasAnAccessibleNameAndDescription) {
