@@ -196,9 +196,11 @@ int64_t FileSearch::CountRemainingLines() {
   return impl_->reader.failed() ? -1 : count;
 }
 
-bool FileSearch::Open(const std::string& path) {
+bool FileSearch::Open(const std::string& path) { return Open(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); }
+
+bool FileSearch::Open(int fd) {
   impl_->CloseOwnFd();
-  impl_->ownFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  impl_->ownFd = fd;
   impl_->Begin(impl_->ownFd);
   return impl_->ownFd >= 0;
 }

@@ -71,6 +71,9 @@ class FileSearch {
   // character that would not fit whole). Close returns
   // the number of lines returned and closes the file.
   bool Open(const std::string& path);
+  // The same on a file the caller opened: FD becomes the search's, closed by
+  // Close (also when FD is -1, which finds nothing and returns false).
+  bool Open(int fd);
   bool NextMatchingLine(std::string_view& line);
   int64_t Close();
 

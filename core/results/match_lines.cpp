@@ -11,19 +11,13 @@
 #include <new>
 
 #include "core/results/binary_lines.h"
+#include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
 namespace gleaner {
 namespace {
-
-// Only a regular file (or a link to one) is read: a FIFO or device put in
-// the file's place since the run would block or never end.
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Moves a cut at AT back to the start of the UTF-8 sequence it falls in.
 size_t SequenceStart(std::string_view text, size_t at) {
@@ -112,9 +106,9 @@ class LineReader {
   // in PATH, or -1 when the file cannot be read or has no such line.
   int64_t LineStart(const std::string& path, int64_t number) {
     if (fd_ < 0) {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-      struct stat st {};
-      if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) Close();
+      // A FIFO or device put in the file's place since the run would block
+      // or never end: the opening rule refuses it.
+      fd_ = OpenNamedFile(path, OpenFor::Reading).Release();
       if (fd_ < 0) return -1;
     }
     if (number < line_) return -1;
@@ -267,7 +261,8 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
   const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
   if (!fileSearch.Compile(request.pattern, caseFlag)) return;
   canLocate = CompileRGrep(request.pattern, caseFlag, block) == 0;
-  if (!IsRegularFile(request.path) || !fileSearch.Open(request.path)) return;
+  OpenedFile file = OpenNamedFile(request.path, OpenFor::Reading);
+  if (!file || !fileSearch.Open(file.Release())) return;
   reader.Close();
   std::string_view returned;
   while (static_cast<int>(lines.size()) < limit && fileSearch.NextMatchingLine(returned)) {
@@ -296,21 +291,18 @@ void MatchLister::Impl::ListBinary(const MatchListRequest& request, int limit,
   const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
   if (CompileRGrep(request.pattern, caseFlag, block) != 0) return;
   if (request.size <= 0) return;
-  const int fd = ::open(request.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
-  struct stat st {};
+  const OpenedFile file = OpenNamedFile(request.path, OpenFor::Reading);
+  if (!file) return;
   const size_t before = lines.size();
   try {
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        !binaryLines.List(fd, request.size, request.binaryChars, request.maxMatchLen, limit, block, lines)) {
+    if (!binaryLines.List(file.Fd(), request.size, request.binaryChars, request.maxMatchLen, limit, block,
+                          lines)) {
       lines.resize(before);  // a file that cannot be read gives no lines
     }
   } catch (...) {
-    ::close(fd);
     binaryLines.Release(0);
     throw;
   }
-  ::close(fd);
   // A big file's window is not kept for the next call.
   binaryLines.Release(size_t{1} << 20);
 }

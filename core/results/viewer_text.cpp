@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 
+#include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
@@ -70,18 +71,8 @@ void MakeBinaryDisplayText(std::string& bytes, std::string_view removalSet) {
 
 bool ReadPrefix(const std::string& path, int64_t maxBytes, std::string& bytes) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  const int64_t wanted = maxBytes < 0 ? 0 : maxBytes;
-  bytes.resize(static_cast<size_t>(wanted));
-  const ssize_t got = ReadFully(fd, bytes.data(), bytes.size(), 0);
-  close(fd);
-  if (got < 0) {
-    bytes.clear();
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(got));
-  return true;
+  const OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
+  return file && ReadPrefix(file.Fd(), maxBytes, bytes);
 }
 
 std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const std::string& pattern,
@@ -109,7 +100,8 @@ std::vector<int32_t> FindMatchingLines(const std::string& path, const std::strin
   std::vector<int32_t> lines;
   rx::FileSearch search;
   if (!search.Compile(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase)) return lines;
-  if (!search.Open(path)) return lines;
+  OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
+  if (!file || !search.Open(file.Release())) return lines;
   std::string_view line;
   while (static_cast<int>(lines.size()) < limit && search.NextMatchingLine(line)) {
     int64_t number = 0;

@@ -1,11 +1,19 @@
 #include "platform/registry/Registry.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "core/files/file_beside.h"
+#include "core/files/file_lock.h"
+#include "core/files/open_file.h"
 
 namespace gleaner {
 namespace {
@@ -18,12 +26,19 @@ std::function<void()>& BeforeCommitHook() {
   return hook;
 }
 
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 std::string Quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path).toStdString() + "\""; }
 
 // The file's bytes, or nothing with the reason.
 std::optional<std::string> ReadAll(const QString& path, QString& reason) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  OpenedFile opened = OpenNamedFile(Bytes(path), OpenFor::Reading);
+  if (!opened) {
+    reason = QString::fromStdString(opened.Reason());
+    return std::nullopt;
+  }
+  QFile file;
+  if (!file.open(opened.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     reason = file.errorString();
     return std::nullopt;
   }
@@ -43,7 +58,8 @@ QString SettingsStorePath() {
   return config + QStringLiteral("/Sifter/settings.reg");
 }
 
-TRegistry::TRegistry(QString storePath) : path_(std::move(storePath)) {}
+TRegistry::TRegistry(QString storePath)
+    : path_(std::move(storePath)), lock_(std::make_unique<FileLock>()) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -73,11 +89,10 @@ bool TRegistry::SetDamagedFileAside(const RegFormatError& error) {
       error.line > 0 ? "line " + std::to_string(error.line) + ": " + error.reason : error.reason;
   // Under the lock, so that a good file another copy of the program has
   // just written is never the one set aside.
-  std::unique_ptr<QLockFile> ownLock;
-  if (!lock_) {
+  FileLock ownLock;
+  if (!lock_->Held()) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    ownLock = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
-    if (!ownLock->tryLock(kLockWaitMs)) ownLock.reset();
+    ownLock.Lock(Bytes(path_ + QStringLiteral(".lock")), kLockWaitMs);
   }
   QString aside;
   for (int n = 1; n <= kMaxAsideNames && aside.isEmpty(); ++n) {
@@ -85,7 +100,7 @@ bool TRegistry::SetDamagedFileAside(const RegFormatError& error) {
         path_ + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
     if (!QFileInfo::exists(candidate)) aside = candidate;
   }
-  if ((lock_ || ownLock) && !aside.isEmpty() && QFile::rename(path_, aside)) {
+  if ((lock_->Held() || ownLock.Held()) && !aside.isEmpty() && QFile::rename(path_, aside)) {
     damage_ = "The settings file " + Quoted(path_) + " could not be read (" + where +
               "). It was kept as " + Quoted(aside) +
               "; the program goes on with the default settings.";
@@ -115,21 +130,21 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
   key_ = {};
   firstWritten_.clear();
   const QString folder = QFileInfo(path_).absolutePath();
-  bool ready = true;
+  whyNot_.clear();
   if (!QFileInfo(folder).isDir()) {
     // The folder holds the search history: the owner's alone.
-    ready = QDir().mkpath(folder) &&
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
-  }
-  if (ready && !lock_) {
-    lock_ = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
-    if (!lock_->tryLock(kLockWaitMs)) {
-      lock_.reset();
-      ready = false;
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner)) {
+      whyNot_ = "The folder " + Quoted(folder) + " cannot be made.";
     }
   }
+  if (whyNot_.empty() && !lock_->Held()) {
+    whyNot_ = lock_->Lock(Bytes(path_ + QStringLiteral(".lock")), kLockWaitMs);
+  }
+  const bool ready = whyNot_.empty();
   const bool readable = ReadStore();
+  if (ready && !readable) whyNot_ = "The settings file " + Quoted(path_) + " could not be read.";
   canWrite_ = ready && readable;
   const RegKey* found = store_.Find(key);
   if (found != nullptr) {
@@ -148,27 +163,40 @@ void TRegistry::Write(std::string_view name, RegValue value) {
 std::optional<std::string> TRegistry::CloseKey() {
   std::optional<std::string> failure;
   if (forWriting_ && !firstWritten_.empty()) {
-    failure = FailedToSetDataText(firstWritten_);
-    if (canWrite_) {
-      store_.Open(keyName_) = key_;
-      const std::string bytes = FormatRegStore(store_);
-      QSaveFile file(path_);
-      if (bytes.size() <= kMaxRegFileBytes && file.open(QIODevice::WriteOnly) &&
-          file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-              static_cast<qint64>(bytes.size())) {
-        if (BeforeCommitHook()) BeforeCommitHook()();
-        if (file.commit()) {
-          QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-          failure.reset();
-        }
-      }
-    }
+    std::string why = canWrite_ ? WriteStore() : whyNot_;
+    if (!why.empty()) failure = FailedToSetDataText(firstWritten_) + ". " + why;
   }
   forWriting_ = false;
   canWrite_ = false;
   firstWritten_.clear();
-  lock_.reset();
+  lock_->Unlock();
   return failure;
+}
+
+std::string TRegistry::WriteStore() {
+  store_.Open(keyName_) = key_;
+  const std::string bytes = FormatRegStore(store_);
+  if (bytes.size() > kMaxRegFileBytes) {
+    return "The settings would take more than " + std::to_string(kMaxRegFileBytes >> 20) + " MB.";
+  }
+  // Written beside the old file and put in its place whole, so a crash or a
+  // full disk leaves the old one as it was.
+  FileBeside file;
+  std::string why = file.Begin(Bytes(path_));
+  size_t written = 0;
+  while (why.empty() && written < bytes.size()) {
+    const ssize_t put = ::write(file.Fd(), bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      why = "The settings file " + Quoted(path_) + " cannot be written: " + std::strerror(errno) + ".";
+    } else {
+      written += static_cast<size_t>(put);
+    }
+  }
+  if (!why.empty()) return why;
+  if (BeforeCommitHook()) BeforeCommitHook()();
+  // The file holds the search history: the owner's alone.
+  return file.Commit(S_IRUSR | S_IWUSR);
 }
 
 std::optional<std::string> TRegistry::TakeDamageReport() {

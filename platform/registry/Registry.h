@@ -7,17 +7,21 @@
 //   OpenKeyReadOnly(key)      reads the file; false when it or the key is
 //                             missing (nothing is created).
 //   OpenKey(key, canCreate)   for a read-modify-write: takes the store's
-//                             lock (a QLockFile beside the file, so two
-//                             running copies never lose each other's
-//                             writes), reads the file fresh and opens the
-//                             key, made in memory when CANCREATE.
+//                             lock (core/files/file_lock.h, beside the
+//                             file, so two running copies never lose each
+//                             other's writes), reads the file fresh and
+//                             opens the key, made in memory when CANCREATE.
 //   Key(), Write()            the open key's values, to read (the typed
 //                             calls are in core/settings_store.h) and set.
 //   CloseKey()                when the key was opened for writing and
 //                             changed, writes the whole file atomically
-//                             (QSaveFile: written beside it, flushed and
-//                             renamed over it, so a crash or a full disk
-//                             leaves the old file whole), then unlocks.
+//                             (core/files/file_beside.h: written beside
+//                             it, flushed and renamed over it, so a crash
+//                             or a full disk leaves the old file whole),
+//                             then unlocks.
+// The file and its lock are opened by the opening rule of
+// core/files/open_file.h: a FIFO, device, socket or folder in their place
+// is refused in words, never waited on.
 // The file is made readable by its owner only: it holds the search history.
 //
 // A file that cannot be parsed is never overwritten: it is renamed beside
@@ -27,7 +31,8 @@
 // even be renamed, it is left in place and every write is refused.
 //
 // Failure: CloseKey returns "Failed to set data for 'Name'" (the first value
-// changed) when the lock, the folder or the write fails; nothing is half
+// changed) and a sentence saying why when the lock, the folder, the read or
+// the write fails; nothing is half
 // written and the file on disk is what it was. The destructor drops changes
 // not closed. One TRegistry per handler, user-interface thread; separate
 // processes are serialised by the lock.
@@ -45,10 +50,9 @@
 #include "core/settings/regedit_format.h"
 #include "core/settings/settings_store.h"
 
-class QLockFile;
-class QSaveFile;
-
 namespace gleaner {
+
+class FileLock;
 
 // The store's file for the current user.
 QString SettingsStorePath();
@@ -85,13 +89,16 @@ class TRegistry {
   bool SetDamagedFileAside(const RegFormatError& error);
 
   QString path_;
-  std::unique_ptr<QLockFile> lock_;
+  std::string WriteStore();
+
+  std::unique_ptr<FileLock> lock_;
   RegStore store_;
   RegKey key_;
   std::string keyName_;
   bool forWriting_ = false;
   bool canWrite_ = false;  // the lock is held and no damaged file is in the way
   std::string firstWritten_;
+  std::string whyNot_;  // why a write would be refused, when it would
   std::optional<std::string> damage_;
 };
 

@@ -62,7 +62,7 @@ ReportOutcome TBandReport::Print(QPrinter& printer, QWidget* progressOwner) {
   bool more = Ask(needData_, true);
   if (!more && !PrintIfEmpty) return outcome;
 
-  ReportPager pager(printer, Page, header_.get(), outcome.placed);
+  ReportPager pager(printer, Page, header_.get(), RecordPlacement ? &outcome.placed : nullptr);
   outcome.error = pager.Begin();
   if (!outcome.error.isEmpty()) {
     outcome.placed.clear();

@@ -16,8 +16,9 @@
 // whose first request brings no record prints nothing at all, not even an
 // empty page. A progress window with Cancel is shown while printing; Cancel
 // ends the job at once and leaves no partial output file. Print returns the
-// outcome, with every field as placed, so the layout can be checked without
-// reading paper.
+// outcome, with every field as placed when RecordPlacement is set, so the
+// layout can be checked without reading paper (off, a long report keeps
+// nothing per page once printed).
 //
 // Failure: a printer that cannot start the job, or a file that cannot be
 // written, gives an outcome with the reason in `error` and no pages; the
@@ -84,6 +85,8 @@ class TBandReport : public QObject {
   bool PrintIfEmpty = false;
   // Detail records expected, for the progress bar; 0 when unknown.
   int ExpectedRecords = 0;
+  // Keep every field as placed in the outcome, for checks of the layout.
+  bool RecordPlacement = false;
 
   TReportBand* SetPageHeader(const QString& name, double height);
   TReportBand* SetDetail(const QString& name, double height);

@@ -1,7 +1,8 @@
 #include "platform/report/ReportPager.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
 #include <algorithm>
@@ -43,8 +44,15 @@ bool PrintsToFile(const QPrinter& printer) {
 }  // namespace
 
 ReportPager::ReportPager(QPrinter& printer, const ReportPage& page, const TReportBand* header,
-                         std::vector<PlacedField>& placed)
+                         std::vector<PlacedField>* placed)
     : printer_(printer), page_(page), header_(header), placed_(placed) {}
+
+ReportPager::~ReportPager() { RestoreFileName(); }
+
+void ReportPager::RestoreFileName() {
+  if (!target_.isEmpty()) printer_.setOutputFileName(target_);
+  target_.clear();
+}
 
 QString ReportPager::Begin() {
   printer_.setPageSize(QPageSize(page_.size));
@@ -60,14 +68,19 @@ QString ReportPager::Begin() {
     if (file.isEmpty()) {
       return QStringLiteral("No printer is installed and no file was named to print to.");
     }
-    // The PDF writer fails without a reason; asking the file first gives one.
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly)) {
-      return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(file, probe.errorString());
-    }
+    // The document is written beside the named file and takes its place
+    // only once whole: a cancelled or failed job leaves whatever the name
+    // pointed at as it was, and a FIFO or device there is refused in words
+    // instead of blocking the window or being written through.
+    const QString refused = QString::fromStdString(beside_.Begin(QFile::encodeName(file).toStdString()));
+    if (!refused.isEmpty()) return refused;
+    target_ = file;
+    printer_.setOutputFileName(QFile::decodeName(beside_.TempPath().c_str()));
   }
   if (!painter_.begin(&printer_)) {
     if (PrintsToFile(printer_)) {
+      RestoreFileName();
+      beside_.Discard();
       return QStringLiteral("The file \"%1\" cannot be written.").arg(printer_.outputFileName());
     }
     return QStringLiteral("The printer \"%1\" cannot start the print job.").arg(PrinterName(printer_));
@@ -199,18 +212,28 @@ void ReportPager::PlaceField(const TReportField& field, const QString& band,
                               textRect.top() * pxPerMm_ + facts.metrics.ascent()),
                       text);
   }
-  placed_.push_back(PlacedField{pages_, band, bandRect, box, textRect, field.Name(), text,
+  if (placed_ == nullptr) return;
+  placed_->push_back(PlacedField{pages_, band, bandRect, box, textRect, field.Name(), text,
                                 place.align, field.Bold(), facts.family,
                                 field.Font().pointSizeF()});
 }
 
 QString ReportPager::End() {
   painter_.end();
+  fonts_.clear();
+  const bool toFile = !target_.isEmpty();
+  RestoreFileName();
   if (printer_.printerState() == QPrinter::Error) {
+    beside_.Discard();
     return QStringLiteral("The printer \"%1\" reported an error while printing.").arg(PrinterName(printer_));
   }
-  if (PrintsToFile(printer_) && QFileInfo(printer_.outputFileName()).size() == 0) {
-    return QStringLiteral("The file \"%1\" could not be written.").arg(printer_.outputFileName());
+  if (toFile) {
+    struct stat written {};
+    if (fstat(beside_.Fd(), &written) != 0 || written.st_size == 0) {
+      beside_.Discard();
+      return QStringLiteral("The file \"%1\" could not be written.").arg(printer_.outputFileName());
+    }
+    return QString::fromStdString(beside_.Commit());
   }
   return {};
 }
@@ -218,8 +241,11 @@ QString ReportPager::End() {
 void ReportPager::Abort() {
   printer_.abort();
   if (painter_.isActive()) painter_.end();
-  // A half-written document is no use to anyone; a printer's job is gone.
-  if (PrintsToFile(printer_)) QFile::remove(printer_.outputFileName());
+  fonts_.clear();
+  RestoreFileName();
+  // A half-written document is no use to anyone: only the job's own file
+  // goes, never what the chosen name points at.
+  beside_.Discard();
 }
 
 }  // namespace gleaner

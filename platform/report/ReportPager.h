@@ -14,7 +14,10 @@
 //
 // Failure: Begin gives the reason the job cannot start, else an empty text;
 // End gives the reason the job failed while printing, else an empty text.
-// Abort ends the job and leaves no partial output file behind.
+// Abort ends the job and leaves no partial output file behind. A document
+// printed to a file is written beside it (core/files/file_beside.h) and
+// takes the file's place at End only: Abort removes nothing else, and a
+// FIFO, device or folder under the name is refused by Begin.
 #pragma once
 
 #include <QFontMetricsF>
@@ -23,6 +26,7 @@
 #include <map>
 #include <vector>
 
+#include "core/files/file_beside.h"
 #include "platform/report/BandReport.h"
 
 namespace gleaner {
@@ -30,7 +34,10 @@ namespace gleaner {
 class ReportPager {
  public:
   ReportPager(QPrinter& printer, const ReportPage& page, const TReportBand* header,
-              std::vector<PlacedField>& placed);
+              std::vector<PlacedField>* placed);
+  ~ReportPager();
+  ReportPager(const ReportPager&) = delete;
+  ReportPager& operator=(const ReportPager&) = delete;
 
   QString Begin();
   void Place(const TReportBand& band);
@@ -45,6 +52,8 @@ class ReportPager {
   };
 
   void StartPage();
+  // Gives the printer back the file name the user chose.
+  void RestoreFileName();
   void PlaceOnPage(const TReportBand& band);
   void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect,
                   double roomToTheRight);
@@ -58,7 +67,9 @@ class ReportPager {
   QPrinter& printer_;
   ReportPage page_;
   const TReportBand* header_;
-  std::vector<PlacedField>& placed_;
+  std::vector<PlacedField>* placed_;  // null when no one asked for the layout
+  FileBeside beside_;
+  QString target_;  // the chosen file, while the printer writes beside it
   QPainter painter_;
   double pxPerMm_ = 1;
   QSizeF paperMm_;

@@ -1,9 +1,5 @@
 #include "platform/widgets/RichEdit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -15,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "platform/widgets/FixedPitch.h"
 #include "platform/widgets/RichEditAccessible.h"
@@ -51,30 +48,20 @@ TRichEdit::LoadResult TRichEdit::LoadFromFile(const std::string& path, int64_t m
   LoadResult result;
   SetText(QString());
   const QString shownPath = QString::fromUtf8(path);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath, SystemReason(errno));
+  const OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
+  if (!file) {
+    QString reason = QString::fromStdString(file.Reason());
+    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
+    result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath, reason);
     return result;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath, SystemReason(error));
+  std::string bytes;
+  bool more = false;
+  if (!ReadPrefix(file.Fd(), std::max<int64_t>(maxBytes, 0), bytes, &more)) {
+    result.error = QStringLiteral("Cannot read file \"%1\". %2").arg(shownPath, SystemReason(errno));
     return result;
   }
-  const int64_t limit = std::max<int64_t>(maxBytes, 0);
-  const int64_t size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : limit;
-  std::string bytes(static_cast<size_t>(std::min(size, limit)), '\0');
-  const ssize_t got = ReadFully(fd, bytes.data(), bytes.size(), 0);
-  const int readError = errno;
-  ::close(fd);
-  if (got < 0) {
-    result.error = QStringLiteral("Cannot read file \"%1\". %2").arg(shownPath, SystemReason(readError));
-    return result;
-  }
-  bytes.resize(static_cast<size_t>(got));
-  if (size > limit) {
+  if (more) {
     result.cut = true;
     const size_t lastBreak = bytes.rfind('\n');
     if (lastBreak != std::string::npos) bytes.resize(lastBreak + 1);

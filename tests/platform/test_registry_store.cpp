@@ -9,6 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <functional>
+
+#include "common/deadline.h"
 #include "common/without_file_overrides.h"
 #include "platform/registry/SavedSearchStore.h"
 #include "store_fixture.h"
@@ -141,15 +147,49 @@ TEST(SettingsStore, ASecondDamagedFileDoesNotReplaceTheFirstOneKept) {
   EXPECT_FALSE(ParseRegStore(*config.StoreBytes()).error);
 }
 
-TEST(SettingsStore, AFailedWriteSaysSoAndChangesNothing) {
-  ConfigFolder config;
-  // The store's folder is a file: no folder, no lock, no write, also for root.
-  ConfigFolder::WriteFile(config.StoreFolder(), "in the way");
-  TRegistry registry;
-  EXPECT_FALSE(registry.OpenKey(kSettingsKey, true));
-  WriteSettingValue(registry);
-  EXPECT_EQ(registry.CloseKey(), "Failed to set data for 'MaxMatchLen'");
-  EXPECT_EQ(ConfigFolder::FileBytes(config.StoreFolder()), "in the way");
+TEST(SettingsStore, AFailedWriteSaysWhyAndChangesNothing) {
+  const fixture::Deadline bound;  // a FIFO read or a lock waited on would hang here
+  struct Case {
+    const char* what;
+    std::function<void(const ConfigFolder&)> spoil;
+    const char* why;
+  };
+  const Case cases[] = {
+      // No folder, no lock, no write, also for root.
+      {"a file where the store's folder goes",
+       [](const ConfigFolder& config) { ConfigFolder::WriteFile(config.StoreFolder(), "in the way"); },
+       "Sifter\" cannot be made."},
+      {"a folder where the lock goes",
+       [](const ConfigFolder& config) { QDir().mkpath(config.StorePath() + ".lock"); },
+       "settings.reg.lock\" cannot be used: it is a folder, not a regular file."},
+      {"a FIFO where the store goes",
+       [](const ConfigFolder& config) {
+         QDir().mkpath(config.StoreFolder());
+         ::mkfifo(config.StorePath().toLocal8Bit().constData(), 0600);
+       },
+       "settings.reg\" could not be read."},
+      {"a dangling link where the store goes",
+       [](const ConfigFolder& config) {
+         QDir().mkpath(config.StoreFolder());
+         QFile::link(config.Root() + "/nowhere", config.StorePath());
+       },
+       "settings.reg\" cannot be written: it is a link to a file that does not exist."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigFolder config;
+    c.spoil(config);
+    const auto before = std::filesystem::status(config.StorePath().toStdString()).type();
+    TRegistry registry;
+    registry.OpenKey(kSettingsKey, true);
+    WriteSettingValue(registry);
+    const std::optional<std::string> failure = registry.CloseKey();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->rfind("Failed to set data for 'MaxMatchLen'. ", 0), 0u) << *failure;
+    EXPECT_NE(failure->find(c.why), std::string::npos) << *failure;
+    EXPECT_EQ(std::filesystem::status(config.StorePath().toStdString()).type(), before);
+    EXPECT_FALSE(QFileInfo::exists(config.Root() + "/nowhere"));
+  }
 }
 
 TEST(SettingsStore, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
@@ -163,7 +203,9 @@ TEST(SettingsStore, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);
   WriteSettingValue(registry);
-  EXPECT_EQ(registry.CloseKey(), "Failed to set data for 'MaxMatchLen'");
+  EXPECT_EQ(registry.CloseKey(), "Failed to set data for 'MaxMatchLen'. The lock file \"" +
+                                     config.StorePath().toStdString() +
+                                     ".lock\" cannot be used: Permission denied.");
   QFile::setPermissions(config.StoreFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(config.StoreBytes(), kGoodStore);
 }

@@ -10,6 +10,13 @@
 #include <QWidget>
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "common/deadline.h"
 #include "platform/report/BandReport.h"
 #include "tests/platform/test_report_pdf.h"
 #include "tests/ui/fixtures.h"
@@ -17,6 +24,11 @@
 
 namespace gleaner::testing {
 namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 struct Record {
   QString heading;
@@ -28,6 +40,7 @@ class ReportTest : public ::testing::Test {
  protected:
   ReportTest() : report("qrTest") {
     report.Page.margins = QMarginsF(12.7, 12.7, 12.7, 12.7);
+    report.RecordPlacement = true;
     TReportBand* header = report.SetPageHeader("Header", 11.2);
     header->AddLabel("lblHeader", {1.7, 0, 0, Qt::AlignLeft}, true, "The header text");
     header->AddPageNumber("lblPage", {164.3, 0, 0, Qt::AlignLeft}, true);
@@ -300,6 +313,52 @@ TEST_F(ReportTest, AFileThatCannotBeWrittenIsAnErrorWithItsReason) {
   recordRow = -1;
   const ReportOutcome outcome = report.Print(unnamed, &owner);
   EXPECT_EQ(outcome.error, "No printer is installed and no file was named to print to.");
+}
+
+// Whatever a cancelled or refused job was pointed at stays as it was, and
+// a job that finishes replaces the named file whole.
+TEST_F(ReportTest, ACancelledOrRefusedJobLeavesWhatTheNameHeldAndOnlyTheJobsOwnFileGoes) {
+  const fixture::Deadline bound;  // writing to a FIFO would block for good
+  const std::string kept = Pdf("kept.pdf");
+  const std::string fifo = Pdf("fifo.pdf");
+  const std::string device = Pdf("null.pdf");
+  std::ofstream(kept) << "an earlier document";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The null device's own numbers; a link to it where the system refuses.
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_TRUE(QFile::link("/dev/null", QString::fromStdString(device)));
+  }
+  const auto folderNames = [this] {
+    QStringList names = QDir(QString::fromStdString(folder.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names.join(' ').toStdString();
+  };
+  const std::string before = folderNames();
+
+  for (int file = 0; file < 30; ++file) records.push_back({"file", NumberedLines(100, "line %1")});
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (auto* progress = owner.findChild<QProgressDialog*>("ReportProgress")) {
+      progress->findChild<QPushButton*>("cmdCancel")->click();
+    }
+  });
+  cancel.start(20);
+  EXPECT_TRUE(PrintTo(kept).cancelled);
+  cancel.stop();
+  EXPECT_EQ(ReadText(kept), "an earlier document");
+  for (const std::string& path : {fifo, device}) {
+    const ReportOutcome refused = PrintTo(path);
+    EXPECT_TRUE(refused.error.startsWith(QString::fromStdString("The file \"" + path + "\" cannot be written: it is a")))
+        << refused.error.toStdString();
+    EXPECT_EQ(refused.pages, 0);
+  }
+  EXPECT_EQ(folderNames(), before);  // the FIFO, the device, no file of a job
+
+  records = {{"heading", {}}};
+  const ReportOutcome printed = PrintTo(kept);
+  EXPECT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
+  EXPECT_EQ(PdfPages(kept).size(), 1u);
+  EXPECT_EQ(folderNames(), before);
 }
 
 }  // namespace

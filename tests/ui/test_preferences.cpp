@@ -398,7 +398,8 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenSaysSoAndTheDialogStaysOpenWith
     dialog->chkShowHint->click();
     dialog->cmdOK->click();
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Failed to set data for 'MaxMatchLen'");
+    EXPECT_TRUE(recorder.boxes[0].text.startsWith("Failed to set data for 'MaxMatchLen'. The "))
+        << recorder.boxes[0].text.toStdString();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->txtMaxMatchLen->Text(), "42");
     EXPECT_FALSE(dialog->chkShowHint->isChecked());

@@ -29,6 +29,7 @@ class PrintTest : public SearchWindowTest {
   PrintTest() {
     frm->SetCompanions(nullptr, &dialog);
     frm->settings.PrintFontName = "DejaVu Sans";  // Arial is seldom installed here
+    frm->qrFiles->RecordPlacement = frm->qrMatches->RecordPlacement = true;
     CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     CurrentPrinter().setOutputFileName(QString::fromStdString(pdf));
   }

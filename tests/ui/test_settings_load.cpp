@@ -7,6 +7,11 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 
+#include <sys/stat.h>
+
+#include <QDir>
+
+#include "common/deadline.h"
 #include "platform/registry/SavedSearchStore.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/HintSwitch.h"
@@ -113,6 +118,31 @@ TEST(LoadSettings, ADamagedStoreStartsWithTheDefaultsAndIsKeptAside) {
   EXPECT_EQ(recorder.boxes.size(), 1u);
 }
 
+TEST(LoadSettings, AStoreThatIsNoRegularFileIsToldAndTheWindowStartsWithTheDefaults) {
+  const fixture::Deadline bound;  // a FIFO read the ordinary way never returns
+  for (const char* kind : {"FIFO", "folder"}) {
+    SCOPED_TRACE(kind);
+    ConfigFolder config;
+    QDir().mkpath(config.StoreFolder());
+    if (std::string(kind) == "FIFO") {
+      ASSERT_EQ(::mkfifo(config.StorePath().toLocal8Bit().constData(), 0600), 0);
+    } else {
+      QDir().mkpath(config.StorePath());
+    }
+    BoxRecorder recorder;
+    auto frm = MakeMainWindow();
+    frm->show();
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    const std::string text = recorder.boxes[0].text.toStdString();
+    EXPECT_NE(text.find("\"" + config.StorePath().toStdString() + "\" could not be opened (it is a " +
+                        (std::string(kind) == "FIFO" ? "FIFO" : "folder") + ", not a regular file)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(frm->settings.MaxMatches, 500);
+    EXPECT_TRUE(QFileInfo(config.StorePath()).exists());  // left as it is
+  }
+}
+
 class SaveSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,7 +220,8 @@ TEST_F(SaveSearchTest, AStoreThatCannotBeWrittenSaysSoAndNotSaved) {
   ConfigFolder::WriteFile(config.StoreFolder(), "in the way");
   frm->SaveSearch1Click();
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "Failed to set data for 'Searches'");
+  EXPECT_EQ(recorder.boxes[0].text, "Failed to set data for 'Searches'. The folder \"" + config.StoreFolder() +
+                                        "\" cannot be made.");
 }
 
 }  // namespace

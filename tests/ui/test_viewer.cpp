@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/widgets/BitButton.h"
 #include "tests/platform/store_fixture.h"
+#include "common/deadline.h"
 #include "viewer_fixture.h"
 
 namespace gleaner::testing {
@@ -250,6 +253,27 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeReadOpensAnEmptyViewer) {
   SelectFile("b.bin");
   ASSERT_TRUE(View([&](TfrmViewer& viewer) { EXPECT_EQ(viewer.edtFile->Text(), ""); }));
   EXPECT_EQ(boxes.boxes.size(), 1u);  // a binary file says nothing
+}
+
+TEST_F(ViewerWindowTest, AListedFileNowAFifoOrADeviceIsRefusedInWordsWithoutReadingIt) {
+  const fixture::Deadline bound;  // /dev/zero read to its end, or a FIFO, never ends
+  const std::string text = Write("t.txt", "a needle\n");
+  Search("needle");
+  const struct { const char* what; std::function<void()> make; const char* reason; } cases[] = {
+      {"a link to the zero device", [&] { fs::create_symlink("/dev/zero", text); },
+       "It is a character device, not a regular file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(text.c_str(), 0600), 0); }, "It is a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(text);
+    c.make();
+    boxes.boxes.clear();
+    SelectFile("t.txt");
+    ASSERT_TRUE(View([&](TfrmViewer& viewer) { EXPECT_EQ(viewer.edtFile->Text(), ""); }));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Cannot open file \"" + QString::fromStdString(text) + "\". " + c.reason);
+  }
 }
 
 TEST_F(ViewerWindowTest, ATooLargeFileShowsItsFirstPartAndStepsThroughTheMatchesInIt) {

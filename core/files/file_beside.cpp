@@ -1,0 +1,99 @@
+#include "core/files/file_beside.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "core/files/open_file.h"
+
+namespace gleaner {
+namespace {
+
+// The longest part of the target's name kept in the new file's name, so
+// ".NAME.XXXXXX" stays within a name's limit.
+constexpr size_t kNameKept = 200;
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t DefaultMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+FileBeside::~FileBeside() { Discard(); }
+
+std::string FileBeside::Begin(const std::string& target) {
+  Discard();
+  target_ = target;
+  replaced_ = target;
+  oldMode_.reset();
+  const std::string refused = "The file \"" + target + "\" cannot be written: ";
+  struct stat own {};
+  struct stat info {};
+  if (lstat(target.c_str(), &own) == 0) {
+    if (stat(target.c_str(), &info) != 0) {
+      return refused + (errno == ENOENT ? "it is a link to a file that does not exist" : std::strerror(errno)) + ".";
+    }
+    if (!S_ISREG(info.st_mode)) return refused + "it is " + KindOfNonRegular(info.st_mode) + ", not a regular file.";
+    oldMode_ = info.st_mode & 07777;
+    if (S_ISLNK(own.st_mode)) {
+      const std::unique_ptr<char, decltype(&free)> real(realpath(target.c_str(), nullptr), &free);
+      if (real == nullptr) return refused + std::strerror(errno) + ".";
+      replaced_ = real.get();
+    }
+  } else if (errno != ENOENT) {
+    return refused + std::strerror(errno) + ".";
+  }
+  std::string name = Name(replaced_).substr(0, kNameKept);
+  std::string pattern = Folder(replaced_) + "/." + name + ".XXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) return refused + std::strerror(errno) + ".";
+  temp_ = pattern;
+  return {};
+}
+
+std::string FileBeside::Commit(std::optional<mode_t> mode) {
+  const std::string refused = "The file \"" + target_ + "\" cannot be written: ";
+  if (fd_ < 0) return refused + std::strerror(EBADF) + ".";
+  const mode_t wanted = mode ? *mode : oldMode_ ? *oldMode_ : DefaultMode();
+  std::string failure;
+  if (fsync(fd_) != 0 || fchmod(fd_, wanted) != 0) failure = refused + std::strerror(errno) + ".";
+  close(fd_);
+  fd_ = -1;
+  if (failure.empty() && rename(temp_.c_str(), replaced_.c_str()) != 0) {
+    failure = refused + std::strerror(errno) + ".";
+  }
+  if (failure.empty()) {
+    temp_.clear();
+  } else {
+    Discard();
+  }
+  return failure;
+}
+
+void FileBeside::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace gleaner

@@ -1,0 +1,50 @@
+// A file written beside the one it is to replace, taking that one's place
+// only once it is whole: the settings file's saves and printed documents.
+//
+// Contract: Begin checks the target: missing, a regular file, or a link that
+// ends at one (the file it ends at is the one replaced, the link stays);
+// anything else (a FIFO, a device, a socket, a folder, a dangling link) is
+// refused before anything is made. It then makes a new file of mode 0600
+// with an unpredictable name in the target's folder. Commit flushes it to
+// the disk, gives it its mode (the one asked for, else the replaced file's,
+// else 0666 less the umask) and renames it over the target, so a reader
+// sees the old file or the new one, never a part. Discard, and the
+// destructor when Commit was not reached, remove the new file only: the
+// target is never removed or emptied here.
+//
+// Failure: Begin and Commit return the sentence naming the target and why
+// ("The file "x" cannot be written: it is a FIFO, not a regular file."),
+// empty when they went through; after a failed Commit the target is as it
+// was. Nothing is thrown. One object per job, any one thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace gleaner {
+
+class FileBeside {
+ public:
+  FileBeside() = default;
+  ~FileBeside();
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+
+  std::string Begin(const std::string& target);
+  int Fd() const { return fd_; }
+  // The new file's name, for writers that only take a name.
+  const std::string& TempPath() const { return temp_; }
+  std::string Commit(std::optional<mode_t> mode = std::nullopt);
+  void Discard();
+
+ private:
+  std::string target_;  // the shown name
+  std::string replaced_;  // where the rename goes: the link's end for a link
+  std::string temp_;
+  std::optional<mode_t> oldMode_;
+  int fd_ = -1;
+};
+
+}  // namespace gleaner
