@@ -1,24 +1,65 @@
-// Gleaner's entry. The program reads no command line: Qt gets only the
-// program's own name, so no option of Qt's can change it either. A signal
-// to end (terminate, interrupt, hang up) closes the program as its window's
-// close does, so no extraction folder is left behind.
+// Gleaner's entry. The command line is read here, with the C library's
+// option parser, before anything of Qt's sees it: Qt gets only the
+// program's own name, so no option of Qt's can change the program. Help,
+// version, a refused argument and a search run without a window end here
+// without a window system; everything else opens the window with the
+// fields the line names. A signal to end (terminate, interrupt, hang up)
+// closes the program as its window's close does, so no extraction folder is
+// left behind.
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "core/cli/command_line.h"
 #include "platform/os/ShutdownSignals.h"
+#include "ui/HeadlessSearch.h"
+#include "ui/Mainform.h"
 #include "ui/ShutdownClose.h"
+#include "ui/StartArguments.h"
 #include "ui/Startup.h"
 
-int main(int, char** argv) {
+namespace {
+
+constexpr int kBadArguments = 2;  // as grep
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "gleaner: %s\nTry 'gleaner --help' for more information.\n", why.c_str());
+  return kBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");  // the pattern library reads the user's character set
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  const gleaner::CommandLine line = gleaner::ParseCommandLine(arguments);
+  using Action = gleaner::CommandLine::Action;
+  switch (line.action) {
+    case Action::Refused: return Refuse(line.error);
+    case Action::Help: std::fputs(gleaner::CommandLineUsage().c_str(), stdout); return 0;
+    case Action::Version: std::fputs(gleaner::CommandLineVersion().c_str(), stdout); return 0;
+    case Action::Window:
+    case Action::Headless: break;
+  }
+  if (line.directory && gleaner::CommandLineFolder(line).empty()) {
+    return Refuse(*line.directory + ": not a folder");
+  }
+
   char fallbackName[] = "gleaner";
   int qtArgc = 1;
-  char* qtArgv[] = {argv != nullptr && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  if (line.action == Action::Headless) {
+    QCoreApplication application(qtArgc, qtArgv);
+    return gleaner::RunHeadlessSearch(line);
+  }
   QApplication application(qtArgc, qtArgv);
   // Desktops match the windows to the installed entry (and its icon) by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("gleaner"));
   gleaner::ShutdownSignals shutdown;
   QObject::connect(&shutdown, &gleaner::ShutdownSignals::Received, &application,
                    [](int) { gleaner::CloseForShutdown(); });
-  return gleaner::RunGleaner();
+  return gleaner::RunGleaner(gleaner::PrimaryScreenSize,
+                             [&line](gleaner::TfrmMain& frmMain) { gleaner::ApplyCommandLine(frmMain, line); });
 }

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 # window-title check reads real X11 titles under a virtual X server. The
 # package check builds the .deb (dpkg-shlibdeps, from dpkg-dev) and runs
 # Debian's checker, lintian, on it.
-# Exports are read back by Python's csv, json and html.parser.
-scripts/deps.sh python3 grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian
+# Exports are read back by Python's csv, json and html.parser; the manual
+# page is rendered by man-db.
+scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

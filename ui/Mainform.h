@@ -297,6 +297,13 @@ class TfrmMain : public QMainWindow {
   int columnsFittedTo_ = 0;  // the client width the last columns were fitted to
 };
 
+// The user's decimal separator as the summary line takes it: one byte, '.'
+// for one beyond ASCII.
+char UserDecimalSeparator();
+// The marker of a cut in a huge matching line, in the code set the match
+// lines are read in.
+std::string MatchListEllipsis();
+
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or
 // exactly 600 high.
 bool WantsCompactLayout(QSize screen);

@@ -26,14 +26,13 @@ int64_t DecimalOrZero(const std::string& text) {
   }
 }
 
-// The marker of a cut in a huge line, in the code set the texts are read in.
-std::string EllipsisBytes() {
+}  // namespace
+
+std::string MatchListEllipsis() {
   const QByteArray local = QString(QChar(0x2026)).toLocal8Bit();
   if (QString::fromLocal8Bit(local) == QString(QChar(0x2026))) return local.toStdString();
   return "...";
 }
-
-}  // namespace
 
 void TfrmMain::ConnectMatchListHandlers() {
   // A click, not a change of selection: the run's own selection of the first
@@ -66,7 +65,7 @@ MatchListRequest TfrmMain::MatchListTemplate() const {
   request.maxMatches = settings.MaxMatches;
   request.maxMatchLen = settings.MaxMatchLen;
   request.binaryChars = globals_.BinaryChars;
-  request.ellipsis = EllipsisBytes();
+  request.ellipsis = MatchListEllipsis();
   return request;
 }
 

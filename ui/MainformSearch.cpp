@@ -26,13 +26,6 @@ namespace {
 
 const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
 
-// The summary takes one byte; a separator beyond ASCII falls back to '.'.
-char UserDecimalSeparator() {
-  const QString point = QLocale::system().decimalPoint();
-  if (point.size() != 1 || point.at(0).unicode() >= 0x80) return '.';
-  return static_cast<char>(point.at(0).unicode());
-}
-
 QString ZipErrorText(const std::string& archive) {
   return QStringLiteral("Error in Zip file: ") + PathToText(archive) +
          QStringLiteral("\n\nThis file will not be searched, but processing\n"
@@ -40,6 +33,13 @@ QString ZipErrorText(const std::string& archive) {
 }
 
 }  // namespace
+
+char UserDecimalSeparator() {
+  // The summary takes one byte; a separator beyond ASCII falls back to '.'.
+  const QString point = QLocale::system().decimalPoint();
+  if (point.size() != 1 || point.at(0).unicode() >= 0x80) return '.';
+  return static_cast<char>(point.at(0).unicode());
+}
 
 void TfrmMain::cmdSearchClick() {
   // The Stop button only covers this one; its accelerator still gets here.

@@ -57,11 +57,12 @@ bool StartGleaner(const MainformEnvironment& environment, GleanerWindows& window
   return true;
 }
 
-int RunGleaner(ScreenSizeFn screenSize) {
+int RunGleaner(ScreenSizeFn screenSize, const std::function<void(TfrmMain&)>& whenShown) {
   MainformEnvironment environment;
   environment.screenSize = std::move(screenSize);
   GleanerWindows windows;
   if (!StartGleaner(environment, windows)) return 0;
+  if (whenShown) whenShown(*windows.frmMain);
   return QApplication::exec();
 }
 

@@ -5,7 +5,7 @@
 // Contract: StartGleaner does everything before the message loop and hands
 // the windows back (the main window shown, the splash adopted by it);
 // RunGleaner adds the loop and returns its exit code. A QApplication must
-// exist. Nothing reads the command line.
+// exist. The command line is main's; its fields come in through whenShown.
 //
 // Failure: a screen exactly 640 pixels wide gets the resolution message in
 // a plain box captioned with the application title, no window is made, and
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "ui/Screen.h"
@@ -41,6 +42,9 @@ QString ResolutionMessage();
 // Sets the application title; the rest of the start on ENVIRONMENT's screen.
 bool StartGleaner(const MainformEnvironment& environment, GleanerWindows& windows);
 
-int RunGleaner(ScreenSizeFn screenSize = PrimaryScreenSize);
+// WHENSHOWN, when set, gets the main window once it is shown, before the
+// message loop (the command line's fields go in there).
+int RunGleaner(ScreenSizeFn screenSize = PrimaryScreenSize,
+               const std::function<void(TfrmMain&)>& whenShown = {});
 
 }  // namespace gleaner

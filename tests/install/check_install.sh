@@ -22,7 +22,8 @@ share/doc/gleaner/README.md
 share/doc/gleaner/changelog.gz
 share/doc/gleaner/copyright
 share/gleaner/SIFTER.HLP.html
-share/icons/hicolor/scalable/apps/gleaner.svg"
+share/icons/hicolor/scalable/apps/gleaner.svg
+share/man/man1/gleaner.1"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "installed files differ:
 $found"
@@ -32,10 +33,18 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missi
 entry="$prefix/share/applications/gleaner.desktop"
 report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-for line in "Name=Gleaner" "Categories=Utility;" "Icon=gleaner" "Exec=gleaner" "Type=Application"; do
-  grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
+for line in "Name=Gleaner" "Categories=Utility;" "Icon=gleaner" "Exec=gleaner %f" "Type=Application" \
+            "MimeType=inode/directory;" "Actions=SearchInFolder;" "[Desktop Action SearchInFolder]" \
+            "Name=Search in Folder"; do
+  grep -qxF "$line" "$entry" || fail "the desktop entry lacks $line"
 done
 grep -q "^Comment=." "$entry" || fail "the desktop entry has no comment"
+
+# The manual page renders without a warning of man's or groff's.
+page="$prefix/share/man/man1/gleaner.1"
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l failed: $warnings"
+[ -z "$warnings" ] || fail "man -l warns: $warnings"
+man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page lacks its EXIT STATUS"
 
 # Started from its installed place, with a temporary folder of its own, then
 # asked to end as a session's end asks it.
@@ -58,4 +67,4 @@ wait $pid || status=$?
 left=$(ls "$runtemp")
 [ -z "$left" ] || fail "left behind in the temporary folder: $left"
 
-echo "install layout: 7 files; desktop entry valid; installed program closes on SIGTERM"
+echo "install layout: 8 files; desktop entry valid; manual page renders; installed program closes on SIGTERM"

@@ -1,0 +1,29 @@
+// `gleaner --run --export FILE`: one search without a window, its result
+// written to FILE as File, Export Results writes it. The run is the window's
+// (the same SearchRun, pattern, settings file, thread count and limits), so
+// the rows and their lines are the ones pressing Search and exporting give.
+//
+// Contract: returns the exit status grep gives: 0 when something was found,
+// 1 when nothing was (the export is still written), 2 on an error. Needs a
+// QCoreApplication, never a window system. The extraction folders and the
+// private temporary folder are gone when it returns.
+//
+// Failure: every error goes to stderr in one line beginning "gleaner: "
+// (a refused search text, a folder that cannot be searched, an archive that
+// cannot be unpacked, the export's file and why), then 2 is returned, except
+// for a damaged archive or settings file, which are told and passed over as
+// the window does.
+#pragma once
+
+#include "core/cli/command_line.h"
+
+namespace gleaner {
+
+int RunHeadlessSearch(const CommandLine& line);
+
+// The folder a command line's DIR names, absolute, without a final '/'
+// (the root excepted), as the folder list keeps it; the current folder
+// when DIR is not given. Empty when it is not a folder.
+std::string CommandLineFolder(const CommandLine& line);
+
+}  // namespace gleaner
