@@ -23,7 +23,7 @@ share/doc/gleaner/changelog.gz
 share/doc/gleaner/copyright
 share/gleaner/SIFTER.HLP.html
 share/icons/hicolor/scalable/apps/gleaner.svg
-share/man/man1/gleaner.1"
+share/man/man1/gleaner.1.gz"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "installed files differ:
 $found"
@@ -41,7 +41,7 @@ done
 grep -q "^Comment=." "$entry" || fail "the desktop entry has no comment"
 
 # The manual page renders without a warning of man's or groff's.
-page="$prefix/share/man/man1/gleaner.1"
+page="$prefix/share/man/man1/gleaner.1.gz"
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l failed: $warnings"
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page lacks its EXIT STATUS"

@@ -15,8 +15,9 @@ command -v lintian >/dev/null || fail "lintian missing (scripts/deps.sh installs
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.out" 2>&1 ||
   fail "cpack: $(cat "$work/cpack.out")"
 deb=$(ls "$work"/*.deb)
+dpkg-deb -c "$deb" >"$work/contents"
 for file in copyright changelog.gz; do
-  dpkg-deb -c "$deb" | grep -q " ./usr/share/doc/gleaner/$file\$" || fail "the package has no $file"
+  grep -q " ./usr/share/doc/gleaner/$file\$" "$work/contents" || fail "the package has no $file"
 done
 # Errors fail the check; warnings are printed for whoever reads the log.
 lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || fail "lintian: $(cat "$work/lintian.out")"
