@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 # Exports are read back by Python's csv, json and html.parser; the manual
 # page is rendered by man-db.
 scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian
+# The archive tests make their archives with the standard tools.
+scripts/deps.sh libarchive-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

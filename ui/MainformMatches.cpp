@@ -66,6 +66,7 @@ MatchListRequest TfrmMain::MatchListTemplate() const {
   request.maxMatchLen = settings.MaxMatchLen;
   request.binaryChars = globals_.BinaryChars;
   request.ellipsis = MatchListEllipsis();
+  request.legacyEncoding = settings.LegacyTextEncoding;
   return request;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
+#include "platform/archive/unpack_archive.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
@@ -162,6 +163,7 @@ SearchRunInput TfrmMain::RunInput() const {
   }
   input.maxMatchLen = settings.MaxMatchLen;
   input.threads = settings.Threads;
+  input.legacyEncoding = settings.LegacyTextEncoding;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();
   return input;
@@ -251,7 +253,7 @@ bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& fol
   // archives leave of the run's.
   Zip1.MaxExtractBytes =
       std::min(TZipMaster::kDefaultMaxExtractBytes, searchRun_->UnpackAllowance());
-  Zip1.Extract();
+  UnpackArchive(Zip1);
   return !zipFailed_ && !closeAfterRun_;
 }
 

@@ -74,6 +74,7 @@ class TZipMaster {
 
  private:
   friend class ZipExtraction;
+  friend class ArchiveExtraction;  // the other archives' extractor, platform/archive
   void Report(int errCode, const std::string& message);
 
   bool cancelled_ = false;
