@@ -133,7 +133,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session and Archives"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text and Archives"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -144,6 +144,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildGeneral();
   BuildFonts();
   BuildSession();
+  BuildEncodings();
   BuildArchives();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
@@ -300,6 +301,7 @@ void TfrmPreferences::FormShow() {
   chkRemember->setChecked(StoredRememberSession());
   ShowArchiveOptions();
   ShowColorSample();
+  ShowEncoding();
 }
 
 void TfrmPreferences::ShowColorSample() {
@@ -377,6 +379,7 @@ void TfrmPreferences::cmdOKClick() {
   txtMaxMatches->SetValue(s.MaxMatches);
   s.ShowHint = chkShowHint->isChecked();
   s.Editor = txtEditor->Text().toStdString();
+  TakeEncoding();
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);

@@ -1,7 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
-// "Fonts" the match-list, viewer and print fonts; tab "Archives" the
-// nesting depth of archives.
+// "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
+// text encoding; tab "Archives" the nesting depth of archives.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -25,6 +25,7 @@
 #include "core/settings/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,7 @@ class TfrmPreferences : public QDialog {
   QWidget* TabSheet1;  // "General"
   QWidget* TabSheet2;  // "Fonts"
   QWidget* TabSheet3;  // "Session" (PreferSession.cpp)
+  QWidget* TabSheet4;  // "Text" (PreferEncoding.cpp)
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
@@ -78,8 +80,10 @@ class TfrmPreferences : public QDialog {
   QPushButton* cmdPrintFont;
 
   QCheckBox* chkRemember;
+  QLabel* lblLegacyEncoding;
+  QComboBox* cboLegacyEncoding;
 
-  QWidget* TabSheet4;  // "Archives" (PreferArchives.cpp)
+  QWidget* TabSheet5;  // "Archives" (PreferArchives.cpp)
   QLabel* lblNestedArchives;
   TRxSpinEdit* txtNestedArchives;
   QLabel* lblNestedRange;
@@ -110,6 +114,9 @@ class TfrmPreferences : public QDialog {
   void BuildArchives();
   void ShowArchiveOptions();
   void WriteArchiveOptions(TRegistry& registry);
+  void BuildEncodings();
+  void ShowEncoding();
+  void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);
   void ChangeColor(int& color);
 

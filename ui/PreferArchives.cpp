@@ -23,11 +23,11 @@ void Describe(QWidget* control, const QString& name, const QString& description)
 }  // namespace
 
 void TfrmPreferences::BuildArchives() {
-  TabSheet4 = new QWidget;
-  TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-  PageControl1->addTab(TabSheet4, QStringLiteral("Archives"));
+  TabSheet5 = new QWidget;
+  TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+  PageControl1->addTab(TabSheet5, QStringLiteral("Archives"));
 
-  txtNestedArchives = new TRxSpinEdit(TabSheet4);
+  txtNestedArchives = new TRxSpinEdit(TabSheet5);
   txtNestedArchives->setObjectName(QStringLiteral("txtNestedArchives"));
   txtNestedArchives->setGeometry(240, 8, 73, 25);
   txtNestedArchives->SetBounds(0, kMaxNestedDepth);
@@ -35,13 +35,13 @@ void TfrmPreferences::BuildArchives() {
   Describe(txtNestedArchives, QStringLiteral("Levels of archives inside archives"),
            QStringLiteral("How deep archives found inside archives are unpacked and searched\n"
                           "(0: an archive inside an archive is not unpacked)"));
-  lblNestedArchives = new QLabel(QStringLiteral("&Levels of archives inside archives"), TabSheet4);
+  lblNestedArchives = new QLabel(QStringLiteral("&Levels of archives inside archives"), TabSheet5);
   lblNestedArchives->setObjectName(QStringLiteral("lblNestedArchives"));
   lblNestedArchives->move(8, 16);
   lblNestedArchives->adjustSize();
   lblNestedArchives->setBuddy(txtNestedArchives);
   lblNestedArchives->setAccessibleName(QStringLiteral("Levels of archives inside archives"));
-  lblNestedRange = new QLabel(QStringLiteral("(0 - 5)"), TabSheet4);
+  lblNestedRange = new QLabel(QStringLiteral("(0 - 5)"), TabSheet5);
   lblNestedRange->setObjectName(QStringLiteral("lblNestedRange"));
   lblNestedRange->move(332, 16);
   lblNestedRange->adjustSize();
