@@ -43,8 +43,13 @@ class FixedTabBar : public QTabBar {
   using QTabBar::QTabBar;
 
  protected:
+  // The design's two tabs keep their width; the tabs added since share
+  // what is left, so all stay in view without scroll arrows.
   QSize tabSizeHint(int index) const override {
-    return {kTabWidth, QTabBar::tabSizeHint(index).height()};
+    const int height = QTabBar::tabSizeHint(index).height();
+    const int added = count() - 2;
+    if (index < 2 || added * kTabWidth <= kClientWidth - 2 * kTabWidth) return {kTabWidth, height};
+    return {(kClientWidth - 1 - 2 * kTabWidth) / added, height};
   }
 };
 
