@@ -136,6 +136,8 @@ class TfrmMain : public QMainWindow {
   QMenu* Help1;
   QAction* Contents1;
   QAction* About1;
+  QAction* StopKey1;  // Esc, on the window (MainformKeys.cpp)
+  QAction* QuitKey1;  // Ctrl+Q, on the window
   QMenu* mnuFilesPopup;
   QAction* View1;
   QAction* Open1;
@@ -250,6 +252,10 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
   void ConnectMatchListHandlers();
+  void BuildKeys();
+  // Enter on a file row opens it in the viewer: true when KEY was that.
+  bool OpenKeyOnFileRow(int key);
+  void ShowSortIndicator(int column);
   void NameControls();  // for screen readers
 
   SearchBoxes Boxes() const;  // the option boxes as a saved search holds them

@@ -47,6 +47,7 @@ void TfrmMain::lstFiles1Click() { FillMatchList(false); }
 
 void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
   (void)shift;
+  if (OpenKeyOnFileRow(key)) return;
   if (key != Qt::Key_Delete) {
     FillMatchList(false);
     return;
@@ -111,6 +112,7 @@ void TfrmMain::lstFiles1ColumnClick(int column) {
   ListRows* rows = lstFiles1->Rows();
   rows->Reorder(ResultRowOrder(rows->AllRows(), column, globals_.SortDirection));
   globals_.SortDirection = -globals_.SortDirection;
+  ShowSortIndicator(column);
 }
 
 }  // namespace gleaner
