@@ -92,6 +92,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   }
   target->SetRows(std::move(rows));
   if (hidden) return;
+  matchListSource_ = source->Row(selected);
 
   int firstWidth = 0;
   if (!request.binary) {
