@@ -28,6 +28,7 @@
 #include "core/search/searchrun.h"
 #include "core/settings/settings_defaults.h"
 #include "core/text/textutil.h"
+#include "platform/archive/unpack_archive.h"
 #include "platform/zip/zipmaster.h"
 
 namespace {
@@ -67,7 +68,7 @@ bool ExtractArchive(const std::string& archive, const std::string& folder) {
     zip.Cancel();
     failed = true;
   };
-  zip.Extract();
+  gleaner::UnpackArchive(zip);
   return !failed;
 }
 
@@ -143,8 +144,7 @@ int main(int argc, char** argv) {
     std::cout << result.summary << std::endl;
     if (arguments->threads != 1) {
       std::cerr << "results found ahead: " << result.resultsTakenAhead << " of " << result.FilesSearched
-                << " files searched; most held ahead: " << result.mostHeldAhead
-                << "; claimed by the workers that join under a backlog: " << result.claimedByExtraWorkers << "\n";
+                << " files searched; most held ahead: " << result.mostHeldAhead << "\n";
     }
   } catch (const std::exception& error) {
     std::cerr << "gleaner-bench: " << error.what() << "\n";

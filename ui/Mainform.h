@@ -137,6 +137,8 @@ class TfrmMain : public QMainWindow {
   QMenu* Help1;
   QAction* Contents1;
   QAction* About1;
+  QAction* StopKey1;  // Esc, on the window (MainformKeys.cpp)
+  QAction* QuitKey1;  // Ctrl+Q, on the window
   QMenu* mnuFilesPopup;
   QAction* View1;
   QAction* Open1;
@@ -262,6 +264,10 @@ class TfrmMain : public QMainWindow {
   // Starts the editor on ROW's file at LINE and COLUMN, after the zip
   // member's warning; a failure to start is shown.
   void EditRowAt(const ResultRow& row, int64_t line, int64_t column);
+  void BuildKeys();
+  // Enter on a file row opens it in the viewer: true when KEY was that.
+  bool OpenKeyOnFileRow(int key);
+  void ShowSortIndicator(int column);
   void NameControls();  // for screen readers
 
   SearchBoxes Boxes() const;  // the option boxes as a saved search holds them

@@ -47,6 +47,7 @@ void TfrmMain::lstFiles1Click() { FillMatchList(false); }
 
 void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
   (void)shift;
+  if (OpenKeyOnFileRow(key)) return;
   if (key != Qt::Key_Delete) {
     FillMatchList(false);
     return;
@@ -66,6 +67,7 @@ MatchListRequest TfrmMain::MatchListTemplate() const {
   request.maxMatchLen = settings.MaxMatchLen;
   request.binaryChars = globals_.BinaryChars;
   request.ellipsis = MatchListEllipsis();
+  request.legacyEncoding = settings.LegacyTextEncoding;
   return request;
 }
 
@@ -111,6 +113,7 @@ void TfrmMain::lstFiles1ColumnClick(int column) {
   ListRows* rows = lstFiles1->Rows();
   rows->Reorder(ResultRowOrder(rows->AllRows(), column, globals_.SortDirection));
   globals_.SortDirection = -globals_.SortDirection;
+  ShowSortIndicator(column);
 }
 
 }  // namespace gleaner

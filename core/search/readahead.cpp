@@ -3,18 +3,31 @@
 // consumed from the front by the run; workers claim file entries a few at a
 // time and search them in between.
 //
-// One mutex guards the queue, the plan and the options. Searches run
+// The walker lists nothing itself unless it comes to a directory first:
+// each directory listed is a listing (its sorted names, its descriptor for
+// a while), its subdirectories queued to be listed in turn, last first, so
+// that workers list in about the walk's order and one walker thread only
+// makes entries. On the kernel source the one walker that listed every
+// directory itself paced all workers.
+//
+// One mutex guards the queue, the listings, the plan and the options. Searches run
 // without it, and an entry's state is atomic, so a worker hands a result
 // over by publishing Done and the run reads it without the lock: the run
 // copies a window of entry pointers under the lock and then consumes them
 // one by one, taking the lock again only when the window is used up. The
 // walker is woken when the queue has drained to half its bound, workers
-// only when some are idle, and the run only while it waits (it also looks
-// every half millisecond). Workers claim up to 32 files per lock. On small
+// only when some are idle, and the run only while it waits for the walker
+// (it also looks every half millisecond); for a file under way it sleeps on
+// a futex word the worker wakes only for that file. Workers claim up to 32 files per lock. On small
 // files, lock and wake-up traffic per file would cost more than the
 // searches; on a loaded machine a thread descheduled while holding the
 // lock stalls everyone, so the lock is taken as rarely as possible.
 #include "core/search/readahead.h"
+
+#include <linux/futex.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,8 +37,11 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "core/files/cpu_count.h"
+#include "core/walk/dir_listing.h"
+#include "core/walk/name_list.h"
 #include "core/walk/treescan.h"
 
 namespace gleaner {
@@ -35,7 +51,9 @@ namespace {
 // often it looks for what it waits for.
 constexpr auto kWaitSlice = std::chrono::milliseconds(3);
 constexpr auto kPollSlice = std::chrono::microseconds(500);
-constexpr auto kSpinSlice = std::chrono::microseconds(50);
+// How long the run looks at a file under way before it sleeps until the
+// worker hands it over: a few microseconds, as a wake-up costs about that.
+constexpr int kSpinLooks = 256;
 // Files a worker claims at once, entries the walker hands over at once, and
 // entries the run looks at per lock.
 constexpr size_t kClaimBatch = 32;
@@ -48,6 +66,13 @@ constexpr size_t kRunWindow = 256;
 // s with every worker searching and 0.25 s with six), so the rest search
 // only while files pile up, as they do with costly patterns.
 constexpr size_t kBacklog = 512;
+
+// Directories listed ahead of the walker, at most; and directory
+// descriptors kept open for opening their subdirectories (beyond this a
+// subdirectory is opened through its parent's path, the parent checked to
+// be the one listed).
+constexpr size_t kListingsAhead = 512;
+constexpr int kKeptDirectoryFds = 128;
 
 enum class EntryKind { Directory, File, WalkEnd };
 
@@ -91,7 +116,8 @@ bool SameSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
   return a.caseSensitive == b.caseSensitive && a.searchZip == b.searchZip &&
          a.textFiles == b.textFiles && a.binaryFiles == b.binaryFiles &&
          a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
-         a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale);
+         a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale) &&
+         a.legacyEncoding == b.legacyEncoding;
 }
 
 bool SameWalk(const ReadAheadWalk& a, const ReadAheadWalk& b) {
@@ -113,6 +139,64 @@ struct PlannedWalk {
   std::shared_ptr<const ReadAheadWalk> walk;
 };
 
+enum class ListingState {
+  Queued,   // waiting for a worker to list it
+  Listing,  // a worker or the walker lists it
+  Listed,   // its lists are set
+};
+
+// One directory of the walker's walk, listed by whichever thread gets to it
+// first: the walker only reads it in its order.
+struct Listing {
+  uint64_t walk = 0;
+  std::string path;  // ends in '/'
+  std::string name;  // in the parent; empty at the start
+  std::shared_ptr<Listing> parent;
+  bool queued = false;  // counted in the parent's unopened
+  ListingState state = ListingState::Queued;  // under the mutex
+  NameList files;           // sorted, once Listed
+  NameList subdirectories;  // sorted, once Listed
+  // Kept open while queued subdirectories are still to be opened through it.
+  int fd = -1;
+  std::atomic<size_t> unopened{0};
+  std::atomic<int>* keptFds = nullptr;
+  bool identified = false;  // device and inode were read
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  void CloseFd() {
+    if (fd < 0) return;
+    close(fd);
+    fd = -1;
+    keptFds->fetch_sub(1);
+  }
+  ~Listing() { CloseFd(); }
+};
+using ListingPtr = std::shared_ptr<Listing>;
+
+// Opens LISTING's directory: its parent's descriptor when kept, else the
+// parent's path once the parent is seen to be the directory listed.
+int OpenListing(const Listing& listing) {
+  if (!listing.parent) return OpenDirectoryPath(listing.path);
+  const Listing& parent = *listing.parent;
+  if (listing.queued && parent.fd >= 0) return OpenSubdirectory(parent.fd, listing.name.c_str());
+  if (!parent.identified) return -1;
+  const int parentFd = OpenDirectoryPath(parent.path);
+  struct stat st;
+  int fd = -1;
+  if (parentFd >= 0 && fstat(parentFd, &st) == 0 && st.st_dev == parent.device && st.st_ino == parent.inode) {
+    fd = OpenSubdirectory(parentFd, listing.name.c_str());
+  }
+  if (parentFd >= 0) close(parentFd);
+  return fd;
+}
+
+// The futex word the run sleeps on while a worker finishes its file.
+long Futex(std::atomic<uint32_t>& word, int operation, uint32_t value, const timespec* timeout) {
+  static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+  return syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), operation, value, timeout, nullptr, 0);
+}
+
 }  // namespace
 
 bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
@@ -132,6 +216,10 @@ struct ReadAhead::State {
   std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
   std::condition_variable runWake;      // stop, or what the run waits for
   std::atomic<bool> runWaiting{false};  // the run waits in runWake
+  // The file the run sleeps for on handOff, which the worker that finishes
+  // it (or announces it as searched) bumps and wakes.
+  std::atomic<const Entry*> runWaitsFor{nullptr};
+  std::atomic<uint32_t> handOff{0};
 
   size_t filesAhead = kDefaultFilesAhead;
   bool stop = false;
@@ -157,6 +245,19 @@ struct ReadAhead::State {
   // back to the walker's arena under that arena's lock, which held up the
   // walker every worker waits for.
   std::vector<EntryPtr> doneWith;
+
+  // The listing ahead of the walker's walk (listWalk): queued listings to
+  // take from the back (so that the walk's order is listed first), those
+  // the walker has not taken by path, and how many of them are listed.
+  std::atomic<int> keptFds{0};  // before the listings, which count down on it
+  uint64_t listWalk = 0;
+  std::shared_ptr<const ReadAheadWalk> listSpec;
+  std::vector<ListingPtr> listQueue;
+  std::unordered_map<std::string, ListingPtr> listings;
+  size_t listingsAhead = 0;  // listed or under way by a worker, not taken
+  size_t namesAhead = 0;     // their files
+  const Listing* walkerWaitsFor = nullptr;
+  std::condition_variable listedWake;  // the listing the walker waits for, or stop
 
   std::deque<PlannedWalk> walkerPlan;  // not yet begun by the walker
   std::deque<PlannedWalk> runPlan;     // not yet begun by the run
@@ -393,16 +494,55 @@ struct ReadAhead::State {
     consumed += count;
   }
 
-  // Most files take a worker microseconds: the run waits that long without
-  // the lock and without sleeping, which would cost it far more.
-  static void SpinWhileInProgress(const Entry& entry) {
-    const auto until = std::chrono::steady_clock::now() + kSpinSlice;
-    for (int look = 1; entry.state.load(std::memory_order_acquire) == JobState::InProgress; ++look) {
-      if (look % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
+  // Most files take a worker microseconds: the run looks that long without
+  // the lock and without sleeping, then sleeps on the futex word until the
+  // worker hands the file over (or says it searches it, which ANNOUNCE
+  // passes on), waking every few milliseconds for WHILEWAITING. A waiting
+  // run so costs no CPU, and a worker wakes it only when it waits for that
+  // very file.
+  template <class Announce>
+  void WaitForWorker(const Entry& entry, bool& announced, Announce announce,
+                     const std::function<void()>& whileWaiting) {
+    const auto changed = [&] {
+      return entry.state.load() != JobState::InProgress || (!announced && entry.searching.load());
+    };
+    auto breathe = std::chrono::steady_clock::now() + kWaitSlice;
+    while (true) {
+      if (!announced && entry.searching.load()) {
+        announced = true;
+        announce();
+      }
+      if (entry.state.load() != JobState::InProgress) return;
+      bool settled = false;
+      for (int look = 0; look < kSpinLooks && !settled; ++look) {
+        settled = changed();
 #if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
+        if (!settled) __builtin_ia32_pause();
 #endif
+      }
+      if (settled) continue;
+      runWaitsFor.store(&entry);
+      const uint32_t seen = handOff.load();
+      if (!changed()) {
+        const auto left = breathe - std::chrono::steady_clock::now();
+        const auto nanoseconds = std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+        const timespec slice{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+        Futex(handOff, FUTEX_WAIT_PRIVATE, seen, &slice);
+      }
+      runWaitsFor.store(nullptr);
+      if (std::chrono::steady_clock::now() >= breathe) {
+        if (whileWaiting) whileWaiting();
+        breathe = std::chrono::steady_clock::now() + kWaitSlice;
+      }
     }
+  }
+
+  // A worker's file changed: wakes the run if it sleeps for that file.
+  void WakeRunFor(const Entry& entry) {
+    if (runWaitsFor.load() != &entry) return;
+    handOff.fetch_add(1);
+    Futex(handOff, FUTEX_WAKE_PRIVATE, 1, nullptr);
   }
 
   // ------------------------------------------------------------ threads
@@ -429,27 +569,45 @@ struct ReadAhead::State {
   void Work(bool extra) {
     FileSearcher searcher;
     searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
+    NameCollation collation;
     std::vector<EntryPtr> claimed;
+    ListingPtr toList;
     std::unique_lock<std::mutex> lock(mutex);
-    const auto claimedSome = [&] {
+    const auto foundWork = [&] {
       if (stop) return true;
+      // Listing first while little waits to be claimed: the walker, and
+      // so every worker, is soon held up by a directory not yet listed.
+      if (ListingWanted() && Unclaimed() < kClaimBatch * workerCount) {
+        toList = TakeListingTask();
+        if (toList) return true;
+      }
       if (extra && Unclaimed() < kBacklog) return false;
       Claim(claimed);
       if (extra) counts.claimedByExtras += static_cast<int64_t>(claimed.size());
-      return !claimed.empty();
+      if (!claimed.empty()) return true;
+      if (ListingWanted()) toList = TakeListingTask();
+      return toList != nullptr;
     };
     while (true) {
       if (extra) {
         ++idleExtras;
-        extrasWake.wait(lock, claimedSome);
+        extrasWake.wait(lock, foundWork);
         --idleExtras;
         if (!stop) WakeExtraIfBacklog();
       } else {
         ++idleWorkers;
-        workersWake.wait(lock, claimedSome);
+        workersWake.wait(lock, foundWork);
         --idleWorkers;
       }
       if (stop) return;
+      if (toList) {
+        const ListingPtr listing = std::move(toList);
+        lock.unlock();
+        const bool subdirectories = ListInto(*listing, collation);
+        lock.lock();
+        Published(listing, subdirectories, true);
+        continue;
+      }
       lock.unlock();
       for (const EntryPtr& entry : claimed) {
         if (stopNow.load()) break;
@@ -460,23 +618,161 @@ struct ReadAhead::State {
     }
   }
 
+  // ------------------------------------------------- the listing ahead
+  // Called with the mutex held unless said otherwise.
+
+  bool ListingWanted() const {
+    return !listQueue.empty() && listingsAhead < kListingsAhead && namesAhead < filesAhead * 2;
+  }
+
+  // The queued listing of the walker's walk the walk comes to first: the
+  // queue's back, where the walker's order puts it.
+  ListingPtr TakeListingTask() {
+    while (!listQueue.empty()) {
+      ListingPtr listing = std::move(listQueue.back());
+      listQueue.pop_back();
+      if (listing->walk != listWalk || listing->state != ListingState::Queued) continue;
+      listing->state = ListingState::Listing;
+      ++listingsAhead;
+      return listing;
+    }
+    return nullptr;
+  }
+
+  // Without the mutex: opens and lists LISTING, sorted. Whether its
+  // subdirectories are to be listed ahead (the box as read now) is the
+  // answer; the box and the mask are those of the walk under way.
+  bool ListInto(Listing& listing, const NameCollation& collation) {
+    std::shared_ptr<const ReadAheadWalk> spec;
+    bool subdirectories;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (listing.walk == listWalk) spec = listSpec;
+      subdirectories = includeSubdirectories;
+    }
+    const int fd = spec ? OpenListing(listing) : -1;
+    if (listing.queued && listing.parent && listing.parent->unopened.fetch_sub(1) == 1) {
+      listing.parent->CloseFd();
+    }
+    if (fd >= 0) {
+      struct stat st;
+      if (fstat(fd, &st) == 0) {
+        listing.identified = true;
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+      }
+      ListDirectory(fd, spec->mask, listing.files, listing.subdirectories);
+      listing.files.Sort(collation);
+      listing.subdirectories.Sort(collation);
+      // Kept for the subdirectories while few are held: each then costs one
+      // openat instead of a path walk and a check.
+      if (subdirectories && !listing.subdirectories.empty() && keptFds.fetch_add(1) < kKeptDirectoryFds) {
+        listing.fd = fd;
+      } else {
+        if (subdirectories && !listing.subdirectories.empty()) keptFds.fetch_sub(1);
+        close(fd);
+      }
+    }
+    return subdirectories;
+  }
+
+  // LISTING is listed: a worker's waits for the walker, and its
+  // subdirectories are queued to be listed in turn.
+  void Published(const ListingPtr& listing, bool subdirectories, bool byWorker) {
+    listing->state = ListingState::Listed;
+    if (walkerWaitsFor == listing.get()) listedWake.notify_one();
+    if (listing->walk != listWalk || stop) return;
+    if (byWorker) namesAhead += listing->files.size();
+    if (!subdirectories) return;
+    const NameList& names = listing->subdirectories;
+    listing->unopened = names.size();
+    // Last first: the queue is taken from its back.
+    for (size_t index = names.size(); index-- > 0;) {
+      auto child = std::make_shared<Listing>();
+      child->walk = listing->walk;
+      child->name.assign(names[index]);
+      child->path.reserve(listing->path.size() + child->name.size() + 1);
+      child->path.append(listing->path).append(child->name).push_back('/');
+      child->parent = listing;
+      child->queued = true;
+      child->keptFds = &keptFds;
+      listQueue.push_back(child);
+      listings.insert_or_assign(child->path, std::move(child));
+    }
+    const size_t wake = std::min(idleWorkers, names.size());
+    for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+  }
+
+  // The walker's listing of PATH (a subdirectory NAME of PARENT, or the
+  // walk's start): taken from what was listed ahead, waited for when a
+  // worker lists it, else listed here. Null when stopped while waiting.
+  ListingPtr TakeListing(uint64_t walk, const std::string& path, const ListingPtr& parent,
+                         std::string_view name, const NameCollation& collation) {
+    ListingPtr listing;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      const auto found = listings.find(path);
+      if (found != listings.end() && found->second->walk == walk) {
+        listing = std::move(found->second);
+        listings.erase(found);
+        if (listing->state == ListingState::Listing) {
+          walkerWaitsFor = listing.get();
+          listedWake.wait(lock, [&] { return stop || listing->state == ListingState::Listed; });
+          walkerWaitsFor = nullptr;
+          if (listing->state != ListingState::Listed) return nullptr;
+        }
+        if (listing->state == ListingState::Listed) {
+          --listingsAhead;
+          namesAhead -= std::min(namesAhead, listing->files.size());
+          if (ListingWanted() && idleWorkers > 0) workersWake.notify_one();
+          return listing;
+        }
+      } else {
+        listing = std::make_shared<Listing>();
+        listing->walk = walk;
+        listing->path = path;
+        listing->name.assign(name);
+        listing->parent = parent;
+        listing->keptFds = &keptFds;
+      }
+      listing->state = ListingState::Listing;
+    }
+    const bool subdirectories = ListInto(*listing, collation);
+    std::lock_guard<std::mutex> lock(mutex);
+    Published(listing, subdirectories, false);
+    return listing;
+  }
+
+  // The listing ahead follows walk WALK (0: none) from its start.
+  void ListWalk(uint64_t walk, const std::shared_ptr<const ReadAheadWalk>& spec) {
+    std::vector<ListingPtr> dropped;  // closed after the lock
+    std::vector<ListingPtr> queue;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      listWalk = walk;
+      listSpec = spec;
+      queue.swap(listQueue);
+      for (auto& [path, listing] : listings) dropped.push_back(std::move(listing));
+      listings.clear();
+      listingsAhead = 0;
+      namesAhead = 0;
+    }
+  }
   // Searches one claimed file and hands the result over, unless the run
   // took it over or dropped it meanwhile.
   void Search(FileSearcher& searcher, Entry& entry) {
     if (!Move(entry.state, JobState::Claimed, JobState::InProgress)) return;
     bool handled = true;
     try {
-      entry.result = searcher.Handle(entry.path, *entry.options,
-                                     [&entry](const std::string&) { entry.searching = true; });
+      entry.result = searcher.Handle(entry.path, *entry.options, [this, &entry](const std::string&) {
+        entry.searching = true;
+        WakeRunFor(entry);
+      });
     } catch (...) {
       handled = false;
     }
     Move(entry.state, JobState::InProgress, handled ? JobState::Done : JobState::Failed);
-    // Under the lock, so that the run is either past its test or waiting.
-    if (runWaiting.load()) {
-      std::lock_guard<std::mutex> lock(mutex);
-      runWake.notify_one();
-    }
+    WakeRunFor(entry);
   }
 
   void WalkAhead() {
@@ -497,9 +793,10 @@ struct ReadAhead::State {
     }
   }
 
-  // One planned walk with the run's own scanner. Entries are handed over a
-  // directory (or kWalkerBatch entries) at a time, when there is room; the
-  // walk ends early once the run no longer wants it.
+  // One planned walk in the scanner's order, over listings that workers
+  // made ahead. Entries are handed over a directory (or kWalkerBatch
+  // entries) at a time, when there is room; the walk ends early once the
+  // run no longer wants it.
   void Walk(const PlannedWalk& planned) {
     const uint64_t id = planned.id;
     std::vector<EntryPtr> batch;
@@ -539,46 +836,82 @@ struct ReadAhead::State {
       }
       keepSpare(done);
     };
-    TTreeScanner scanner;
-    scanner.InitialDirectory = planned.walk->directory;
-    scanner.FileMask = planned.walk->mask;
-    // Called on the way into every directory, after the files before it.
-    scanner.ProcessMessages = [&] {
-      if (!batch.empty()) handOver();
-      if (givenUp) scanner.KeepScanning = false;
+    // The walk in the scanner's order, each directory's listing taken from
+    // what was listed ahead: a directory's entry, its files, then its
+    // subdirectories' walks; after a directory read with Include
+    // subdirectories unticked nothing more is entered.
+    NameCollation collation;
+    bool keepScanning = true;
+    struct Level {
+      ListingPtr listing;
+      size_t next = 0;
     };
-    scanner.OnDirectoryFound = [&](TTreeScanner& sender) {
+    std::vector<Level> levels;
+    std::string path;
+    const auto enter = [&](const ListingPtr& parent, std::string_view name) {
+      // Where the scanner processes messages: before every directory.
+      if (!batch.empty()) handOver();
+      if (givenUp || !keepScanning) {
+        keepScanning = false;
+        return;
+      }
       bool subdirectories;
       {
         std::lock_guard<std::mutex> lock(mutex);
         subdirectories = includeSubdirectories;
         GiveUpIfUnwanted(id, givenUp);
       }
-      if (givenUp || !subdirectories) sender.KeepScanning = false;
-      if (givenUp) return;
-      batch.push_back(MakeEntry(spare, EntryKind::Directory, id, sender.FileFound(), planned.walk));
-      batch.back()->subdirectoriesLeftOut = !subdirectories;
+      if (givenUp) {
+        keepScanning = false;
+        return;
+      }
+      if (!subdirectories) keepScanning = false;
+      batch.push_back(MakeEntry(spare, EntryKind::Directory, id, path, planned.walk));
+      Entry& directory = *batch.back();
+      directory.subdirectoriesLeftOut = !subdirectories;
+      ListingPtr listing = TakeListing(id, path, parent, name, collation);
+      if (!listing) {
+        givenUp = true;
+        keepScanning = false;
+        return;
+      }
+      directory.subdirectories = listing->subdirectories.size();
+      const NameList& files = listing->files;
+      for (size_t index = 0; index < files.size() && !givenUp; ++index) {
+        batch.push_back(MakeEntry(spare, EntryKind::File, id, path, planned.walk));
+        Entry& file = *batch.back();
+        file.path.append(files[index]);
+        // Workers open files by path; one too long for that is the run's,
+        // which opens it through the walk's directory descriptor.
+        if (file.path.size() >= PATH_MAX) file.state = JobState::LeftToRun;
+        if (batch.size() >= batchLimit) handOver();
+      }
+      levels.push_back(Level{std::move(listing), 0});
     };
-    // The directory's entry is still the batch's last: nothing is handed
-    // over between its being found and listed.
-    scanner.OnDirectoryListed = [&](TTreeScanner& sender) {
-      if (!givenUp && !batch.empty()) batch.back()->subdirectories = sender.SubdirectoryCount();
-    };
-    scanner.OnFileFound = [&](TTreeScanner& sender) {
-      if (givenUp) return;
-      batch.push_back(MakeEntry(spare, EntryKind::File, id, sender.FileFound(), planned.walk));
-      // Workers open files by path; one too long for that is the run's,
-      // which opens it through the walk's directory descriptor.
-      if (sender.FileFound().size() >= PATH_MAX) batch.back()->state = JobState::LeftToRun;
-      if (batch.size() >= batchLimit) handOver();
-    };
-    scanner.Scan();
+    const std::string start = WalkStart(planned.walk->directory);
+    ListWalk(id, planned.walk);
+    path = start;
+    enter(nullptr, std::string_view());
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      const NameList& subdirectories = level.listing->subdirectories;
+      if (!keepScanning || level.next >= subdirectories.size()) {
+        levels.pop_back();
+        continue;
+      }
+      const std::string_view name = subdirectories[level.next++];
+      const ListingPtr parent = level.listing;  // LEVEL may move as levels grow
+      path.assign(parent->path).append(name).push_back('/');
+      enter(parent, name);
+    }
+    ListWalk(0, nullptr);
     if (!givenUp) {
       batch.push_back(MakeEntry(spare, EntryKind::WalkEnd, id, std::string(), planned.walk));
       handOver();
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (walkerWalk == id) walkerWalk = 0;
+    if (runWaiting.load()) runWake.notify_one();
   }
 
   // Called with the mutex held: once the run no longer wants walk ID, the
@@ -721,21 +1054,10 @@ std::optional<FileResult> ReadAhead::State::TakeEntry(
   // Found with the run's own options: the result will be used, so the
   // file counts as searched as soon as the worker searches it.
   bool announced = false;
-  if (entry.state.load() == JobState::InProgress) State::SpinWhileInProgress(entry);
   if (entry.state.load() == JobState::InProgress) {
-    std::unique_lock<std::mutex> lock(s.mutex);
-    const auto settledOrSearching = [&] {
-      return entry.state.load() != JobState::InProgress || (!announced && entry.searching.load());
-    };
-    while (entry.state.load() == JobState::InProgress) {
-      s.WaitForRun(lock, settledOrSearching, whileWaiting);
-      if (!announced && entry.searching.load()) {
-        announced = true;
-        lock.unlock();
-        if (onSearching) onSearching(path);
-        lock.lock();
-      }
-    }
+    s.WaitForWorker(entry, announced, [&] {
+      if (onSearching) onSearching(path);
+    }, whileWaiting);
   }
   if (entry.state.load() != JobState::Done) {
     if (!announced) return leaveToRun();
@@ -819,6 +1141,7 @@ void ReadAhead::Stop() {
   s.workersWake.notify_all();
   s.extrasWake.notify_all();
   s.walkerWake.notify_all();
+  s.listedWake.notify_all();
   s.runWake.notify_all();
 }
 

@@ -1,7 +1,7 @@
-// The read-ahead behind a search run: a walker thread walks the run's walks
-// ahead of it, in the run's own order (the same scanner, the same masks),
-// and worker threads search the files it meets, each with a FileSearcher of
-// its own. The run still walks, reads the boxes and counts on its thread;
+// The read-ahead behind a search run: worker threads list the directories
+// of the run's walk ahead of it, several at once, and search the files
+// found, each with a FileSearcher of its own; a walker thread puts the
+// listings in the run's own order (the scanner's order, the same masks). The run still walks, reads the boxes and counts on its thread;
 // at each directory and each file it asks here for what was found ahead.
 //
 // Contract:
@@ -24,9 +24,17 @@
 //     beyond the run's position (a directory of more files than that is
 //     handed over in parts); the walker waits while the queue is full.
 //     Results are rows, never file contents.
-//   - Workers: the first steadyWorkers search whenever a file waits; the
-//     rest join only while files pile up beyond the workers' claims (on
-//     small files more threads slow the one walker everyone waits for).
+//   - Workers list while few files wait to be claimed and search otherwise.
+//     By default every worker searches whenever a file waits; with
+//     steadyWorkers fewer, the rest join only while files pile up beyond
+//     the workers' claims. At most a few hundred directories are listed
+//     ahead of the walker, and at most 128 of their descriptors are kept
+//     open to open their subdirectories through (the others are opened by
+//     path, the parent checked to be the directory listed; never through a
+//     link).
+//   - The run waits for a file under way without the lock and without
+//     spinning for more than a few microseconds: it sleeps until the
+//     worker hands that file over.
 //   - A slow file or directory never freezes the run: while it waits for
 //     one, the run's whileWaiting callback is called every few milliseconds
 //     (the window processes its messages there).
@@ -72,9 +80,10 @@ int SearchingThreads(int threads);
 class ReadAhead {
  public:
   static constexpr size_t kDefaultFilesAhead = 4096;
-  static constexpr size_t kDefaultSteadyWorkers = 6;
+  static constexpr size_t kDefaultSteadyWorkers = SIZE_MAX;  // every worker
 
-  // WORKERS threads search (at least 1, and at least one of them steady);
+  // WORKERS threads list and search (at least 1, and at least one of them
+  // steady);
   // OPTIONS are the run's options at its start, INCLUDESUBDIRECTORIES its
   // box.
   ReadAhead(int workers, const FileSearchOptions& options, bool includeSubdirectories,

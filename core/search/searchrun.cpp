@@ -74,6 +74,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.pattern = input.searchPattern;
   fileOptions_.maxMatchLen = input.maxMatchLen;
   fileOptions_.locale = input.locale;
+  fileOptions_.legacyEncoding = input.legacyEncoding;
   runUnpackCap_ = input.runUnpackCap;
 
   const LiveOptions live = ReadOptions();
@@ -82,7 +83,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   if (threads > 1) {
     RefreshFileOptions(live);
     const size_t filesAhead = input.filesAhead > 0 ? input.filesAhead : ReadAhead::kDefaultFilesAhead;
-    readAhead = std::make_unique<ReadAhead>(threads - 1, fileOptions_, live.includeSubdirectories, filesAhead);
+    readAhead = std::make_unique<ReadAhead>(threads, fileOptions_, live.includeSubdirectories, filesAhead);
   }
   const ReadAheadScope readAheadScope(readAhead_, std::move(readAhead));
 

@@ -29,8 +29,8 @@
 //     Folders are recorded in globals.TempFolders and left on disk for the
 //     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
-//   - With more than one thread, a read-ahead (readahead.h) searches files
-//     ahead on other threads; the run still walks, reads the boxes, hands
+//   - With more than one thread, a read-ahead (readahead.h) lists and
+//     searches ahead on that many other threads; the run still walks, reads the boxes, hands
 //     over and counts every file itself, and takes a file's result only when
 //     it was found with the options read at that file, so what the hooks see
 //     is what the single-threaded run gives. While it waits for a file
@@ -115,6 +115,8 @@ struct SearchRunInput {
   char decimalSeparator = '.';        // of the elapsed time
   int threads = 1;                    // searching threads: 1 this thread alone, 0 every CPU the process has
   size_t filesAhead = 0;              // the read-ahead's bound in entries; 0 its default
+  // Text neither UTF-8 nor UTF-16/32 is read in this code page.
+  std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
 };
 
 struct SearchRunResult {

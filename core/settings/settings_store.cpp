@@ -88,6 +88,8 @@ LoadedSettings ReadSettings(const RegKey* key) {
   s.ViewerFontName = StringOrDefault(key, "ViewerFontName", defaults.ViewerFontName, errors);
   s.PrintFontName = StringOrDefault(key, "PrintFontName", defaults.PrintFontName, errors);
   s.Editor = StringOrDefault(key, "Editor", defaults.Editor, errors);
+  s.LegacyTextEncoding = KnownLegacyEncoding(
+      StringOrDefault(key, kLegacyTextEncodingValue, defaults.LegacyTextEncoding, errors));
   loaded.ExtractPassword =
       StringOrDefault(key, kExtractPasswordValue, kDefaultExtractPassword, errors);
 
@@ -116,7 +118,8 @@ std::vector<std::pair<std::string_view, RegValue>> SettingsValues(const Settings
           {"PrintFontName", RegValue::String(s.PrintFontName)},
           {"PrintFontSize", RegValue::Integer(s.PrintFontSize)},
           {"ViewerTextColor", RegValue::Integer(s.ViewerTextColor)},
-          {"ViewerHighColor", RegValue::Integer(s.ViewerHighColor)}};
+          {"ViewerHighColor", RegValue::Integer(s.ViewerHighColor)},
+          {kLegacyTextEncodingValue, RegValue::String(s.LegacyTextEncoding)}};
 }
 
 }  // namespace gleaner

@@ -77,6 +77,9 @@ inline constexpr std::string_view kSettingsKey = "Software\\Sifter";
 inline constexpr std::string_view kExtractPasswordValue = "ExtractPassword";
 // The value of the number of searching threads (an integer; no dialog control).
 inline constexpr std::string_view kThreadsValue = "Threads";
+// The value of "Legacy text encoding" (a string; a name the system does not
+// offer reads as the default).
+inline constexpr std::string_view kLegacyTextEncodingValue = "LegacyTextEncoding";
 
 struct LoadedSettings {
   Settings settings;  // settings.ShowHint is the hint switch as read
@@ -87,7 +90,7 @@ struct LoadedSettings {
 // KEY null: the key is not in the store, every value takes its default.
 LoadedSettings ReadSettings(const RegKey* key);
 
-// The twelve values the Preferences dialog stores, in their writing order
+// The values the Preferences dialog stores, in their writing order
 // (ShowHint as 1 or 0). The password and the thread count are not among
 // them: what the store holds for those is left alone.
 std::vector<std::pair<std::string_view, RegValue>> SettingsValues(const Settings& settings);

@@ -1,4 +1,4 @@
-// The directory walk. Each directory is listed once with readdir; the
+// The directory walk. Each directory is listed once (dir_listing.h); the
 // listing's type field sorts entries into files and subdirectories, so the
 // common case costs no stat at all. Lists are reused level by level for the
 // whole walk: the file list is emptied before the walk descends, so one is
@@ -20,16 +20,13 @@
 #include <deque>
 #include <utility>
 
+#include "core/walk/dir_listing.h"
 #include "core/walk/name_list.h"
 
 namespace gleaner {
 namespace {
 
-constexpr int kOpenDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+constexpr int kOpenDirectory = kOpenDirectoryFlags;
 
 std::string CurrentDirectory() {
   std::string buffer(256, '\0');
@@ -41,68 +38,13 @@ std::string CurrentDirectory() {
   return buffer;
 }
 
-// A link (or an entry of unknown type) counts as a file when what it leads
-// to is a regular file. stat never opens the target, so FIFOs cannot block.
-bool LeadsToRegularFile(int dirFd, const char* name) {
-  struct stat target;
-  return fstatat(dirFd, name, &target, 0) == 0 && S_ISREG(target.st_mode);
-}
-
-enum class EntryKind { File, Directory, Other };
-
-// Classifies one entry, matching the mask before any stat. Links to
-// directories are Other: never entered, so link cycles cannot trap the walk.
-EntryKind Classify(int dirFd, const dirent& entry, std::string_view mask) {
-  switch (entry.d_type) {
-    case DT_DIR:
-      return EntryKind::Directory;
-    case DT_REG:
-      return MaskMatches(mask, entry.d_name) ? EntryKind::File : EntryKind::Other;
-    case DT_LNK:
-      return MaskMatches(mask, entry.d_name) && LeadsToRegularFile(dirFd, entry.d_name)
-                 ? EntryKind::File
-                 : EntryKind::Other;
-    case DT_UNKNOWN: {
-      struct stat own;
-      if (fstatat(dirFd, entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
-      if (S_ISDIR(own.st_mode)) return EntryKind::Directory;
-      if (!MaskMatches(mask, entry.d_name)) return EntryKind::Other;
-      if (S_ISREG(own.st_mode)) return EntryKind::File;
-      return S_ISLNK(own.st_mode) && LeadsToRegularFile(dirFd, entry.d_name) ? EntryKind::File
-                                                                              : EntryKind::Other;
-    }
-    default:  // FIFOs, sockets, devices
-      return EntryKind::Other;
-  }
-}
-
-// Entries of the directory open at DIRFD. The listing reads through a
-// duplicate, so the level keeps its own descriptor for opening what is in it.
-void ListDirectory(int dirFd, std::string_view mask, NameList& files, NameList& subdirectories) {
-  const int streamFd = dup(dirFd);
-  if (streamFd < 0) return;
-  DIR* dir = fdopendir(streamFd);
-  if (dir == nullptr) {
-    close(streamFd);
-    return;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    if (IsDotOrDotDot(entry->d_name)) continue;
-    switch (Classify(streamFd, *entry, mask)) {
-      case EntryKind::File:
-        files.Add(entry->d_name);
-        break;
-      case EntryKind::Directory:
-        subdirectories.Add(entry->d_name);
-        break;
-      case EntryKind::Other:
-        break;
-    }
-  }
-  closedir(dir);
-}
-
 }  // namespace
+
+std::string WalkStart(const std::string& directory) {
+  std::string start = directory.empty() ? CurrentDirectory() : directory;
+  if (start.back() != '/') start += '/';
+  return start;
+}
 
 int OpenDirectoryPath(const std::string& path) {
   const int fd = open(path.c_str(), kOpenDirectory);
@@ -156,8 +98,7 @@ struct TTreeScanner::Walk {
 void TTreeScanner::Scan() {
   searchInProgress_ = true;
   fileFound_.clear();
-  if (InitialDirectory.empty()) InitialDirectory = CurrentDirectory();
-  if (InitialDirectory.back() != '/') InitialDirectory += '/';
+  InitialDirectory = WalkStart(InitialDirectory);
   KeepScanning = true;
 
   Walk walk;
@@ -209,7 +150,7 @@ bool TTreeScanner::EnterDirectory(Walk& walk, size_t depth) {
     // Not through a link: the entry was listed as a directory, and one
     // swapped for a link since then is not followed.
     const int parentFd = walk.levels[depth - 1].fd;
-    level.fd = parentFd < 0 ? -1 : openat(parentFd, walk.name.c_str(), kOpenDirectory | O_NOFOLLOW);
+    level.fd = OpenSubdirectory(parentFd, walk.name.c_str());
   }
   BoundOpenLevels(walk, depth);
 

@@ -87,6 +87,10 @@ class TTreeScanner {
   size_t subdirectoryCount_ = 0;
 };
 
+// The directory a walk from DIRECTORY starts at, as Scan normalises it: the
+// current directory when empty, ending in '/'.
+std::string WalkStart(const std::string& directory);
+
 // Opens the directory at PATH (read-only, close-on-exec), followed through
 // links like any path; one longer than the system resolves at once is
 // opened a component at a time. -1 when it cannot be opened.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "common/without_file_overrides.h"
+#include "deep_tree.h"
 #include "core/files/cpu_count.h"
 #include "core/search/pattern.h"
 #include "core/search/readahead.h"
@@ -456,6 +458,18 @@ const TreeChangeCase kTreeChanges[] = {
      [](const TempFolder& tree, const TempFolder& stash) { Move(tree.Path("zeta/Eta"), stash.Path("Eta")); },
      [](const TempFolder& tree, const TempFolder& stash) { Move(stash.Path("Eta"), tree.Path("zeta/Eta")); },
      "/zeta/Eta/|", false},
+    // Listed ahead as a folder, then a link to another one: the link is
+    // never entered, and nothing under it is opened through the old name.
+    {"a folder swapped for a link ahead", 15,
+     [](const TempFolder& tree, const TempFolder& stash) {
+       Move(tree.Path("zeta/Eta"), stash.Path("Eta"));
+       fs::create_directory_symlink("../Alpha", tree.Path("zeta/Eta"));
+     },
+     [](const TempFolder& tree, const TempFolder& stash) {
+       fs::remove(tree.Path("zeta/Eta"));
+       Move(stash.Path("Eta"), tree.Path("zeta/Eta"));
+     },
+     "/zeta/Eta/|", false},
     {"files taken away ahead", 15,
      [](const TempFolder& tree, const TempFolder& stash) {
        std::vector<fs::path> files;
@@ -540,6 +554,93 @@ TEST_F(ParallelRunTest, ATreeChangedAheadOfTheRunGivesTheTreeBeforeOrAfterTheCha
       if (Same(observed, before) || Same(observed, after)) continue;
       ExpectRowsOfEitherTree(before, after, observed, described);
     }
+  }
+}
+
+// Trees whose folders the workers list ahead of the walk, many at once: a
+// bushy tree, a folder of more subfolders than the descriptors kept open
+// (those are opened again by path and checked), and a chain of folders far
+// deeper than a path the system opens at once.
+TEST_F(ParallelRunTest, FoldersListedBySeveralThreadsGiveTheSingleThreadedRunExactly) {
+  for (int a = 0; a < 6; ++a) {
+    for (int b = 0; b < 6; ++b) {
+      for (int c = 0; c < 4; ++c) {
+        const std::string folder = "bush/" + std::string(a % 2 ? "A" : "a") + std::to_string(a) + "/b" +
+                                   std::to_string(b) + "/C" + std::to_string(c) + "/";
+        tree_.Write(folder + "f" + std::to_string(c) + ".txt", (a + b + c) % 3 ? "abc\n" : "none\n");
+        if (c == 0) tree_.Write(folder + "../g.TXT", "abc abc\nabc\n");
+      }
+    }
+  }
+  for (int index = 0; index < 300; ++index) {
+    const std::string folder = "wide/w" + std::to_string(1000 - index) + "/";
+    tree_.Write(folder + "f.txt", index % 4 ? "abc\n" : "x\n");
+    if (index % 7 == 0) tree_.Write(folder + "inner/i.txt", "abc\n");
+  }
+  const fixture::DeepTree deep(tree_.Root(), 150, "a-folder-name-of-thirty-bytes-", {0, 31, 32, 33, 100, 150},
+                               {0, 40, 150}, "abc\n");
+  ASSERT_GT(deep.Deepest().size(), 4096u);
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  const size_t threadsBefore = Entries("/proc/self/task");
+  const size_t filesBefore = Entries("/proc/self/fd");
+  const Observed single = Run(Input("*.*,*.TXT", pattern, 1), LiveOptions{});
+  ASSERT_GT(single.rows.size(), 400u);
+  int64_t takenAhead = 0;
+  for (const Parallel& parallel : {Parallel{2, 0}, Parallel{16, 0}, Parallel{8, 6}, Parallel{4, 2}}) {
+    ExpectSameInParallel(single, Input("*.*,*.TXT", pattern, parallel), LiveOptions{}, "bush, wide and deep",
+                         &takenAhead);
+    EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+    EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
+  }
+  EXPECT_GT(takenAhead, 0);
+}
+
+// Folders taken away and put back again and again while the run lists and
+// searches them: every row shown is one of the still tree's, in its order,
+// once, with counts that add up, and nothing is left open.
+TEST_F(ParallelRunTest, FoldersThatComeAndGoWhileListedGiveRowsOfTheTreeInOrder) {
+  MakeTree(tree_, 300);
+  for (int index = 0; index < 40; ++index) {
+    tree_.Write("churn/c" + std::to_string(index) + "/sub/f.txt", "abc\n");
+    tree_.Write("churn/c" + std::to_string(index) + "/g.txt", "abc abc\n");
+  }
+  const TempFolder stash;
+  const std::string pattern = BuildSearchPattern("abc", true, false);
+  const Observed still = Run(Input("*.*", pattern, 1), LiveOptions{});
+  const std::map<std::string, size_t> positions = Positions(still.rows);
+  const size_t filesBefore = Entries("/proc/self/fd");
+  for (const Parallel& parallel : kParallel) {
+    std::atomic<bool> running{true};
+    std::thread churn([&] {
+      for (int round = 0; running.load(); ++round) {
+        const std::string name = "c" + std::to_string(round % 40);
+        std::error_code ignored;
+        fs::rename(tree_.Path("churn/" + name), stash.Path(name), ignored);
+        fs::rename(stash.Path(name), tree_.Path("churn/" + name), ignored);
+        if (round % 5 == 0) fs::rename(tree_.Path("zeta"), stash.Path("zeta"), ignored);
+        if (round % 5 == 2) fs::rename(stash.Path("zeta"), tree_.Path("zeta"), ignored);
+      }
+      std::error_code ignored;
+      fs::rename(stash.Path("zeta"), tree_.Path("zeta"), ignored);
+    });
+    const Observed observed = Run(Input("*.*", pattern, parallel), LiveOptions{});
+    running = false;
+    churn.join();
+    const std::string described = "threads " + std::to_string(parallel.threads);
+    int32_t matches = 0;
+    size_t previous = 0;
+    for (size_t index = 0; index < observed.rows.size(); ++index) {
+      const auto found = positions.find(observed.rows[index]);
+      ASSERT_NE(found, positions.end()) << described << ": a row of no tree: " << observed.rows[index];
+      if (index > 0) {
+        EXPECT_LT(previous, found->second) << described << ": out of order or twice";
+      }
+      previous = found->second;
+      matches += MatchesOf(observed.rows[index]);
+    }
+    EXPECT_EQ(observed.matched, static_cast<int32_t>(observed.rows.size())) << described;
+    EXPECT_EQ(observed.matches, matches) << described;
+    EXPECT_EQ(Entries("/proc/self/fd"), filesBefore) << described;
   }
 }
 

@@ -112,7 +112,7 @@ TEST(SettingsWrite, TwelveValuesInOrderAndTheyReadBackTheSame) {
   EXPECT_EQ(names, (std::vector<std::string_view>{
                        "MaxMatchLen", "MaxMatches", "ShowHint", "Editor", "MatchFontName",
                        "MatchFontSize", "ViewerFontName", "ViewerFontSize", "PrintFontName",
-                       "PrintFontSize", "ViewerTextColor", "ViewerHighColor"}));
+                       "PrintFontSize", "ViewerTextColor", "ViewerHighColor", "LegacyTextEncoding"}));
   EXPECT_EQ(ReadInteger(key, "ShowHint"), 0);
 
   RegStore store;

@@ -1,0 +1,166 @@
+#include "platform/archive/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cerrno>
+#include <cstring>
+
+namespace gleaner {
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+
+EntryInfo::Type TypeOf(archive_entry* entry) {
+  // A hard link in tar or cpio carries no data of its own: written out it
+  // would be an empty file standing in for its target.
+  if (archive_entry_hardlink(entry) != nullptr) return EntryInfo::Type::Link;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFREG: return EntryInfo::Type::File;
+    case AE_IFDIR: return EntryInfo::Type::Directory;
+    case AE_IFLNK: return EntryInfo::Type::Link;
+    default: return EntryInfo::Type::Other;
+  }
+}
+
+// Names on disk are UTF-8 whatever the locale: 7z and RAR store UTF-16,
+// which only the UTF-8 form gives back in a C locale; tar and cpio store
+// bytes, which the plain form gives as they are when they are no UTF-8.
+std::string NameOf(archive_entry* entry) {
+  if (const char* name = archive_entry_pathname_utf8(entry)) return name;
+  if (const char* name = archive_entry_pathname(entry)) return name;
+  return std::string();
+}
+
+// libarchive turns names into the thread's locale: under UTF-8 for the
+// span of a call, names read the same whatever locale the program runs in,
+// and no other thread's locale changes.
+class Utf8Scope {
+ public:
+  Utf8Scope() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 != static_cast<locale_t>(0)) previous_ = uselocale(utf8);
+  }
+  ~Utf8Scope() {
+    if (previous_ != static_cast<locale_t>(0)) uselocale(previous_);
+  }
+  Utf8Scope(const Utf8Scope&) = delete;
+  Utf8Scope& operator=(const Utf8Scope&) = delete;
+
+ private:
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
+}  // namespace
+
+ArchiveReader::~ArchiveReader() {
+  if (archive_ != nullptr) archive_read_free(archive_);
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ArchiveReader::Open(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error_ = "it is not a regular file";
+    return false;
+  }
+  const Utf8Scope utf8;
+  archive_ = archive_read_new();
+  if (archive_ == nullptr) {
+    error_ = "out of memory";
+    return false;
+  }
+  archive_read_support_filter_all(archive_);
+  archive_read_support_format_tar(archive_);
+  archive_read_support_format_gnutar(archive_);
+  archive_read_support_format_cpio(archive_);
+  archive_read_support_format_7zip(archive_);
+  archive_read_support_format_rar(archive_);
+  archive_read_support_format_rar5(archive_);
+  archive_read_support_format_iso9660(archive_);
+  // Bids last: only what no other format claims is read as one member.
+  archive_read_support_format_raw(archive_);
+  if (archive_read_open_fd(archive_, fd_, kBlockSize) != ARCHIVE_OK) {
+    TakeError("it is not an archive");
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveReader::Next(EntryInfo* info) {
+  if (end_ || archive_ == nullptr) return false;
+  const Utf8Scope utf8;
+  archive_entry* entry = nullptr;
+  const int status = archive_read_next_header(archive_, &entry);
+  if (status == ARCHIVE_EOF) {
+    end_ = true;
+    if (first_ && archive_format(archive_) == 0) {
+      error_ = "it is not an archive";
+      return false;
+    }
+    return false;
+  }
+  if (status < ARCHIVE_WARN) {
+    TakeError("it is damaged");
+    return false;
+  }
+  if (first_) {
+    first_ = false;
+    raw_ = archive_format(archive_) == ARCHIVE_FORMAT_RAW;
+    // The raw reader takes anything; uncompressed, it is no archive at all.
+    if (raw_ && archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE) {
+      error_ = "it is not an archive";
+      return false;
+    }
+  }
+  entry_ = entry;
+  *info = EntryInfo{};
+  info->name = NameOf(entry);
+  info->type = TypeOf(entry);
+  info->sizeKnown = archive_entry_size_is_set(entry) != 0;
+  info->size = info->sizeKnown ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
+  info->encrypted = archive_entry_is_encrypted(entry) != 0;
+  info->hasModified = archive_entry_mtime_is_set(entry) != 0;
+  info->modified = info->hasModified ? archive_entry_mtime(entry) : 0;
+  return true;
+}
+
+int64_t ArchiveReader::Read(char* buffer, size_t size) {
+  const Utf8Scope utf8;
+  const la_ssize_t got = archive_read_data(archive_, buffer, size);
+  if (got < 0) {
+    TakeError("it is damaged");
+    return -1;
+  }
+  return got;
+}
+
+bool ArchiveReader::Skip() {
+  const Utf8Scope utf8;
+  if (archive_read_data_skip(archive_) < ARCHIVE_WARN) {
+    TakeError("it is damaged");
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveReader::EntryEncrypted() const {
+  if (entry_ != nullptr && archive_entry_is_encrypted(entry_)) return true;
+  return archive_ != nullptr && archive_read_has_encrypted_entries(archive_) > 0;
+}
+
+void ArchiveReader::TakeError(const char* fallback) {
+  const char* text = archive_ != nullptr ? archive_error_string(archive_) : nullptr;
+  error_ = text != nullptr && *text != '\0' ? text : fallback;
+}
+
+}  // namespace gleaner

@@ -1,0 +1,73 @@
+// Read-only access, through libarchive, to the archives other than ZIP:
+// tar (plain or compressed with gzip, bzip2, xz, zstd, lz4 ...), 7z, RAR,
+// cpio and ISO 9660 images, and a single compressed file, read as one
+// member. The format is told by the content, never by the name.
+//
+// Contract: Open takes only a regular file (a FIFO or device named like an
+// archive is refused before it can block or feed endless data). Entries are
+// read in order, each once: Next gives the facts of the next one, Read its
+// bytes as they are unpacked, Skip passes over them. Sizes in EntryInfo are
+// what the archive claims; callers count what they actually read. Formats
+// that would reach outside the archive (mtree names files on disk) are not
+// read at all.
+// Failure: Open, Next and Read return false or -1 and leave the library's
+// text in Error(); a file that is no archive libarchive knows, or an
+// uncompressed file read as one raw member, is refused at the first Next.
+// Thread safety: one object per thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+struct archive;
+struct archive_entry;
+
+namespace gleaner {
+
+struct EntryInfo {
+  enum class Type { File, Directory, Link, Other };
+  std::string name;
+  Type type = Type::File;
+  bool sizeKnown = false;
+  uint64_t size = 0;
+  bool encrypted = false;
+  bool hasModified = false;
+  time_t modified = 0;
+};
+
+class ArchiveReader {
+ public:
+  ArchiveReader() = default;
+  ~ArchiveReader();
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  bool Open(const std::string& path);
+  // False at the end (End() true) or on failure.
+  bool Next(EntryInfo* info);
+  bool End() const { return end_; }
+  // Bytes read, 0 at the end of the entry, -1 on failure.
+  int64_t Read(char* buffer, size_t size);
+  bool Skip();
+  // Whether the entry last read is encrypted: some formats tell only once
+  // its data are read.
+  bool EntryEncrypted() const;
+  // A single compressed file, read as one member without a name of its own.
+  bool Raw() const { return raw_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  void TakeError(const char* fallback);
+
+  archive* archive_ = nullptr;
+  archive_entry* entry_ = nullptr;  // owned by archive_, valid until the next Next
+  int fd_ = -1;
+  bool first_ = true;
+  bool end_ = false;
+  bool raw_ = false;
+  std::string error_;
+};
+
+}  // namespace gleaner

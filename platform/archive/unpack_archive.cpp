@@ -1,0 +1,25 @@
+#include "platform/archive/unpack_archive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/archive/archive_extraction.h"
+
+namespace gleaner {
+
+bool StartsLikeZip(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char start[2] = {};
+  const bool zip = pread(fd, start, 2, 0) == 2 && start[0] == 'P' && start[1] == 'K';
+  close(fd);
+  return zip;
+}
+
+int UnpackArchive(TZipMaster& master) {
+  if (StartsLikeZip(master.ZipFilename)) return master.Extract();
+  ArchiveExtraction run(master);
+  return run.Run();
+}
+
+}  // namespace gleaner

@@ -1,0 +1,22 @@
+// Unpacks any archive the run collected with the extractor its content
+// calls for: a ZIP archive ("PK" at its start) through libzip, with the
+// password and the zip error texts, every other one through libarchive.
+//
+// Contract: as TZipMaster::Extract; MASTER's fields, hooks and cancel flag
+// serve both extractors. Returns the number of members written.
+// Failure: reported through MASTER's OnMessage, as there.
+// Thread safety: one master per thread.
+#pragma once
+
+#include <string>
+
+#include "platform/zip/zipmaster.h"
+
+namespace gleaner {
+
+int UnpackArchive(TZipMaster& master);
+
+// Whether the file at PATH opens and starts with "PK".
+bool StartsLikeZip(const std::string& path);
+
+}  // namespace gleaner
