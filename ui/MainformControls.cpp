@@ -99,6 +99,7 @@ void TfrmMain::BuildLists() {
   lstLines1->setColumnWidth(1, 830);
   lstLines1->setFont(NamedFont(QStringLiteral("Fixedsys"), 13));
   lstLines1->setEnabled(false);
+  BuildMatchMarks();
   lstLines1->setToolTip(QStringLiteral(
       "Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
 }

@@ -84,7 +84,7 @@ void TfrmMain::EditAtLine1Click() {
   bool isNumber = false;
   const int64_t line = lstLines1->Text(row, 0).toLongLong(&isNumber);
   if (!isNumber || line < 1) return;
-  const int64_t column = FirstMatchColumn(TextToPath(lstLines1->Text(row, 1)), SearchPattern, chkCase->isChecked());
+  const int64_t column = FirstMatchColumn(TextToPath(lstLines1->Text(row, 1)), ListPattern, chkCase->isChecked());
   EditRowAt(RowFromTexts(matchListSource_), line, column);
 }
 

@@ -91,7 +91,7 @@ void TfrmMain::Edit1Click() {
     const std::vector<MatchLine> first = matchLister_->List(request);
     if (!first.empty()) {
       line = std::max<int64_t>(1, std::atoll(first.front().LineNumber.c_str()));
-      column = FirstMatchColumn(first.front().Text, SearchPattern, chkCase->isChecked());
+      column = FirstMatchColumn(first.front().Text, ListPattern, chkCase->isChecked());
     }
   }
   EditRowAt(row, line, column);
