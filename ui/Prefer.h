@@ -61,6 +61,7 @@ class TfrmPreferences : public QDialog {
   QCheckBox* chkShowHint;
   QLabel* Label5;
   TFilenameEdit* txtEditor;
+  QComboBox* cboEditorPreset;  // PreferEditorPresets.cpp
   QFrame* Bevel1;
   QLabel* Label6;
   QPushButton* cmdTextColor;
@@ -115,6 +116,7 @@ class TfrmPreferences : public QDialog {
   void ShowArchiveOptions();
   void WriteArchiveOptions(TRegistry& registry);
   void BuildEncodings();
+  void BuildEditorPresets();
   void ShowEncoding();
   void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);
