@@ -742,6 +742,7 @@ TEST_F(SearchRunTest, FilesThatCannotBeReadAreListedWithWhyAndTheSameOnEveryThre
   Run("*.txt");
   EXPECT_EQ(run_.NotSearched(),
             (std::vector<NotSearchedFile>{{Dir() + "good.txt", "It was gone before it could be read"}}));
+}
 
 // ------------------------------------------------------- nested archives
 
