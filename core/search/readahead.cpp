@@ -102,6 +102,10 @@ struct Entry {
   std::shared_ptr<const FileSearchOptions> options;
   FileResult result;
   std::atomic<bool> searching{false};  // the worker is past the kind test
+  // In a worker's claim: the walker makes the entry new again only once
+  // the worker let it go (a release the walker acquires), not on the
+  // pointer's count alone, which orders nothing.
+  std::atomic<bool> heldByWorker{false};
   bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
   size_t subdirectories = 0;           // a directory's, as listed
 };
@@ -571,7 +575,12 @@ struct ReadAhead::State {
       const EntryPtr& entry = entries[index];
       if (entry->kind != EntryKind::File || entry->state.load() != JobState::Pending) continue;
       entry->options = OptionsFor(*entry);
-      if (Move(entry->state, JobState::Pending, JobState::Claimed)) claimed.push_back(entry);
+      entry->heldByWorker.store(true);
+      if (Move(entry->state, JobState::Pending, JobState::Claimed)) {
+        claimed.push_back(entry);
+      } else {
+        entry->heldByWorker.store(false, std::memory_order_release);
+      }
     }
     claimSeq = frontSeq + index;
   }
@@ -626,8 +635,8 @@ struct ReadAhead::State {
       }
       lock.unlock();
       for (const EntryPtr& entry : claimed) {
-        if (stopNow.load()) break;
-        Search(searcher, *entry);
+        if (!stopNow.load()) Search(searcher, *entry);
+        entry->heldByWorker.store(false, std::memory_order_release);
       }
       claimed.clear();
       lock.lock();
@@ -847,7 +856,7 @@ struct ReadAhead::State {
     const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
       for (EntryPtr& entry : done) {
         if (spare.size() >= kWalkerBatch * 2) break;
-        if (entry.use_count() == 1 && entry->state.load() != JobState::InProgress) {
+        if (entry.use_count() == 1 && !entry->heldByWorker.load(std::memory_order_acquire)) {
           spare.push_back(std::move(entry));
         }
       }
