@@ -7,6 +7,13 @@
 #include <cstring>
 
 namespace gleaner::rx {
+namespace {
+
+// Stands in for a descriptor while a source is read, so the checks for a
+// stopped reader (fd_ < 0) hold for both.
+constexpr int kFromSource = 0x7fffffff;
+
+}  // namespace
 
 BlockReader::BlockReader(size_t blockSize, size_t longestLine)
     : blockSize_(std::max<size_t>(blockSize, 1)), longestLine_(std::max(longestLine, blockSize_)) {}
@@ -17,6 +24,7 @@ void BlockReader::Start(int fd, int64_t knownSize) {
     capacity_ = blockSize_;
   }
   fd_ = fd;
+  source_ = nullptr;
   offset_ = 0;
   knownSize_ = knownSize;
   primed_ = false;
@@ -26,6 +34,11 @@ void BlockReader::Start(int fd, int64_t knownSize) {
   failed_ = false;
   partial_ = false;
   tailUnscanned_ = false;
+}
+
+void BlockReader::Start(ByteSource& source) {
+  Start(kFromSource);
+  source_ = &source;
 }
 
 std::string_view BlockReader::Prime() {
@@ -48,7 +61,9 @@ void BlockReader::Grow() {
 bool BlockReader::ReadMore() {
   if (dataLen_ == capacity_) Grow();
   while (true) {
-    const ssize_t n = pread(fd_, buf_.get() + dataLen_, capacity_ - dataLen_, static_cast<off_t>(offset_));
+    const ssize_t n = source_ != nullptr
+                          ? source_->Read(buf_.get() + dataLen_, capacity_ - dataLen_)
+                          : pread(fd_, buf_.get() + dataLen_, capacity_ - dataLen_, static_cast<off_t>(offset_));
     if (n > 0) {
       dataLen_ += static_cast<size_t>(n);
       offset_ += static_cast<uint64_t>(n);

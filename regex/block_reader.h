@@ -20,8 +20,13 @@
 // Prime reads the first block ahead, so a caller that must look at the first
 // bytes anyway (to tell text from binary) needs no read of its own.
 //
+// A reader may read from a ByteSource instead of a descriptor (a file seen
+// through a decoder): the same regions, from the source's bytes in order.
+//
 // Thread safety: one reader per thread.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +34,15 @@
 #include <string_view>
 
 namespace gleaner::rx {
+
+// Bytes handed out in order from their start. Read fills at most CAPACITY
+// bytes of BUF and returns how many (fewer than asked is no end), 0 at the
+// end, -1 when reading failed.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual ssize_t Read(char* buf, size_t capacity) = 0;
+};
 
 class BlockReader {
  public:
@@ -39,10 +53,15 @@ class BlockReader {
   // KNOWNSIZE, when not negative, is where the file ends (from fstat); a
   // file that has grown since is read up to that size.
   void Start(int fd, int64_t knownSize = -1);
+  // Reads SOURCE (not owned; it must outlive the reading) from its start.
+  void Start(ByteSource& source);
   // Reads the first block and returns it (empty at once on an empty file or
   // a read error); the following NextRegion calls start from it.
   std::string_view Prime();
-  void Stop() { fd_ = -1; }
+  void Stop() {
+    fd_ = -1;
+    source_ = nullptr;
+  }
   // Passes over the rest of a long line first, when one is being handed out.
   bool NextRegion();
   std::string_view region() const { return {buf_.get(), regionEnd_}; }
@@ -71,6 +90,7 @@ class BlockReader {
   size_t capacity_ = 0;
   std::unique_ptr<char[]> buf_;
   int fd_ = -1;
+  ByteSource* source_ = nullptr;
   uint64_t offset_ = 0;
   int64_t knownSize_ = -1;
   bool primed_ = false;  // the buffer holds data not yet searched for LF

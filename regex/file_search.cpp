@@ -49,6 +49,7 @@ struct FileSearch::Impl {
   bool NextLine(std::string_view& line, bool numbered);
   bool LongLine(std::string_view& line, bool numbered);
   void Begin(int fd, int64_t knownSize = -1);
+  void Reset();
   void CloseOwnFd();
 
   std::shared_ptr<const CompiledPattern> pattern;
@@ -77,6 +78,10 @@ struct FileSearch::Impl {
 
 void FileSearch::Impl::Begin(int fd, int64_t knownSize) {
   reader.Start(fd, knownSize);
+  Reset();
+}
+
+void FileSearch::Impl::Reset() {
   haveRegion = false;
   pos = 0;
   countedTo = 0;
@@ -203,6 +208,19 @@ bool FileSearch::Open(int fd) {
   impl_->ownFd = fd;
   impl_->Begin(impl_->ownFd);
   return impl_->ownFd >= 0;
+}
+
+int64_t FileSearch::CountMatchingLines(ByteSource& source) {
+  impl_->reader.Start(source);
+  impl_->Reset();
+  return CountRemainingLines();
+}
+
+bool FileSearch::Open(ByteSource& source) {
+  impl_->CloseOwnFd();
+  impl_->reader.Start(source);
+  impl_->Reset();
+  return true;
 }
 
 bool FileSearch::NextMatchingLine(std::string_view& line) {

@@ -29,6 +29,8 @@
 
 namespace gleaner::rx {
 
+class ByteSource;
+
 class FileSearch {
  public:
   static constexpr size_t kDefaultBlockSize = size_t{64} << 10;
@@ -54,6 +56,8 @@ class FileSearch {
   // KNOWNSIZE, when not negative, is the file's size from fstat: the read
   // that would only report the end of the file is then not made.
   int64_t CountMatchingLines(int fd, int64_t knownSize = -1);
+  // The same count over the bytes of SOURCE (a file seen through a decoder).
+  int64_t CountMatchingLines(ByteSource& source);
 
   // Starts a count on FD like CountMatchingLines and returns the first block
   // read (up to the block size; empty for an empty file or a read error), so
@@ -74,6 +78,9 @@ class FileSearch {
   // The same on a file the caller opened: FD becomes the search's, closed by
   // Close (also when FD is -1, which finds nothing and returns false).
   bool Open(int fd);
+  // Line mode on the bytes of SOURCE (not owned; it must outlive the
+  // listing, which Close ends), as if they were a file's.
+  bool Open(ByteSource& source);
   bool NextMatchingLine(std::string_view& line);
   int64_t Close();
 

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <charconv>
 
+#include "core/encoding/file_encoding.h"
+#include "core/files/open_file.h"
 #include "core/search/result_row.h"
 #include "core/results/viewer_text.h"
 #include "platform/widgets/BitButton.h"
@@ -187,7 +189,8 @@ void TfrmViewer::FormShow() {
 
 bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QString& error) {
   edtFile->SetWordWrap(false);
-  const TRichEdit::LoadResult loaded = edtFile->LoadFromFile(path, MaxShownBytes);
+  const std::string& legacy = owner_->settings.LegacyTextEncoding;
+  const TRichEdit::LoadResult loaded = LoadDecodedText(path, legacy);
   if (!loaded.loaded) {
     error = loaded.error;
     return false;
@@ -198,7 +201,7 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
   const int64_t shownLines = edtFile->LineCount() - (endsWithBreak ? 1 : 0);
   const Settings& settings = owner_->settings;
   const std::vector<int32_t> lines = FindMatchingLines(
-      path, owner_->ListPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines);
+      path, owner_->ListPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines, legacy);
   ViewerState& state = TheViewerState();
   for (int32_t line : lines) {
     state.ViewMatchPos[state.ViewMatchCount] = line;
@@ -211,6 +214,22 @@ bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QStri
     edtFile->SetSelColor(high);
   }
   return loaded.cut;
+}
+
+TRichEdit::LoadResult TfrmViewer::LoadDecodedText(const std::string& path, const std::string& legacy) {
+  FileEncoding encoding;
+  if (const OpenedFile file = OpenNamedFile(path, OpenFor::Reading)) encoding = DetectFileEncoding(file.Fd(), legacy);
+  TRichEdit::LoadResult loaded;
+  std::string text;
+  // The editor's own load reports why a file cannot be read.
+  if (encoding.encoding == TextEncoding::Utf8 ||
+      !ReadDecodedText(path, encoding, legacy, MaxShownBytes, text, loaded.cut)) {
+    return edtFile->LoadFromFile(path, MaxShownBytes);
+  }
+  edtFile->SetText(QString::fromLocal8Bit(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+  setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(encoding.label)));
+  loaded.loaded = true;
+  return loaded;
 }
 
 bool TfrmViewer::LoadBinaryFile(const std::string& path, int64_t size, bool caseSensitive) {

@@ -1,6 +1,7 @@
 // TfrmViewer: the file viewer. It shows one listed file with every match
 // coloured and steps from match to match with Previous Match and Next
-// Match. A text file is shown as stored and each whole matching line is
+// Match. A text file is shown as stored (decoded, with its encoding in
+// the caption, when it is not UTF-8) and each whole matching line is
 // coloured; a binary file is shown as its display text (core/viewer_text.h)
 // with each match coloured. The matches are found again with the last
 // run's pattern, the Case-sensitive box as it stands at opening and the
@@ -25,6 +26,7 @@
 #include <cstdint>
 
 #include "core/results/viewer_state.h"
+#include "platform/widgets/RichEdit.h"
 
 class QPushButton;
 
@@ -73,6 +75,8 @@ class TfrmViewer : public QDialog {
   // text file that cannot be loaded puts the reason into ERROR.
   bool LoadTextFile(const std::string& path, bool caseSensitive, QString& error);
   bool LoadBinaryFile(const std::string& path, int64_t size, bool caseSensitive);
+  // A file not in UTF-8 is shown decoded, the caption naming its encoding.
+  TRichEdit::LoadResult LoadDecodedText(const std::string& path, const std::string& legacy);
   void SetFirstPosition();
 
   TfrmMain* owner_;

@@ -142,6 +142,7 @@ int RunHeadlessSearch(const CommandLine& line) {
   input.startDirectory = folder;
   input.maxMatchLen = stored.settings.MaxMatchLen;
   input.threads = stored.settings.Threads;
+  input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.locale = locale;
   input.decimalSeparator = UserDecimalSeparator();
 
@@ -159,6 +160,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.lines.maxMatchLen = stored.settings.MaxMatchLen;
     request.lines.binaryChars = globals.BinaryChars;
     request.lines.ellipsis = MatchListEllipsis();
+    request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
     const ExportOutcome outcome = WriteExport(request);
     if (outcome.status != ExportStatus::Written) {
       Tell(outcome.error);

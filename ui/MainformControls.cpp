@@ -10,6 +10,7 @@
 #include <QMenuBar>
 
 #include "core/search/pattern.h"
+#include "ui/RowTexts.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/DriveComboBox.h"
@@ -74,6 +75,8 @@ void TfrmMain::BuildLists() {
   for (int column = 0; column < 6; ++column) lstFiles1->setColumnWidth(column, widths[column]);
   // A row's extracted-copy path and write time are cells beyond the columns:
   // held and moved with the row, never shown, never read out as cells.
+  // A file read in an encoding other than UTF-8 names it in its row's hint.
+  lstFiles1->Rows()->SetHintCell(kEncodingCell);
   lstFiles1->SetColumnAlignment(2, Qt::AlignRight);
   lstFiles1->SetColumnAlignment(3, Qt::AlignHCenter);
   lstFiles1->SetColumnAlignment(4, Qt::AlignRight);
@@ -96,6 +99,7 @@ void TfrmMain::BuildLists() {
   lstLines1->setColumnWidth(1, 830);
   lstLines1->setFont(NamedFont(QStringLiteral("Fixedsys"), 13));
   lstLines1->setEnabled(false);
+  BuildMatchMarks();
   lstLines1->setToolTip(QStringLiteral(
       "Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
 }
@@ -180,7 +184,7 @@ void TfrmMain::BuildStatusAndScratch() {
   lstFiles2 = Place(new TListView(Client), "lstFiles2", 488, 200, 33, 17);
   lstLines2 = Place(new TListView(Client), "lstLines2", 528, 200, 33, 17);
   // Never shown, so no header; the columns only give the copied rows room.
-  lstFiles2->SetColumns(QStringList(8, QString()));
+  lstFiles2->SetColumns(QStringList(kEncodingCell + 1, QString()));
   lstLines2->SetColumns({QString(), QString()});
   for (TListView* scratch : {lstFiles2, lstLines2}) {
     scratch->SetHeaderVisible(false);

@@ -47,6 +47,7 @@ void TfrmMain::lstFiles1Click() { FillMatchList(false); }
 
 void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
   (void)shift;
+  if (OpenKeyOnFileRow(key)) return;
   if (key != Qt::Key_Delete) {
     FillMatchList(false);
     return;
@@ -66,6 +67,7 @@ MatchListRequest TfrmMain::MatchListTemplate() const {
   request.maxMatchLen = settings.MaxMatchLen;
   request.binaryChars = globals_.BinaryChars;
   request.ellipsis = MatchListEllipsis();
+  request.legacyEncoding = settings.LegacyTextEncoding;
   return request;
 }
 
@@ -92,6 +94,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   }
   target->SetRows(std::move(rows));
   if (hidden) return;
+  MarkMatchLines(lines, request);
 
   int firstWidth = 0;
   if (!request.binary) {
@@ -100,7 +103,8 @@ void TfrmMain::FillMatchList(bool hidden) {
   lstLines1->setColumnHidden(0, firstWidth == 0);
   if (firstWidth > 0) lstLines1->setColumnWidth(0, firstWidth);
   lstLines1->setColumnWidth(1, lstLines1->width() - firstWidth - kSecondColumnMargin);
-  lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)));
+  lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)) +
+                      CutNote(lines, DecimalOrZero(row.Matches)));
   lblMatches->adjustSize();
   lblMatches->setVisible(true);
   lstLines1->setEnabled(true);
@@ -110,6 +114,7 @@ void TfrmMain::lstFiles1ColumnClick(int column) {
   ListRows* rows = lstFiles1->Rows();
   rows->Reorder(ResultRowOrder(rows->AllRows(), column, globals_.SortDirection));
   globals_.SortDirection = -globals_.SortDirection;
+  ShowSortIndicator(column);
 }
 
 }  // namespace gleaner

@@ -79,6 +79,7 @@ void TfrmMain::ConnectHandlers() {
   connect(Dir1, &TDirectoryListBox::MouseDown, this, &TfrmMain::Dir1MouseDown);
   connect(Drive1, &TDriveComboBox::Change, this, &TfrmMain::Drive1Change);
   ConnectMatchListHandlers();
+  BuildKeys();
 }
 
 }  // namespace gleaner

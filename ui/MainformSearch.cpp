@@ -163,6 +163,7 @@ SearchRunInput TfrmMain::RunInput() const {
   }
   input.maxMatchLen = settings.MaxMatchLen;
   input.threads = settings.Threads;
+  input.legacyEncoding = settings.LegacyTextEncoding;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();
   return input;
@@ -206,12 +207,13 @@ void TfrmMain::MakeSearchRun() {
   Zip1.OnMessage = [this](int errCode, const std::string& message) {
     Zip1Message(errCode, message);
   };
-  // A big member takes long to unpack: the window stays live meanwhile, and
-  // a close (the user's or a signal's) does not wait for the member, whose
-  // folder the close deletes anyway.
-  Zip1.OnProgress = [this] {
+  // An archive takes long to unpack (a big member, thousands of small ones):
+  // the window stays live meanwhile, and Stop or a close (the user's or a
+  // signal's) ends the unpacking at the next member or block instead of
+  // once the archive is unpacked; a close's folder goes with the window.
+  Zip1.StopAsked = [this] {
     QCoreApplication::processEvents();
-    if (closeAfterRun_) Zip1.Cancel();
+    return closeAfterRun_ || (searchRun_ && searchRun_->StopRequested());
   };
   SearchRunHooks hooks;
   hooks.processMessages = [] { QCoreApplication::processEvents(); };

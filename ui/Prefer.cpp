@@ -133,7 +133,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts and Session"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session and Text"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -144,6 +144,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildGeneral();
   BuildFonts();
   BuildSession();
+  BuildEncodings();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -298,6 +299,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   chkRemember->setChecked(StoredRememberSession());
   ShowColorSample();
+  ShowEncoding();
 }
 
 void TfrmPreferences::ShowColorSample() {
@@ -375,6 +377,7 @@ void TfrmPreferences::cmdOKClick() {
   txtMaxMatches->SetValue(s.MaxMatches);
   s.ShowHint = chkShowHint->isChecked();
   s.Editor = txtEditor->Text().toStdString();
+  TakeEncoding();
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);

@@ -1,6 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
-// "Fonts" the match-list, viewer and print fonts.
+// "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
+// text encoding.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -24,6 +25,7 @@
 #include "core/settings/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -45,6 +47,7 @@ class TfrmPreferences : public QDialog {
   QWidget* TabSheet1;  // "General"
   QWidget* TabSheet2;  // "Fonts"
   QWidget* TabSheet3;  // "Session" (PreferSession.cpp)
+  QWidget* TabSheet4;  // "Text" (PreferEncoding.cpp)
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
 
@@ -76,6 +79,8 @@ class TfrmPreferences : public QDialog {
   QPushButton* cmdPrintFont;
 
   QCheckBox* chkRemember;
+  QLabel* lblLegacyEncoding;
+  QComboBox* cboLegacyEncoding;
 
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
@@ -100,6 +105,9 @@ class TfrmPreferences : public QDialog {
   void BuildGeneral();
   void BuildFonts();
   void BuildSession();
+  void BuildEncodings();
+  void ShowEncoding();
+  void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);
   void ChangeColor(int& color);
 

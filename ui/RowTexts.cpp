@@ -112,7 +112,8 @@ QStringList RowTexts(const ResultRow& row) {
   return {PathToText(row.FileName),  PathToText(row.Directory),
           QString::fromStdString(row.Matches), QString::fromStdString(row.Type),
           QString::fromStdString(row.Size),    QString::fromStdString(row.DateTime),
-          PathToText(row.ExtractedPath),       QString::fromStdString(row.WriteTime)};
+          PathToText(row.ExtractedPath),       QString::fromStdString(row.WriteTime),
+          QString::fromStdString(row.Encoding)};
 }
 
 ResultRow RowFromTexts(const QStringList& texts) {
@@ -125,6 +126,7 @@ ResultRow RowFromTexts(const QStringList& texts) {
   row.DateTime = texts.value(5).toStdString();
   row.ExtractedPath = TextToPath(texts.value(6));
   row.WriteTime = texts.value(7).toStdString();
+  row.Encoding = texts.value(kEncodingCell).toStdString();
   return row;
 }
 

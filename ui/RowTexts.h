@@ -5,8 +5,9 @@
 // Contract: PathToText decodes UTF-8; each byte that is not part of a valid
 // UTF-8 sequence becomes the lone surrogate U+DC00 + byte, so every byte
 // string survives TextToPath(PathToText(bytes)) unchanged. RowTexts gives
-// the list's eight cells (caption, Directory, Matches, Type, Size,
-// Date/Time, and the unshown extracted-copy path and write time);
+// the list's nine cells (caption, Directory, Matches, Type, Size,
+// Date/Time, and the unshown extracted-copy path, write time and text
+// encoding, the row's hint at kEncodingCell);
 // RowFromTexts reads them back, a missing
 // cell reading as empty.
 //
@@ -23,6 +24,8 @@ namespace gleaner {
 
 QString PathToText(const std::string& bytes);
 std::string TextToPath(const QString& text);
+
+inline constexpr int kEncodingCell = 8;
 
 QStringList RowTexts(const ResultRow& row);
 ResultRow RowFromTexts(const QStringList& texts);

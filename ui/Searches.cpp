@@ -59,7 +59,7 @@ TfrmSearches::TfrmSearches(TfrmMain& main)
   lstSearches->setAccessibleName(QStringLiteral("Saved searches"));
   lstSearches->setAccessibleDescription(
       QStringLiteral("Directory, files and search text of each saved search; double-click one "
-                     "to put it back"));
+                     "to put it back, press Delete to remove it"));
 
   cmdRetrieve = MakeButton(this, "cmdRetrieve", QStringLiteral("&Retrieve"), 281,
                            QStringLiteral("Put the selected search back into the main window"));
@@ -71,6 +71,7 @@ TfrmSearches::TfrmSearches(TfrmMain& main)
   connect(cmdCancel, &QPushButton::clicked, this, &TfrmSearches::cmdCancelClick);
   connect(lstSearches, &QAbstractItemView::doubleClicked, this,
           &TfrmSearches::lstSearchesDblClick);
+  ConnectDelete();
 }
 
 bool TfrmSearches::event(QEvent* event) {

@@ -38,6 +38,8 @@ class TfrmSearches : public QDialog {
 
   void FormActivate();
   void RetrieveSelected();
+  // Delete on a row (SearchesDelete.cpp): asks, then removes it from the store.
+  void DeleteSelected();
 
  public slots:
   void cmdRetrieveClick();
@@ -49,6 +51,8 @@ class TfrmSearches : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void ConnectDelete();
+
   TfrmMain& main_;
   std::vector<SavedSearch> searches_;  // the rows' entries, exactly as stored
   bool reported_ = false;              // the store's trouble was told already

@@ -6,8 +6,12 @@
 // as its title bar's close would (innermost first; a Yes/No box answers No),
 // then closes every visible top-level window. The main window, when a run is
 // under way, stops the run and closes once it has unwound. With no window
-// shown yet, the event loop is told to quit as soon as it runs. Safe to call
-// again while a close is under way. User-interface thread only.
+// shown yet, the event loop is told to quit as soon as it runs. What the
+// close leaves behind is swept up at short intervals until nothing is left:
+// a dialog closed before its own loop began, a box or window raised while
+// the windows unwound; so one signal ends every state, nested modal loops
+// included. Safe to call again while a close is under way. User-interface
+// thread only.
 //
 // Failure: none; a window that refuses to close stays (the loop then ends
 // with the last window that does).

@@ -1,13 +1,9 @@
 #include "core/export/export_file.h"
 
-#include <sys/stat.h>
-
-#include <QSaveFile>
-#include <QString>
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
+
+#include "core/files/file_beside.h"
 
 #include "regex/ygrep.h"
 
@@ -22,26 +18,8 @@ int64_t DecimalOrZero(const std::string& text) {
   return value;
 }
 
-QString LocalPath(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 std::string Failure(const std::string& target, const std::string& why) {
   return "Cannot write " + target + ": " + why;
-}
-
-// The target is written through a temporary file and a rename; a name
-// held by anything but a regular file would be replaced or, for a FIFO,
-// block the rename's reader.
-std::string RefusedTarget(const std::string& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {};
-    return std::strerror(errno);
-  }
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-  return {};
 }
 
 // The matches on a line, as the search marks them: the memory search over
@@ -84,10 +62,11 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
     outcome.error = Failure(request.target, why);
     return outcome;
   };
-  if (const std::string refused = RefusedTarget(request.target); !refused.empty()) return fail(refused);
-
-  QSaveFile file(LocalPath(request.target));
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString().toStdString());
+  // Written beside the target and renamed over it once whole; a FIFO, a
+  // folder or a device in the target's place is refused without being
+  // opened (a FIFO would wait for a reader forever).
+  FileBeside file;
+  if (!file.Begin(request.target).empty()) return fail(file.Reason());
 
   const std::unique_ptr<ExportWriter> writer =
       MakeExportWriter(request.format, request.format == ExportFormat::Html ? MatchFinder(request.lines)
@@ -95,8 +74,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
   const auto drain = [&](bool always) {
     std::string& pending = writer->Pending();
     if (!always && pending.size() < kFlushBytes) return true;
-    const bool written = file.write(pending.data(), static_cast<qint64>(pending.size())) ==
-                         static_cast<qint64>(pending.size());
+    const bool written = file.Write(pending.data(), pending.size());
     pending.clear();
     return written;
   };
@@ -106,7 +84,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
   const size_t total = request.rows.size();
   for (size_t done = 0; done < total; ++done) {
     if (progress && !progress(done, total)) {
-      file.cancelWriting();
+      file.Discard();
       outcome.status = ExportStatus::Cancelled;
       return outcome;
     }
@@ -114,10 +92,10 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
     const std::vector<MatchLine> lines = lister.List(RowLinesRequest(request.lines, row));
     outcome.linesWritten += static_cast<int64_t>(lines.size());
     writer->File(row, lines);
-    if (!drain(false)) return fail(file.errorString().toStdString());
+    if (!drain(false)) return fail(file.Reason());
   }
   writer->End();
-  if (!drain(true) || !file.commit()) return fail(file.errorString().toStdString());
+  if (!drain(true) || !file.Commit().empty()) return fail(file.Reason());
   if (progress) progress(total, total);
   return outcome;
 }

@@ -40,46 +40,65 @@ mode_t DefaultMode() {
 
 FileBeside::~FileBeside() { Discard(); }
 
+std::string FileBeside::Refused(std::string why) {
+  reason_ = std::move(why);
+  return "The file \"" + target_ + "\" cannot be written: " + reason_ + ".";
+}
+
+bool FileBeside::Write(const char* data, size_t size) {
+  size_t done = 0;
+  while (fd_ >= 0 && done < size) {
+    const ssize_t put = ::write(fd_, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      reason_ = std::strerror(put < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  if (fd_ < 0) reason_ = std::strerror(EBADF);
+  return fd_ >= 0;
+}
+
 std::string FileBeside::Begin(const std::string& target) {
   Discard();
   target_ = target;
   replaced_ = target;
   oldMode_.reset();
-  const std::string refused = "The file \"" + target + "\" cannot be written: ";
+  reason_.clear();
   struct stat own {};
   struct stat info {};
   if (lstat(target.c_str(), &own) == 0) {
     if (stat(target.c_str(), &info) != 0) {
-      return refused + (errno == ENOENT ? "it is a link to a file that does not exist" : std::strerror(errno)) + ".";
+      return Refused(errno == ENOENT ? "it is a link to a file that does not exist" : std::strerror(errno));
     }
-    if (!S_ISREG(info.st_mode)) return refused + "it is " + KindOfNonRegular(info.st_mode) + ", not a regular file.";
+    if (!S_ISREG(info.st_mode)) return Refused("it is " + KindOfNonRegular(info.st_mode) + ", not a regular file");
     oldMode_ = info.st_mode & 07777;
     if (S_ISLNK(own.st_mode)) {
       const std::unique_ptr<char, decltype(&free)> real(realpath(target.c_str(), nullptr), &free);
-      if (real == nullptr) return refused + std::strerror(errno) + ".";
+      if (real == nullptr) return Refused(std::strerror(errno));
       replaced_ = real.get();
     }
   } else if (errno != ENOENT) {
-    return refused + std::strerror(errno) + ".";
+    return Refused(std::strerror(errno));
   }
   std::string name = Name(replaced_).substr(0, kNameKept);
   std::string pattern = Folder(replaced_) + "/." + name + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return refused + std::strerror(errno) + ".";
+  if (fd_ < 0) return Refused(std::strerror(errno));
   temp_ = pattern;
   return {};
 }
 
 std::string FileBeside::Commit(std::optional<mode_t> mode) {
-  const std::string refused = "The file \"" + target_ + "\" cannot be written: ";
-  if (fd_ < 0) return refused + std::strerror(EBADF) + ".";
+  if (fd_ < 0) return Refused(std::strerror(EBADF));
   const mode_t wanted = mode ? *mode : oldMode_ ? *oldMode_ : DefaultMode();
   std::string failure;
-  if (fsync(fd_) != 0 || fchmod(fd_, wanted) != 0) failure = refused + std::strerror(errno) + ".";
+  if (fsync(fd_) != 0 || fchmod(fd_, wanted) != 0) failure = Refused(std::strerror(errno));
   close(fd_);
   fd_ = -1;
   if (failure.empty() && rename(temp_.c_str(), replaced_.c_str()) != 0) {
-    failure = refused + std::strerror(errno) + ".";
+    failure = Refused(std::strerror(errno));
   }
   if (failure.empty()) {
     temp_.clear();

@@ -38,12 +38,21 @@ class FileBeside {
   const std::string& TempPath() const { return temp_; }
   std::string Commit(std::optional<mode_t> mode = std::nullopt);
   void Discard();
+  // Writes all of DATA to the new file; false with Reason set when it fails.
+  bool Write(const char* data, size_t size);
+  // Why the last Begin, Write or Commit failed, for a sentence of the
+  // caller's own: "it is a FIFO, not a regular file", "No space left on
+  // device".
+  const std::string& Reason() const { return reason_; }
 
  private:
   std::string target_;  // the shown name
   std::string replaced_;  // where the rename goes: the link's end for a link
   std::string temp_;
+  std::string Refused(std::string why);
+
   std::optional<mode_t> oldMode_;
+  std::string reason_;
   int fd_ = -1;
 };
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/encoding/decoded_file.h"
+#include "core/encoding/file_encoding.h"
 #include "core/results/binary_lines.h"
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
@@ -176,6 +178,7 @@ struct MatchLister::Impl {
   bool FirstMatchInFile(int64_t lineStart, int64_t& start, int64_t& end);
 
   rx::FileSearch fileSearch;
+  DecodedFile decoded;
   RGrepBlock block;
   bool canLocate = false;
   LineReader reader;
@@ -262,7 +265,13 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
   if (!fileSearch.Compile(request.pattern, caseFlag)) return;
   canLocate = CompileRGrep(request.pattern, caseFlag, block) == 0;
   OpenedFile file = OpenNamedFile(request.path, OpenFor::Reading);
-  if (!file || !fileSearch.Open(file.Release())) return;
+  if (!file) return;
+  // A file not in UTF-8 is listed from its decoded text, read through the
+  // descriptor held here; a UTF-8 one is handed to the file search whole.
+  const FileEncoding encoding = DetectFileEncoding(file.Fd(), request.legacyEncoding);
+  const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
+                         decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, request.legacyEncoding);
+  if (!(isDecoded ? fileSearch.Open(decoded) : fileSearch.Open(file.Release()))) return;
   reader.Close();
   std::string_view returned;
   while (static_cast<int>(lines.size()) < limit && fileSearch.NextMatchingLine(returned)) {
@@ -278,6 +287,14 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
     added.LineNumber.assign(number);
     if (line.size() <= kLongestShownLine) {
       added.Text.assign(line);
+      continue;
+    }
+    if (isDecoded) {
+      // The file's bytes are not the text shown: the line is shown from
+      // what the file search handed over.
+      size_t start = 0, end = 0;
+      FirstMatch(line, start, end);
+      added.Text = BoundedLineText(line, start, end, request.ellipsis);
       continue;
     }
     added.Text = LongLineText(request.path, DecimalOrZero(number), line, request.ellipsis);

@@ -1,7 +1,9 @@
 // The match lines of one listed file: where it matches now, searched again
 // with the pattern, the case flag and the limits as they stand at the call.
 //
-// Text file: each matching line through the file search's line mode, its
+// Text file: decoded when it is not UTF-8 (core/encoding/file_encoding.h,
+// as the per-file search decides), each matching line through the file
+// search's line mode, its
 // number as the caption and its text (without the line end) as the text; a
 // colon in the text stays in it. Binary file: the first SIZE bytes; a
 // WordPerfect document has 0x80 and 0xCF read as blanks; every byte of
@@ -36,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encoding/legacy_encodings.h"
+
 namespace gleaner {
 
 struct MatchLine {
@@ -54,6 +58,8 @@ struct MatchListRequest {
   int maxMatchLen = 300;       // MaxMatchLen (binary files)
   std::string binaryChars;     // BinaryChars
   std::string ellipsis = "...";  // what marks a cut in a huge line
+  // The code page of text neither UTF-8 nor UTF-16/32; empty: as it stands.
+  std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
 };
 
 constexpr int kBinaryContext = 30;

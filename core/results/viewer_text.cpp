@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/encoding/decoded_file.h"
+#include "core/encoding/file_encoding.h"
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
@@ -96,12 +98,18 @@ std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const s
 }
 
 std::vector<int32_t> FindMatchingLines(const std::string& path, const std::string& pattern,
-                                       bool caseSensitive, int limit, int64_t lineLimit) {
+                                       bool caseSensitive, int limit, int64_t lineLimit,
+                                       std::string_view legacyEncoding) {
   std::vector<int32_t> lines;
   rx::FileSearch search;
   if (!search.Compile(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase)) return lines;
   OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
-  if (!file || !search.Open(file.Release())) return lines;
+  if (!file) return lines;
+  const FileEncoding encoding = DetectFileEncoding(file.Fd(), legacyEncoding);
+  DecodedFile decoded;
+  const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
+                         decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, legacyEncoding);
+  if (!(isDecoded ? search.Open(decoded) : search.Open(file.Release()))) return lines;
   std::string_view line;
   while (static_cast<int>(lines.size()) < limit && search.NextMatchingLine(line)) {
     int64_t number = 0;

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/encoding/legacy_encodings.h"
+
 namespace gleaner {
 
 std::string RemovalSet(std::string_view binaryChars);
@@ -48,7 +50,11 @@ struct BinaryMatch {
 std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const std::string& pattern,
                                            bool caseSensitive, int limit, int maxMatchLen);
 
+// A file not in UTF-8 is searched in its decoded text (file_encoding.h),
+// whose lines are those the viewer shows; LEGACYENCODING names the code
+// page of text neither UTF-8 nor UTF-16/32 (empty: read as it stands).
 std::vector<int32_t> FindMatchingLines(const std::string& path, const std::string& pattern,
-                                       bool caseSensitive, int limit, int64_t lineLimit);
+                                       bool caseSensitive, int limit, int64_t lineLimit,
+                                       std::string_view legacyEncoding = kDefaultLegacyEncoding);
 
 }  // namespace gleaner

@@ -13,10 +13,14 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 
+#include "core/encoding/decoded_file.h"
+#include "core/encoding/file_encoding.h"
+#include "core/encoding/text_encoding.h"
 #include "core/search/archive_kind.h"
-#include "core/search/binary_count.h"
 #include "core/files/read_fully.h"
+#include "core/search/binary_count.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
@@ -97,6 +101,7 @@ bool HasZipExtension(std::string_view path) {
 
 struct FileSearcher::Impl {
   rx::FileSearch textSearch;
+  DecodedFile decoded;
   BinaryMatchCounter binaryCounter;
   RGrepBlock block;
   std::string blockPattern;
@@ -116,12 +121,31 @@ struct FileSearcher::Impl {
     return blockValid;
   }
 
-  // ALREADYBEGUN: BeginCount has read the first block of FD.
-  int64_t CountText(int fd, int64_t size, bool alreadyBegun, const FileSearchOptions& options) {
+  // FIRSTBLOCK: what BeginCount read of FD, when it was called. UNICODE:
+  // what the first look said of the encoding. ENCODING is set to the one
+  // the file was read in.
+  int64_t CountText(int fd, int64_t size, std::optional<std::string_view> firstBlock,
+                    std::optional<TextEncoding> unicode, size_t byteOrderMark,
+                    const FileSearchOptions& options, TextEncoding& encoding) {
+    encoding = TextEncoding::Utf8;
     if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
-    const int64_t count =
-        alreadyBegun ? textSearch.CountRemainingLines() : textSearch.CountMatchingLines(fd, size);
-    return std::max<int64_t>(count, 0);
+    if (unicode) {
+      encoding = *unicode;
+    } else {
+      if (!firstBlock) firstBlock = textSearch.BeginCount(fd, size);
+      if (textSearch.ReadFailed()) return 0;
+      if (ReadsLegacyText(options.legacyEncoding)) {
+        const bool whole = size >= 0 && static_cast<int64_t>(firstBlock->size()) >= size;
+        encoding = TextByFirstBlock(*firstBlock, whole);
+      }
+      // UTF-8 goes on from the block already read, exactly as before.
+      if (encoding == TextEncoding::Utf8) return std::max<int64_t>(textSearch.CountRemainingLines(), 0);
+    }
+    if (!decoded.Start(fd, encoding, byteOrderMark, options.legacyEncoding, size)) {
+      encoding = TextEncoding::Utf8;
+      return std::max<int64_t>(textSearch.CountMatchingLines(fd, size), 0);
+    }
+    return std::max<int64_t>(textSearch.CountMatchingLines(decoded), 0);
   }
 
   int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
@@ -163,6 +187,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
 
   const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
   std::string_view firstBytes;
+  std::optional<std::string_view> firstBlock;
   if (!firstBlockRead) {
     // Only the first look is needed before the boxes may turn the file away.
     char* const first = impl_->firstLook.data();
@@ -174,6 +199,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     // first look, so a small text file costs one read.
     firstBytes = impl_->textSearch.BeginCount(file.get(), readSize);
     if (impl_->textSearch.ReadFailed()) return result;
+    firstBlock = firstBytes;
     firstBytes = firstBytes.substr(0, std::min(firstBytes.size(), kFirstLookSize));
   }
   if (zip) {
@@ -181,7 +207,11 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     return result;
   }
 
-  const FileKind kind = KindOfFirstBytes(firstBytes);
+  // UTF-16/32 text holds NULs the first-look rule would call binary.
+  const std::optional<TextEncoding> unicode = UnicodeByFirstBytes(firstBytes);
+  const FileKind kind = unicode ? FileKind::Text : KindOfFirstBytes(firstBytes);
+  // Taken now: the count reuses the buffer the first bytes are in.
+  const size_t byteOrderMark = unicode ? ByteOrderMarkLength(*unicode, firstBytes) : 0;
   if (options.searchZip && IsArchiveContent(file.get(), firstBytes, kind == FileKind::Binary)) {
     result.outcome = FileOutcome::ZipCollected;
     return result;
@@ -191,9 +221,11 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   if (onSearching) onSearching(path);
 
   int64_t count = 0;
+  TextEncoding encoding = TextEncoding::Utf8;
   try {
-    count = kind == FileKind::Binary ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
-                                     : impl_->CountText(file.get(), readSize, firstBlockRead, options);
+    count = kind == FileKind::Binary
+                ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
+                : impl_->CountText(file.get(), readSize, firstBlock, unicode, byteOrderMark, options, encoding);
   } catch (const std::bad_alloc&) {
     count = 0;  // memory ran out in this file alone: no row, and the run goes on
   }
@@ -216,6 +248,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   row.DateTime = FormatDateTime(format, written, options.locale);
   row.WriteTime = std::to_string(static_cast<int64_t>(written));
   if (options.searchingZips) row.ExtractedPath = path;
+  row.Encoding = EncodingLabel(encoding, byteOrderMark > 0, options.legacyEncoding);
   return result;
 }
 

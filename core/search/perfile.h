@@ -12,6 +12,14 @@
 // most maxMatchLen, with NULs read as byte 1. A binary file of any size is
 // searched without being read whole into memory (see binary_count.h).
 //
+// Text in other encodings (core/encoding/text_encoding.h): a first look
+// with a byte-order mark or the NUL pattern of UTF-16/32 text is text, and
+// a text file whose first block is not UTF-8 is in the legacy code page
+// legacyEncoding (none: read as it stands). Such a file is counted on its
+// text decoded to the locale's code set (decoded_file.h), a block at a
+// time, and its row names the encoding; a UTF-8 file without a mark is
+// read exactly as before, from the block the first look came from.
+//
 // Files are regular files or links to them, opened once without blocking
 // (a FIFO, device or directory is passed over, never read). A file whose
 // size reads as 0 is still read to its end: files of /proc and /sys say 0
@@ -31,6 +39,7 @@
 #include <memory>
 #include <string>
 
+#include "core/encoding/legacy_encodings.h"
 #include "core/globals/globals.h"
 #include "core/search/result_row.h"
 
@@ -50,6 +59,9 @@ struct FileSearchOptions {
   std::string currentZip;      // CurrentZip
   std::string dateTimeFormat;  // DateTimeFormat; empty: "dd/mm/yy  h:mm"
   DateTimeLocale locale;       // separators for the date
+  // The code page of text that is neither UTF-8 nor UTF-16/32 (iconv's
+  // name); empty reads such text byte for byte as it stands.
+  std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
 };
 
 enum class FileOutcome {

@@ -121,7 +121,8 @@ bool SameSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
   return a.caseSensitive == b.caseSensitive && a.searchZip == b.searchZip &&
          a.textFiles == b.textFiles && a.binaryFiles == b.binaryFiles &&
          a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
-         a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale);
+         a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale) &&
+         a.legacyEncoding == b.legacyEncoding;
 }
 
 bool SameWalk(const ReadAheadWalk& a, const ReadAheadWalk& b) {

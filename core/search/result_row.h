@@ -19,6 +19,9 @@ struct ResultRow {
   // Date/Time has two-digit years and the locale's order, so sorting by
   // date reads this instead; empty when the row was made without it.
   std::string WriteTime;
+  // Unshown: the text encoding the file was read in ("UTF-16LE with BOM",
+  // "Windows-1252"); empty for UTF-8 without a mark and binary files.
+  std::string Encoding;
 };
 
 // The file to read or open: the extracted copy, else Directory + FileName.

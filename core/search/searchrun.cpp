@@ -74,6 +74,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.pattern = input.searchPattern;
   fileOptions_.maxMatchLen = input.maxMatchLen;
   fileOptions_.locale = input.locale;
+  fileOptions_.legacyEncoding = input.legacyEncoding;
   runUnpackCap_ = input.runUnpackCap;
 
   const LiveOptions live = ReadOptions();

@@ -115,6 +115,8 @@ struct SearchRunInput {
   char decimalSeparator = '.';        // of the elapsed time
   int threads = 1;                    // searching threads: 1 this thread alone, 0 every CPU the process has
   size_t filesAhead = 0;              // the read-ahead's bound in entries; 0 its default
+  // Text neither UTF-8 nor UTF-16/32 is read in this code page.
+  std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
 };
 
 struct SearchRunResult {

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "core/encoding/legacy_encodings.h"
+
 namespace gleaner {
 
 // The editor used when none is stored: "notepad.exe" on Windows; elsewhere
@@ -32,6 +34,8 @@ struct Settings {
   // Searching threads, a stored value with no dialog control: 0 (or none
   // stored) uses every core, 1 searches on the window's thread alone.
   int Threads = 0;
+  // The code page of text files that are neither UTF-8 nor UTF-16/32.
+  std::string LegacyTextEncoding = std::string(kDefaultLegacyEncoding);
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -7,12 +7,13 @@
 // as the store's names do.
 //
 // ReadSettings takes the values in the fixed reading order: strings first
-// (an empty or missing one takes its default), then integers (a missing one,
-// or one not stored as an integer, takes its default), then the hint switch
-// (non-zero is on; missing is on). A string stored with another type is an
-// error "Invalid data type for 'Name'": it is collected, that value takes
-// its default and the rest is still read, so one bad value never blanks the
-// Settings after it. Nothing is checked against the dialog's ranges.
+// (an empty or missing one takes its default), then integers (a missing one
+// takes its default), then the hint switch (non-zero is on; missing is on).
+// A value stored with another type than its own is an error "Invalid data
+// type for 'Name'": it is collected, that value takes its default and the
+// rest is still read, so one bad value never blanks the Settings after it.
+// An integer outside its range (core/settings/stored_bounds.h) takes the
+// nearest bound, with a sentence collected the same way.
 //
 // Failure: only as the collected error texts. Window-free, no state.
 #pragma once
@@ -77,6 +78,9 @@ inline constexpr std::string_view kSettingsKey = "Software\\Sifter";
 inline constexpr std::string_view kExtractPasswordValue = "ExtractPassword";
 // The value of the number of searching threads (an integer; no dialog control).
 inline constexpr std::string_view kThreadsValue = "Threads";
+// The value of "Legacy text encoding" (a string; a name the system does not
+// offer reads as the default).
+inline constexpr std::string_view kLegacyTextEncodingValue = "LegacyTextEncoding";
 
 struct LoadedSettings {
   Settings settings;  // settings.ShowHint is the hint switch as read
@@ -87,7 +91,7 @@ struct LoadedSettings {
 // KEY null: the key is not in the store, every value takes its default.
 LoadedSettings ReadSettings(const RegKey* key);
 
-// The twelve values the Preferences dialog stores, in their writing order
+// The values the Preferences dialog stores, in their writing order
 // (ShowHint as 1 or 0). The password and the thread count are not among
 // them: what the store holds for those is left alone.
 std::vector<std::pair<std::string_view, RegValue>> SettingsValues(const Settings& settings);

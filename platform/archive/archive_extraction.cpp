@@ -42,6 +42,7 @@ std::string RawMemberName(const std::string& archivePath) {
 
 int ArchiveExtraction::Run() {
   master_.cancelled_ = false;
+  master_.lastAsked_ = {};
   master_.errorCount_ = 0;
   if (!Open()) return 0;
   int written = 0;

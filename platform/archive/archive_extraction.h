@@ -48,7 +48,7 @@ class ArchiveExtraction {
   std::string NameOnDisk(const std::string& storedName);
   bool RoomFor(uint64_t bytes);
 
-  bool Cancelled() const { return master_.cancelled_; }
+  bool Cancelled() { return master_.Stopping(); }
   bool Replacing() const;
   Outcome Fail(int code, const std::string& message);
   Outcome FailEntry(int code, const EntryInfo& entry, const std::string& what);

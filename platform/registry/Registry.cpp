@@ -183,17 +183,10 @@ std::string TRegistry::WriteStore() {
   // full disk leaves the old one as it was.
   FileBeside file;
   std::string why = file.Begin(Bytes(path_));
-  size_t written = 0;
-  while (why.empty() && written < bytes.size()) {
-    const ssize_t put = ::write(file.Fd(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      why = "The settings file " + Quoted(path_) + " cannot be written: " + std::strerror(errno) + ".";
-    } else {
-      written += static_cast<size_t>(put);
-    }
-  }
   if (!why.empty()) return why;
+  if (!file.Write(bytes.data(), bytes.size())) {
+    return "The settings file " + Quoted(path_) + " cannot be written: " + file.Reason() + ".";
+  }
   if (BeforeCommitHook()) BeforeCommitHook()();
   // The file holds the search history: the owner's alone.
   return file.Commit(S_IRUSR | S_IWUSR);

@@ -36,6 +36,11 @@ struct SavedSearchRead {
   std::optional<std::string> damage;
 };
 
+// Removes the first stored entry equal to SEARCH (SavedSearchRemove.cpp),
+// under the same lock; an entry no longer stored is no error.
+SavedSearchWrite RemoveSavedSearch(const SavedSearch& search,
+                                   const QString& storePath = SettingsStorePath());
+
 SavedSearchRead ReadSavedSearches(const QString& storePath = SettingsStorePath());
 
 }  // namespace gleaner

@@ -118,6 +118,10 @@ QVariant ListRows::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) {
     return static_cast<int>(ColumnAlignment(index.column()) | Qt::AlignVCenter);
   }
+  if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && hintCell_ >= 0) {
+    const QString hint = Text(index.row(), hintCell_);
+    if (!hint.isEmpty()) return hint;
+  }
   return {};
 }
 

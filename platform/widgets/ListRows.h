@@ -36,6 +36,9 @@ class ListRows : public QAbstractTableModel {
   void SetColumnAlignment(int column, Qt::Alignment alignment);
   Qt::Alignment ColumnAlignment(int column) const;
   void SetColumnSpokenNames(const QStringList& names);
+  // A row's text at CELL (one beyond the columns), when not empty, is the
+  // hint and the spoken description of each of the row's cells. -1: none.
+  void SetHintCell(int cell) { hintCell_ = cell; }
 
   void AddRow(const QStringList& texts);
   void SetRows(std::vector<QStringList> rows);  // replaces all rows at once
@@ -65,6 +68,7 @@ class ListRows : public QAbstractTableModel {
   std::vector<Qt::Alignment> alignments_;
   std::vector<QStringList> rows_;  // shown rows, then pending ones
   int shownRows_ = 0;
+  int hintCell_ = -1;
   QElapsedTimer sinceFlush_;
   QTimer flushTimer_;
 };

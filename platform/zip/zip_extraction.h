@@ -38,7 +38,7 @@ class ZipExtraction {
   Outcome WriteMember(const MemberInfo& member, const std::string& fileName);
   Outcome CopyInto(const MemberInfo& member, MemberStream& stream, PartFile& part);
 
-  bool Cancelled() const { return master_.cancelled_; }
+  bool Cancelled() { return master_.Stopping(); }
   bool Replacing() const;
   Outcome Fail(int code, const std::string& message);
   Outcome FailMember(int code, const MemberInfo& member, const std::string& what);

@@ -38,6 +38,7 @@
 // Thread safety: one object per thread; distinct objects are independent.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -63,6 +64,12 @@ class TZipMaster {
   std::function<void(int errCode, const std::string& message)> OnMessage;
   // Called after every chunk written; may call Cancel.
   std::function<void()> OnProgress;
+  // Asked before every member and every block of every extractor, at most
+  // once every 20 ms: true ends the extraction as Cancel does. The caller
+  // lets its window take its events here, so a Stop pressed during an
+  // archive of many small members or one huge member is seen at once, not
+  // once the archive is unpacked.
+  std::function<bool()> StopAsked;
 
   // Unpacks ZipFilename into ExtrBaseDir. Returns the number of members
   // written; errors go through OnMessage and are counted in ErrorCount.
@@ -76,8 +83,12 @@ class TZipMaster {
   friend class ZipExtraction;
   friend class ArchiveExtraction;  // the other archives' extractor, platform/archive
   void Report(int errCode, const std::string& message);
+  // True once the extraction under way is to end: Cancel was called, or
+  // StopAsked said so when last asked.
+  bool Stopping();
 
   bool cancelled_ = false;
+  std::chrono::steady_clock::time_point lastAsked_{};
   int errorCount_ = 0;
 };
 

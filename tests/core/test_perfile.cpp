@@ -441,8 +441,8 @@ TEST(PerFileRow, DerivedPathAndTitle) {
     const char* title;
   };
   const Case cases[] = {
-      {{"a.txt", "/d/", "1", "T", "1", "", "", ""}, "/d/a.txt", "/d/a.txt"},
-      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/t/x/m.txt", ""}, "/t/x/m.txt", "m.txt (in /z/p.zip)"},
+      {{"a.txt", "/d/", "1", "T", "1", "", "", "", ""}, "/d/a.txt", "/d/a.txt"},
+      {{"m.txt", "/z/p.zip", "1", "T", "1", "", "/t/x/m.txt", "", ""}, "/t/x/m.txt", "m.txt (in /z/p.zip)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RowFilePath(c.row), c.path);

@@ -87,8 +87,8 @@ TEST(RunPaths, ExtractionFolderAndListedRowDirectory) {
   EXPECT_EQ(ExtractionFolderFor("/t/", "/data/a,b/NOTES.ZIP"), "/t/NOTES.ZIP");
   EXPECT_EQ(ExtractionFolderFor("/t/", "/data/x,y.zip"), "/t/x,y.zip");
 
-  ResultRow ordinary{"a.txt", "/data/", "1", "T", "3", "", "", ""};
-  ResultRow member{"m.txt", "/data/n.zip", "1", "T", "3", "", "/t/n.zip/m.txt", ""};
+  ResultRow ordinary{"a.txt", "/data/", "1", "T", "3", "", "", "", ""};
+  ResultRow member{"m.txt", "/data/n.zip", "1", "T", "3", "", "/t/n.zip/m.txt", "", ""};
   EXPECT_EQ(ListedRowDirectory(ordinary), "/data/");
   EXPECT_EQ(ListedRowDirectory(member), "/t/n.zip/");
 }

@@ -19,9 +19,11 @@ fail() { echo "FAILED: $*"; exit 1; }
 expected="bin/gleaner
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
+share/doc/gleaner/changelog.gz
+share/doc/gleaner/copyright
 share/gleaner/SIFTER.HLP.html
 share/icons/hicolor/scalable/apps/gleaner.svg
-share/man/man1/gleaner.1"
+share/man/man1/gleaner.1.gz"
 found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "installed files differ:
 $found"
@@ -39,7 +41,7 @@ done
 grep -q "^Comment=." "$entry" || fail "the desktop entry has no comment"
 
 # The manual page renders without a warning of man's or groff's.
-page="$prefix/share/man/man1/gleaner.1"
+page="$prefix/share/man/man1/gleaner.1.gz"
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l failed: $warnings"
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page lacks its EXIT STATUS"
@@ -65,4 +67,4 @@ wait $pid || status=$?
 left=$(ls "$runtemp")
 [ -z "$left" ] || fail "left behind in the temporary folder: $left"
 
-echo "install layout: 6 files; desktop entry valid; manual page renders; installed program closes on SIGTERM"
+echo "install layout: 8 files; desktop entry valid; manual page renders; installed program closes on SIGTERM"

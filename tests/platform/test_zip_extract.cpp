@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/zip/zip_codes.h"
 #include "tests/platform/zip_fixture.h"
 
@@ -209,6 +212,44 @@ TEST(ZipExtract, CancelFromInsideOnProgressStopsInTheMiddleOfAMemberAndLeavesNoP
 
   zip.OnProgress = nullptr;
   EXPECT_EQ(zip.Extract(), 3) << "a cancel ends one run, not the next";
+}
+
+// Stop is asked for between members and between blocks, so it ends an
+// archive of many members, or one huge member, without unpacking the rest.
+TEST(ZipExtract, AStopAskedForEndsTheUnpackingAtTheNextMemberOrBlock) {
+  struct Case {
+    const char* what;
+    std::vector<LibzipMember> members;
+    int stopAt;  // the ask that says stop
+    int written;
+  };
+  std::vector<LibzipMember> many;
+  for (int n = 0; n < 400; ++n) many.push_back({"m" + std::to_string(n) + ".txt", ""});
+  const Case cases[] = {
+      // Asked before each member and before each of its blocks.
+      {"four hundred empty members", many, 5, 2},
+      {"one member of many blocks", {{"big.txt", std::string(8 << 20, 'x')}, {"after.txt", "a"}}, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipTree tree;
+    WriteWithLibzip(tree.archive(), c.members);
+    TZipMaster zip;
+    zip.ZipFilename = tree.archive().string();
+    zip.ExtrBaseDir = tree.out().string();
+    int asked = 0;
+    zip.StopAsked = [&] {
+      // Longer than the interval between asks, so every member and block asks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      return ++asked == c.stopAt;
+    };
+    EXPECT_EQ(zip.Extract(), c.written);
+    EXPECT_EQ(asked, c.stopAt);
+    EXPECT_EQ(tree.OutEntries().size(), static_cast<size_t>(c.written));  // no part of the member under way
+    EXPECT_EQ(zip.ErrorCount(), 0);
+    zip.StopAsked = nullptr;
+    EXPECT_EQ(zip.Extract(), static_cast<int>(c.members.size())) << "a stop ends one run, not the next";
+  }
 }
 
 }  // namespace

@@ -142,10 +142,11 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_LE(std::abs(dialog.frameGeometry().center().y() - screen->geometry().center().y()), 1);
 
   QTabBar* tabs = dialog.PageControl1->tabBar();
-  ASSERT_EQ(tabs->count(), 3);
+  ASSERT_EQ(tabs->count(), 4);
   EXPECT_EQ(tabs->tabText(0), "General");
   EXPECT_EQ(tabs->tabText(1), "Fonts");
   EXPECT_EQ(tabs->tabText(2), "Session");  // the one box that remembers a session
+  EXPECT_EQ(tabs->tabText(3), "Text");
   EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
   EXPECT_EQ(tabs->tabRect(0).width(), 100);
   EXPECT_EQ(tabs->tabRect(1).width(), 100);

@@ -281,5 +281,40 @@ TEST_F(RetrieveSearchTest, AFieldHoldingATerminatorIsRefusedAndNothingIsStored) 
   }
 }
 
+TEST_F(RetrieveSearchTest, DeleteRemovesTheSelectedSearchOnlyAfterAYes) {
+  TempDir dirs;
+  // The older one's entry ends the newer one's (its directory is the tail
+  // of the other's): only the whole entry may go.
+  const Search inner{dirs.path(), "probe", "*.c"};
+  const Search outer{dirs.Make(dirs.path().substr(1)), "probe", "*.c"};
+  Save(inner);
+  Save(outer);
+  const std::optional<RegValue> both = StoredValue(kSearchesValue);
+  for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+    std::vector<MessageBoxRequest> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+      asked.push_back(request);
+      return answer;
+    });
+    auto dialog = Open();
+    dialog->lstSearches->SelectRow(1);  // the older one, "inner"
+    QTest::keyClick(dialog->lstSearches, Qt::Key_Delete);
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, BoxButtons::YesNo);
+    EXPECT_TRUE(asked[0].text.contains(QString::fromStdString(inner.directory)));
+    if (answer == BoxAnswer::No) {
+      EXPECT_EQ(StoredValue(kSearchesValue), both);
+      EXPECT_EQ(dialog->lstSearches->RowCount(), 2);
+      continue;
+    }
+    ASSERT_EQ(dialog->lstSearches->RowCount(), 1);
+    EXPECT_EQ(dialog->lstSearches->Text(0, 0), QString::fromStdString(outer.directory));
+    const SavedSearchRead read = ReadSavedSearches();
+    ASSERT_EQ(read.searches.size(), 1u);
+    EXPECT_EQ(read.searches[0].Directory, outer.directory);
+  }
+}
+
 }  // namespace
 }  // namespace gleaner::testing

@@ -4,9 +4,11 @@
 // folder with every extraction folder in it is deleted.
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 
+#include "common/deadline.h"
 #include "platform/os/ShutdownSignals.h"
 #include "test_search_fixture.h"
 #include "ui/Dirlist.h"
@@ -20,6 +22,13 @@ class ShutdownTest : public SearchWindowTest {
   ShutdownTest() {
     QObject::connect(&watcher, &ShutdownSignals::Received, [](int) { CloseForShutdown(); });
     frm->show();
+  }
+  // The sweep after a close ends once it finds nothing left; the next test's
+  // windows are not for it to close.
+  ~ShutdownTest() override {
+    for (int turn = 0; turn < 100 && qApp->findChild<QObject*>("ShutdownSweep") != nullptr; ++turn) {
+      QTest::qWait(20);
+    }
   }
 
   ShutdownSignals watcher;
@@ -101,6 +110,29 @@ TEST_F(ShutdownTest, AnOpenErrorBoxIsAnsweredAndTheWindowClosesAfterTheRun) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(frm->isVisible());
   EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, ATerminationWhileTheViewerRaisesABoxClosesBothAndTheWindow) {
+  const fixture::Deadline bound;  // the viewer's loop once waited on with nothing shown
+  const std::string gone = Write("gone.txt", "needle\n");
+  Search("needle", "*.*");
+  fs::remove(gone);
+  frm->lstFiles1->SelectRow(0);
+  SetMessageBoxHandler({});  // the real box, as the user sees it
+  QString boxText;
+  QTimer waitForBox;
+  QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !boxText.isEmpty()) return;
+    boxText = box->text();
+    raise(SIGTERM);
+  });
+  waitForBox.start(10);
+  frm->View1Click();
+  waitForBox.stop();
+  EXPECT_TRUE(boxText.startsWith("Cannot open file")) << boxText.toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(frm->isVisible());
 }
 
 TEST_F(ShutdownTest, AHangUpWithTheDirectoryListingOpenClosesBoth) {

@@ -1,0 +1,73 @@
+// A file's text in the code set the searches read (UTF-8 in a UTF-8
+// locale, else Latin-1), decoded a block at a time from UTF-16/32, UTF-8
+// with a byte-order mark, or a legacy code page, through the C library's
+// iconv. The file is never held whole: memory is two blocks.
+//
+// Contract: Start(fd, encoding, ...) reads FD (not owned) with pread from
+// just past the byte-order mark, so the descriptor's offset is left alone;
+// Read (rx::ByteSource) hands out the decoded bytes in order. A byte
+// sequence that is not valid in the encoding (a lone surrogate, a value no
+// character has, an odd last byte of UTF-16, a byte a code page leaves
+// undefined) becomes U+FFFD, and decoding goes on right after it, so no
+// later text is lost; a character the target code set cannot hold becomes
+// '?'. A byte-order mark inside the text (files joined end to end) is
+// dropped. UTF-8 with a mark is handed out as stored, only without it.
+// A file that grows or shrinks while read gives what was read.
+//
+// Failure: Start returns false when the system has no converter for the
+// encoding (nothing can be read then); Read returns -1 when a read of the
+// file fails. Not thread-safe: one per thread; converters are kept and
+// reused from file to file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/encoding/text_encoding.h"
+#include "regex/block_reader.h"
+
+namespace gleaner {
+
+class DecodedFile : public rx::ByteSource {
+ public:
+  static constexpr size_t kBlockSize = size_t{64} << 10;
+
+  DecodedFile();
+  ~DecodedFile() override;
+  DecodedFile(const DecodedFile&) = delete;
+  DecodedFile& operator=(const DecodedFile&) = delete;
+
+  // SKIP: the byte-order mark's length. KNOWNSIZE, when not negative, is
+  // where the file ends (from fstat), sparing the read that would only
+  // report the end. LEGACYNAME names the code page of TextEncoding::Legacy.
+  bool Start(int fd, TextEncoding encoding, size_t skip, std::string_view legacyName, int64_t knownSize = -1);
+  ssize_t Read(char* buf, size_t capacity) override;
+
+ private:
+  struct Converter;
+  bool Refill();
+  void Convert();
+  void Emit(std::string_view bytes);
+
+  std::map<std::string, std::unique_ptr<Converter>> converters_;
+  Converter* converter_ = nullptr;  // null: bytes handed out as stored
+  size_t unitSize_ = 1;             // what an invalid sequence is skipped by
+  bool dropMarks_ = false;
+  std::string replacement_;
+  int fd_ = -1;
+  uint64_t offset_ = 0;
+  int64_t knownSize_ = -1;
+  bool eof_ = false;
+  bool failed_ = false;
+  std::unique_ptr<char[]> in_;
+  size_t inStart_ = 0, inEnd_ = 0;
+  std::unique_ptr<char[]> out_;
+  size_t outStart_ = 0, outEnd_ = 0;
+};
+
+}  // namespace gleaner

@@ -1,0 +1,135 @@
+#include "core/encoding/text_encoding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "regex/utf8.h"
+
+namespace gleaner {
+namespace {
+
+constexpr std::string_view kUtf8Bom{"\xEF\xBB\xBF", 3};
+constexpr std::string_view kUtf16LeBom{"\xFF\xFE", 2};
+constexpr std::string_view kUtf16BeBom{"\xFE\xFF", 2};
+constexpr std::string_view kUtf32LeBom{"\xFF\xFE\x00\x00", 4};
+constexpr std::string_view kUtf32BeBom{"\x00\x00\xFE\xFF", 4};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Tab, LF, FF and CR are what text holds; every other control, NUL first of
+// all, says the guess of code-unit width is wrong.
+bool IsTextUnit(uint32_t unit) { return unit >= 0x20 || unit == 9 || unit == 10 || unit == 12 || unit == 13; }
+
+uint32_t Unit(std::string_view bytes, size_t at, size_t width, bool bigEndian) {
+  uint32_t value = 0;
+  for (size_t k = 0; k < width; ++k) {
+    const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? k : width - 1 - k)]);
+    value = (value << 8) | byte;
+  }
+  return value;
+}
+
+// BYTES read as WIDTH-byte units look like text with the NUL pattern.
+bool LooksLikeUnits(std::string_view bytes, size_t width, bool bigEndian) {
+  const size_t units = bytes.size() / width;
+  if (units == 0) return false;
+  size_t narrow = 0;
+  for (size_t i = 0; i < units; ++i) {
+    const uint32_t unit = Unit(bytes, i * width, width, bigEndian);
+    if (!IsTextUnit(unit)) return false;
+    if (width == 4 && (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF))) return false;
+    if (unit < 0x100) ++narrow;
+  }
+  return narrow * 2 >= units;
+}
+
+// Where the first byte above ASCII is, or the size. Every text file's first
+// block passes through here, and most hold none: 64 bytes are looked at a
+// time, as words the compiler can widen, before a byte at a time.
+size_t FirstHighByte(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const char* const data = text.data();
+  size_t at = 0;
+  for (; at + 64 <= text.size(); at += 64) {
+    uint64_t any = 0;
+    for (size_t word = 0; word < 8; ++word) {
+      uint64_t bits;
+      std::memcpy(&bits, data + at + word * 8, 8);
+      any |= bits;
+    }
+    if (any & kHighBits) break;
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(data[at]) >= 0x80) return at;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+std::optional<TextEncoding> UnicodeByFirstBytes(std::string_view first) {
+  if (StartsWith(first, kUtf32LeBom)) return TextEncoding::Utf32Le;
+  if (StartsWith(first, kUtf32BeBom)) return TextEncoding::Utf32Be;
+  if (StartsWith(first, kUtf8Bom)) return TextEncoding::Utf8Bom;
+  if (StartsWith(first, kUtf16LeBom)) return TextEncoding::Utf16Le;
+  if (StartsWith(first, kUtf16BeBom)) return TextEncoding::Utf16Be;
+  // No NUL, no pattern: the first-look rule decides as it always has.
+  if (first.find('\0') == std::string_view::npos) return std::nullopt;
+  if (LooksLikeUnits(first, 4, false)) return TextEncoding::Utf32Le;
+  if (LooksLikeUnits(first, 4, true)) return TextEncoding::Utf32Be;
+  if (LooksLikeUnits(first, 2, false)) return TextEncoding::Utf16Le;
+  if (LooksLikeUnits(first, 2, true)) return TextEncoding::Utf16Be;
+  return std::nullopt;
+}
+
+TextEncoding TextByFirstBlock(std::string_view block, bool wholeFile) {
+  const size_t high = FirstHighByte(block);
+  if (high == block.size()) return TextEncoding::Utf8;
+  std::string_view rest = block.substr(high);
+  if (!wholeFile) {
+    // A sequence the block's end cuts is judged by its lead alone.
+    size_t lead = rest.size();
+    for (int back = 0; back < 3 && lead > 0 && rx::IsUtf8Continuation(static_cast<unsigned char>(rest[lead - 1]));
+         ++back) {
+      --lead;
+    }
+    if (lead > 0) {
+      const size_t length = rx::Utf8SequenceLength(static_cast<unsigned char>(rest[lead - 1]));
+      if (length > 1 && lead - 1 + length > rest.size()) rest = rest.substr(0, lead - 1);
+    }
+  }
+  return rx::IsValidUtf8(rest) ? TextEncoding::Utf8 : TextEncoding::Legacy;
+}
+
+size_t ByteOrderMarkLength(TextEncoding encoding, std::string_view first) {
+  switch (encoding) {
+    case TextEncoding::Utf8Bom: return StartsWith(first, kUtf8Bom) ? 3 : 0;
+    case TextEncoding::Utf16Le: return StartsWith(first, kUtf16LeBom) ? 2 : 0;
+    case TextEncoding::Utf16Be: return StartsWith(first, kUtf16BeBom) ? 2 : 0;
+    case TextEncoding::Utf32Le: return StartsWith(first, kUtf32LeBom) ? 4 : 0;
+    case TextEncoding::Utf32Be: return StartsWith(first, kUtf32BeBom) ? 4 : 0;
+    case TextEncoding::Utf8:
+    case TextEncoding::Legacy: return 0;
+  }
+  return 0;
+}
+
+std::string EncodingLabel(TextEncoding encoding, bool byteOrderMark, std::string_view legacyName) {
+  std::string label;
+  switch (encoding) {
+    case TextEncoding::Utf8: return label;
+    case TextEncoding::Utf8Bom: label = "UTF-8"; break;
+    case TextEncoding::Utf16Le: label = "UTF-16LE"; break;
+    case TextEncoding::Utf16Be: label = "UTF-16BE"; break;
+    case TextEncoding::Utf32Le: label = "UTF-32LE"; break;
+    case TextEncoding::Utf32Be: label = "UTF-32BE"; break;
+    case TextEncoding::Legacy: return std::string(legacyName);
+  }
+  if (byteOrderMark) label += " with BOM";
+  return label;
+}
+
+}  // namespace gleaner
