@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <limits>
+
 #include "core/search/pattern.h"
 #include "ui/RowTexts.h"
 #include "platform/widgets/BitButton.h"
@@ -126,6 +128,10 @@ void TfrmMain::BuildSearchFields() {
   Label2 = AutoSizeLabel(pnlBottom, "Label2", QStringLiteral("S&earch for:"), 232, 5, cboSearch);
 
   txtFilespec = Place(new QLineEdit(QStringLiteral("*.*"), pnlBottom), "txtFilespec", 230, 87, 205, 24);
+  // The names chosen in Files in Directory, or a retrieved search, may run
+  // far past a line edit's usual 32,767 characters; cut there, the last
+  // mask would be cut in two without a word.
+  txtFilespec->setMaxLength(std::numeric_limits<int>::max());
   txtFilespec->setToolTip(QStringLiteral(
       "Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , "
       "*.doc \")."));
