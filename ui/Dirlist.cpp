@@ -94,13 +94,15 @@ void TfrmDirListing::FormCreate() {
 }
 
 void TfrmDirListing::cmdSelectClick() {
+  // Built whole and set once: thousands of names set one at a time would
+  // copy the growing field each time.
+  QString spec = main_->txtFilespec->text();
   for (const std::string& name : File1->SelectedFileNames()) {
-    QString spec = main_->txtFilespec->text();
     if (!spec.isEmpty()) spec += QLatin1Char(',');
     const std::string mask = MaskForListedName(name);
     spec += QString::fromLocal8Bit(QByteArrayView(mask.data(), static_cast<qsizetype>(mask.size())));
-    main_->txtFilespec->setText(spec);
   }
+  main_->txtFilespec->setText(spec);
 }
 
 void TfrmDirListing::cmdCloseClick() { close(); }

@@ -57,6 +57,9 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TListView;
 class TSplitBar;
+class MarkedTextDelegate;
+struct MatchLine;
+struct MatchListRequest;
 class TfrmAbout;
 class TfrmPrint;
 class TfrmSplash;
@@ -120,6 +123,8 @@ class TfrmMain : public QMainWindow {
   TListView* lstFiles2;
   TListView* lstLines2;
   TSplitBar* splLists;  // drags the boundary between the two lists
+  // The marked stretches of lstLines1's texts (MainformMarks.cpp).
+  const MarkedTextDelegate* MatchMarks() const { return matchMarks_; }
 
   // The heights the two lists share the room between them in, as the split
   // bar (or the stored window state) last set them (MainformStretch.cpp).
@@ -256,6 +261,10 @@ class TfrmMain : public QMainWindow {
   // Enter on a file row opens it in the viewer: true when KEY was that.
   bool OpenKeyOnFileRow(int key);
   void ShowSortIndicator(int column);
+  void BuildMatchMarks();
+  void MarkMatchLines(const std::vector<MatchLine>& lines, const MatchListRequest& request);
+  // " — first N of M" when MaxMatches cut the file's lines, else empty.
+  QString CutNote(const std::vector<MatchLine>& lines, int64_t rowMatches) const;
   void NameControls();  // for screen readers
 
   SearchBoxes Boxes() const;  // the option boxes as a saved search holds them
@@ -297,6 +306,7 @@ class TfrmMain : public QMainWindow {
   TfrmPrint* frmPrint_ = nullptr;
   std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
   ReportOutcome lastReport_;
+  MarkedTextDelegate* matchMarks_ = nullptr;
   ListsLayout baseLayout_;
   ListsSplit split_;
   ListsSplit splitAtPress_;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <limits>
+
 #include "core/search/pattern.h"
 #include "ui/RowTexts.h"
 #include "platform/widgets/BitButton.h"
@@ -101,6 +103,7 @@ void TfrmMain::BuildLists() {
   lstLines1->setColumnWidth(1, 830);
   lstLines1->setFont(NamedFont(QStringLiteral("Fixedsys"), 13));
   lstLines1->setEnabled(false);
+  BuildMatchMarks();
   lstLines1->setToolTip(QStringLiteral(
       "Double-click on any match  to view the\nfile with the viewer  positioned at that match."));
 }
@@ -127,6 +130,10 @@ void TfrmMain::BuildSearchFields() {
   Label2 = AutoSizeLabel(pnlBottom, "Label2", QStringLiteral("S&earch for:"), 232, 5, cboSearch);
 
   txtFilespec = Place(new QLineEdit(QStringLiteral("*.*"), pnlBottom), "txtFilespec", 230, 87, 205, 24);
+  // The names chosen in Files in Directory, or a retrieved search, may run
+  // far past a line edit's usual 32,767 characters; cut there, the last
+  // mask would be cut in two without a word.
+  txtFilespec->setMaxLength(std::numeric_limits<int>::max());
   txtFilespec->setToolTip(QStringLiteral(
       "Multiple file specs may be entered\nby separating them with commas\n(i.e., \" *.txt , "
       "*.doc \")."));

@@ -94,6 +94,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   }
   target->SetRows(std::move(rows));
   if (hidden) return;
+  MarkMatchLines(lines, request);
 
   int firstWidth = 0;
   if (!request.binary) {
@@ -102,7 +103,8 @@ void TfrmMain::FillMatchList(bool hidden) {
   lstLines1->setColumnHidden(0, firstWidth == 0);
   if (firstWidth > 0) lstLines1->setColumnWidth(0, firstWidth);
   lstLines1->setColumnWidth(1, lstLines1->width() - firstWidth - kSecondColumnMargin);
-  lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)));
+  lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)) +
+                      CutNote(lines, DecimalOrZero(row.Matches)));
   lblMatches->adjustSize();
   lblMatches->setVisible(true);
   lstLines1->setEnabled(true);

@@ -1,6 +1,8 @@
 #include "core/encoding/decoded_file.h"
 
 #include <iconv.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +16,10 @@ namespace {
 
 constexpr std::string_view kMark{"\xEF\xBB\xBF", 3};
 constexpr std::string_view kUtf8Replacement{"\xEF\xBF\xBD", 3};
-// Room iconv always has for one more character, and for a replacement.
+// Room kept past a conversion's end for one more replacement.
 constexpr size_t kOutSlack = 16;
+// A read with at least this much room is decoded into the caller's buffer.
+constexpr size_t kDirectRoom = 4096;
 
 const char* SourceName(TextEncoding encoding) {
   switch (encoding) {
@@ -84,6 +88,10 @@ bool DecodedFile::Start(int fd, TextEncoding encoding, size_t skip, std::string_
     held = std::move(made);
   }
   converter_ = held.get();
+  // ICU turns UTF-16 into UTF-8 several times faster than iconv's two steps
+  // through UCS-4; iconv does the rest.
+  utf16_ = utf8 && (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be);
+  bigEndian_ = encoding == TextEncoding::Utf16Be;
   iconv(converter_->cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start, whatever the last file left
   return true;
 }
@@ -111,61 +119,111 @@ bool DecodedFile::Refill() {
   }
 }
 
-void DecodedFile::Emit(std::string_view bytes) {
-  std::memcpy(out_.get() + outEnd_, bytes.data(), bytes.size());
-  outEnd_ += bytes.size();
+// Decodes what the input holds into TARGET: ROOM bytes, and kOutSlack more
+// for a replacement after them. Returns the bytes made; 0 only once the
+// file is read to its end or a read failed.
+size_t DecodedFile::Convert(char* target, size_t room) {
+  // A block that held only marks makes nothing: the next one is decoded.
+  for (size_t kept = 0;;) {
+    kept = ConvertOnce(target, room);
+    if (kept > 0 || (eof_ && inStart_ == inEnd_) || failed_) return kept;
+  }
 }
 
-// Decodes what the input holds into the emptied output buffer.
-void DecodedFile::Convert() {
-  outStart_ = outEnd_ = 0;
-  while (outEnd_ == 0) {
-    if (inStart_ == inEnd_ && !Refill()) return;
+// UTF-16 through ICU: whole units, a high surrogate that ends what was read
+// kept for the read that brings its partner, an odd last byte U+FFFD.
+size_t DecodedFile::ConvertUtf16(char* target, size_t room) {
+  if (inEnd_ - inStart_ < 4 && !eof_) Refill();
+  size_t bytes = (inEnd_ - inStart_) & ~size_t{1};
+  if (bytes == 0) {
+    if (inStart_ == inEnd_) return 0;
+    inStart_ = inEnd_;  // the odd last byte
+    std::memcpy(target, replacement_.data(), replacement_.size());
+    return replacement_.size();
+  }
+  // A UTF-16 unit becomes at most three bytes of UTF-8.
+  bytes = std::min(bytes, room / 3 * 2);
+  units_.resize(bytes / 2);
+  const auto* in = reinterpret_cast<const unsigned char*>(in_.get() + inStart_);
+  for (size_t k = 0; k < units_.size(); ++k) {
+    const unsigned char first = in[2 * k], second = in[2 * k + 1];
+    units_[k] = static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
+  }
+  size_t count = units_.size();
+  const bool more = inStart_ + bytes < inEnd_ || !eof_;
+  if (more && count > 1 && U16_IS_LEAD(units_[count - 1])) --count;
+  int32_t length = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strToUTF8WithSub(target, static_cast<int32_t>(room), &length, units_.data(), static_cast<int32_t>(count),
+                     0xFFFD, nullptr, &error);
+  inStart_ += count * 2;
+  return U_SUCCESS(error) ? static_cast<size_t>(length) : 0;
+}
+
+size_t DecodedFile::ConvertOnce(char* target, size_t room) {
+  if (utf16_) {
+    if (inStart_ == inEnd_ && !Refill()) return 0;
+    return DropMarks(target, ConvertUtf16(target, room));
+  }
+  size_t made = 0;
+  const auto emit = [&](std::string_view bytes) {
+    std::memcpy(target + made, bytes.data(), bytes.size());
+    made += bytes.size();
+  };
+  while (made == 0) {
+    if (inStart_ == inEnd_ && !Refill()) return 0;
     char* inp = in_.get() + inStart_;
     size_t inLeft = inEnd_ - inStart_;
-    char* outp = out_.get() + outEnd_;
-    size_t outLeft = kBlockSize - outEnd_;
+    char* outp = target + made;
+    size_t outLeft = room - made;
     const size_t done = iconv(converter_->cd, &inp, &inLeft, &outp, &outLeft);
     const int error = done == static_cast<size_t>(-1) ? errno : 0;
     inStart_ = static_cast<size_t>(inp - in_.get());
-    outEnd_ = static_cast<size_t>(outp - out_.get());
+    made = static_cast<size_t>(outp - target);
     if (error == EILSEQ) {
-      Emit(replacement_);
+      emit(replacement_);
       inStart_ += std::min(unitSize_, inEnd_ - inStart_);
     } else if (error == EINVAL) {
       // A sequence cut by the end of what was read: the rest comes with the
       // next read, unless the file ends in it.
       const size_t before = inEnd_ - inStart_;
       if (!Refill() || inEnd_ - inStart_ == before) {
-        if (failed_) return;
-        Emit(replacement_);
+        if (failed_) return 0;
+        emit(replacement_);
         inStart_ = inEnd_;
       }
     }
-    if (error == E2BIG || outEnd_ >= kBlockSize) break;
+    if (error == E2BIG || made >= room) break;
   }
-  if (!dropMarks_) return;
+  return DropMarks(target, made);
+}
+
+size_t DecodedFile::DropMarks(char* target, size_t made) {
+  if (!dropMarks_) return made;
   // Marks are rare; one search per block finds there is none.
-  std::string_view made(out_.get(), outEnd_);
-  if (made.find(kMark) == std::string_view::npos) return;
+  const std::string_view text(target, made);
+  if (text.find(kMark) == std::string_view::npos) return made;
   size_t kept = 0;
-  for (size_t at = 0; at < made.size();) {
-    if (made.substr(at, kMark.size()) == kMark) {
+  for (size_t at = 0; at < text.size();) {
+    if (text.substr(at, kMark.size()) == kMark) {
       at += kMark.size();
       continue;
     }
-    out_[kept++] = made[at++];
+    target[kept++] = text[at++];
   }
-  outEnd_ = kept;
+  return kept;
 }
 
 ssize_t DecodedFile::Read(char* buf, size_t capacity) {
   if (fd_ < 0) return -1;
   if (converter_ == nullptr) {
     // Stored as the searches read it: only the mark is left out.
-    if (eof_ && inStart_ == inEnd_) return failed_ ? -1 : 0;
     while (true) {
-      const size_t want = knownSize_ >= 0 ? std::min<uint64_t>(capacity, static_cast<uint64_t>(knownSize_) - std::min<uint64_t>(offset_, static_cast<uint64_t>(knownSize_))) : capacity;
+      size_t want = capacity;
+      if (knownSize_ >= 0) {
+        const auto end = static_cast<uint64_t>(knownSize_);
+        want = static_cast<size_t>(std::min<uint64_t>(want, end - std::min(offset_, end)));
+      }
       if (want == 0) return 0;
       const ssize_t n = pread(fd_, buf, want, static_cast<off_t>(offset_));
       if (n < 0 && errno == EINTR) continue;
@@ -173,9 +231,14 @@ ssize_t DecodedFile::Read(char* buf, size_t capacity) {
       return n;
     }
   }
-  while (outStart_ == outEnd_) {
-    if (eof_ && inStart_ == inEnd_) return failed_ ? -1 : 0;
-    Convert();
+  if (outStart_ == outEnd_ && capacity >= kDirectRoom + kOutSlack) {
+    // Room enough: decoded straight into the reader's buffer, not copied.
+    const size_t made = Convert(buf, capacity - kOutSlack);
+    return failed_ ? -1 : static_cast<ssize_t>(made);
+  }
+  if (outStart_ == outEnd_) {
+    outStart_ = 0;
+    outEnd_ = Convert(out_.get(), kBlockSize);
     if (failed_) return -1;
   }
   const size_t n = std::min(capacity, outEnd_ - outStart_);

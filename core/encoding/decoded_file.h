@@ -1,7 +1,8 @@
 // A file's text in the code set the searches read (UTF-8 in a UTF-8
 // locale, else Latin-1), decoded a block at a time from UTF-16/32, UTF-8
-// with a byte-order mark, or a legacy code page, through the C library's
-// iconv. The file is never held whole: memory is two blocks.
+// with a byte-order mark, or a legacy code page: UTF-16 through ICU, the
+// rest through the C library's iconv. The file is never held whole: memory
+// is a few blocks.
 //
 // Contract: Start(fd, encoding, ...) reads FD (not owned) with pread from
 // just past the byte-order mark, so the descriptor's offset is left alone;
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/encoding/text_encoding.h"
 #include "regex/block_reader.h"
@@ -51,13 +53,18 @@ class DecodedFile : public rx::ByteSource {
  private:
   struct Converter;
   bool Refill();
-  void Convert();
-  void Emit(std::string_view bytes);
+  size_t Convert(char* target, size_t room);
+  size_t ConvertOnce(char* target, size_t room);
+  size_t ConvertUtf16(char* target, size_t room);
+  size_t DropMarks(char* target, size_t made);
 
   std::map<std::string, std::unique_ptr<Converter>> converters_;
   Converter* converter_ = nullptr;  // null: bytes handed out as stored
   size_t unitSize_ = 1;             // what an invalid sequence is skipped by
   bool dropMarks_ = false;
+  bool utf16_ = false;  // decoded by ICU
+  bool bigEndian_ = false;
+  std::vector<char16_t> units_;
   std::string replacement_;
   int fd_ = -1;
   uint64_t offset_ = 0;

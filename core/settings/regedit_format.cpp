@@ -130,7 +130,8 @@ std::optional<std::string> ReadData(std::string_view data, RegValue& value) {
     if (colon == std::string_view::npos) return "a value of unknown form";
     const std::string_view kind = data.substr(0, colon);
     std::string kindText = "hex";
-    int typeNumber = -1;
+    // A type is a DWORD: eight hex digits may exceed an int.
+    std::optional<uint32_t> typeNumber;
     if (kind.size() > 3) {
       if (kind.size() < 6 || kind[3] != '(' || kind.back() != ')' || kind.size() > 13) {
         return "a value of unknown form";
@@ -139,13 +140,13 @@ std::optional<std::string> ReadData(std::string_view data, RegValue& value) {
       for (char c : kind.substr(4, kind.size() - 5)) {
         const int digit = HexDigit(c);
         if (digit < 0) return "a value of unknown form";
-        typeNumber = typeNumber * 16 + digit;
+        typeNumber = *typeNumber * 16 + static_cast<uint32_t>(digit);
       }
       kindText = "hex(" + std::string(kind.substr(4, kind.size() - 5)) + ")";
     }
     auto bytes = ReadHexBytes(data.substr(colon + 1));
     if (!bytes) return "a list of hex bytes is malformed or cut short";
-    if (typeNumber == 1) {
+    if (typeNumber == 1u) {
       // A string: its bytes up to the first zero byte.
       const size_t zero = bytes->find('\0');
       if (zero != std::string::npos) bytes->resize(zero);

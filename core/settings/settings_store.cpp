@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/settings/stored_bounds.h"
+
 namespace gleaner {
 namespace {
 
@@ -20,9 +22,18 @@ std::string StringOrDefault(const RegKey* key, std::string_view name, const std:
   return read.text.empty() ? fallback : read.text;
 }
 
-int IntegerOrDefault(const RegKey* key, std::string_view name, int fallback) {
+// A number stored as text, or out of its range, is told like a string of
+// the wrong type: silently replaced, it would be lost at the next save.
+int IntegerOrDefault(const RegKey* key, std::string_view name, int fallback,
+                     std::vector<std::string>& errors) {
   if (key == nullptr) return fallback;
-  return ReadInteger(*key, name).value_or(fallback);
+  const RegValue* value = key->Find(name);
+  if (value == nullptr) return fallback;
+  if (value->type != RegDataType::Integer) {
+    errors.push_back(InvalidDataTypeText(name));
+    return fallback;
+  }
+  return Bounded(name, static_cast<int32_t>(value->integer), errors);
 }
 
 }  // namespace
@@ -93,16 +104,16 @@ LoadedSettings ReadSettings(const RegKey* key) {
   loaded.ExtractPassword =
       StringOrDefault(key, kExtractPasswordValue, kDefaultExtractPassword, errors);
 
-  s.MatchFontSize = IntegerOrDefault(key, "MatchFontSize", defaults.MatchFontSize);
-  s.ViewerFontSize = IntegerOrDefault(key, "ViewerFontSize", defaults.ViewerFontSize);
-  s.PrintFontSize = IntegerOrDefault(key, "PrintFontSize", defaults.PrintFontSize);
-  s.MaxMatchLen = IntegerOrDefault(key, "MaxMatchLen", defaults.MaxMatchLen);
-  s.MaxMatches = IntegerOrDefault(key, "MaxMatches", defaults.MaxMatches);
-  s.ViewerTextColor = IntegerOrDefault(key, "ViewerTextColor", defaults.ViewerTextColor);
-  s.ViewerHighColor = IntegerOrDefault(key, "ViewerHighColor", defaults.ViewerHighColor);
-  s.Threads = std::max(0, IntegerOrDefault(key, kThreadsValue, defaults.Threads));
+  s.MatchFontSize = IntegerOrDefault(key, "MatchFontSize", defaults.MatchFontSize, errors);
+  s.ViewerFontSize = IntegerOrDefault(key, "ViewerFontSize", defaults.ViewerFontSize, errors);
+  s.PrintFontSize = IntegerOrDefault(key, "PrintFontSize", defaults.PrintFontSize, errors);
+  s.MaxMatchLen = IntegerOrDefault(key, "MaxMatchLen", defaults.MaxMatchLen, errors);
+  s.MaxMatches = IntegerOrDefault(key, "MaxMatches", defaults.MaxMatches, errors);
+  s.ViewerTextColor = IntegerOrDefault(key, "ViewerTextColor", defaults.ViewerTextColor, errors);
+  s.ViewerHighColor = IntegerOrDefault(key, "ViewerHighColor", defaults.ViewerHighColor, errors);
+  s.Threads = IntegerOrDefault(key, kThreadsValue, defaults.Threads, errors);
 
-  s.ShowHint = IntegerOrDefault(key, "ShowHint", 1) != 0;
+  s.ShowHint = IntegerOrDefault(key, "ShowHint", 1, errors) != 0;
   return loaded;
 }
 

@@ -7,12 +7,13 @@
 // as the store's names do.
 //
 // ReadSettings takes the values in the fixed reading order: strings first
-// (an empty or missing one takes its default), then integers (a missing one,
-// or one not stored as an integer, takes its default), then the hint switch
-// (non-zero is on; missing is on). A string stored with another type is an
-// error "Invalid data type for 'Name'": it is collected, that value takes
-// its default and the rest is still read, so one bad value never blanks the
-// Settings after it. Nothing is checked against the dialog's ranges.
+// (an empty or missing one takes its default), then integers (a missing one
+// takes its default), then the hint switch (non-zero is on; missing is on).
+// A value stored with another type than its own is an error "Invalid data
+// type for 'Name'": it is collected, that value takes its default and the
+// rest is still read, so one bad value never blanks the Settings after it.
+// An integer outside its range (core/settings/stored_bounds.h) takes the
+// nearest bound, with a sentence collected the same way.
 //
 // Failure: only as the collected error texts. Window-free, no state.
 #pragma once

@@ -105,11 +105,12 @@ ArchiveExtraction::Outcome ArchiveExtraction::ExtractEntry(const EntryInfo& entr
   // Not read past: reading an encrypted member's data breaks some streams
   // for good, and the next header skips it anyway.
   if (entry.encrypted) return Note(entry, "skipped, it is encrypted");
-  const std::string fileName = NameOnDisk(*storedName);
-  if (fileName != *storedName) {
+  std::string why;
+  const std::string fileName = NameOnDisk(*storedName, &why);
+  if (!why.empty()) {
     master_.Report(zipcode::kInfo,
                    ArchiveMemberText(master_.ZipFilename, entry.name,
-                                     "unpacked as \"" + fileName + "\", an earlier member has its name"));
+                                     "unpacked as \"" + fileName + "\", " + why));
   }
   if (!Replacing() && folder_.Holds(fileName)) {
     return Pass(entry, "kept the existing \"" + fileName + "\"");
@@ -124,13 +125,8 @@ ArchiveExtraction::Outcome ArchiveExtraction::ExtractEntry(const EntryInfo& entr
 
 // Members flattened onto one name must not replace each other: each is
 // searched.
-std::string ArchiveExtraction::NameOnDisk(const std::string& storedName) {
-  if (takenNames_.insert(NameKey(storedName)).second) return storedName;
-  for (unsigned n = 2;; ++n) {
-    std::string numbered = NumberedMemberName(storedName, n);
-    if (folder_.Holds(numbered)) continue;
-    if (takenNames_.insert(NameKey(numbered)).second) return numbered;
-  }
+std::string ArchiveExtraction::NameOnDisk(const std::string& storedName, std::string* why) {
+  return names_.Take(storedName, [this](const std::string& name) { return folder_.Holds(name); }, why);
 }
 
 // Other programs may fill the disk while an archive is unpacked, so the

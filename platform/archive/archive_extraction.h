@@ -29,6 +29,7 @@
 #include "platform/archive/archive_reader.h"
 #include "platform/zip/extract_budget.h"
 #include "platform/zip/extract_folder.h"
+#include "platform/zip/member_name.h"
 #include "platform/zip/zipmaster.h"
 
 namespace gleaner {
@@ -45,7 +46,7 @@ class ArchiveExtraction {
   Outcome ExtractEntry(const EntryInfo& entry);
   Outcome WriteEntry(const EntryInfo& entry, const std::string& fileName);
   Outcome CopyInto(const EntryInfo& entry, PartFile& part);
-  std::string NameOnDisk(const std::string& storedName);
+  std::string NameOnDisk(const std::string& storedName, std::string* why);
   bool RoomFor(uint64_t bytes);
 
   bool Cancelled() { return master_.Stopping(); }
@@ -60,7 +61,7 @@ class ArchiveExtraction {
   ArchiveReader reader_;
   std::optional<ExtractBudget> budget_;
   std::vector<char> buffer_;
-  std::unordered_set<std::string> takenNames_;  // NameKey of every name handed out
+  MemberNames names_;
   uint64_t entries_ = 0;
 };
 

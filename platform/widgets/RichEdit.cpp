@@ -25,7 +25,10 @@ constexpr char16_t kCarriageReturnMark = 0x240D;  // a lone CR, shown
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr int kLongRow = 2048;  // characters: longer rows are laid out in pieces
 
-int PointsToPixels(int points) { return (std::max(points, 1) * 96 + 36) / 72; }
+// In 64 bits: a size the widget was handed unchecked must not overflow here.
+int PointsToPixels(int points) {
+  return static_cast<int>(std::min<int64_t>((std::max<int64_t>(points, 1) * 96 + 36) / 72, 1 << 16));
+}
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 

@@ -38,6 +38,35 @@ std::string NumberedMemberName(const std::string& name, unsigned n, size_t maxBy
   return CutAtCharacter(stem, maxBytes - number.size() - extension.size()) + number + extension;
 }
 
+std::string FitMemberName(const std::string& name, size_t maxBytes) {
+  if (name.size() <= maxBytes) return name;
+  const size_t dot = name.rfind('.');
+  const size_t extension = dot != std::string::npos && dot > 0 ? name.size() - dot : 0;
+  // An extension that would leave little of the name is cut with the rest.
+  if (extension == 0 || extension > maxBytes / 2) return CutAtCharacter(name, maxBytes);
+  return CutAtCharacter(name.substr(0, dot), maxBytes - extension) + name.substr(dot);
+}
+
+void MemberNames::Reserve(const std::string& name) { reserved_.insert(NameKey(FitMemberName(name))); }
+
+std::string MemberNames::Take(const std::string& name, const std::function<bool(const std::string&)>& held,
+                              std::string* why) {
+  const std::string fitted = FitMemberName(name);
+  why->clear();
+  if (taken_.insert(NameKey(fitted)).second) {
+    if (fitted != name) *why = "its name is longer than a file name may be";
+    return fitted;
+  }
+  for (unsigned n = 2;; ++n) {
+    std::string numbered = NumberedMemberName(name, n);
+    const std::string key = NameKey(numbered);
+    if (reserved_.count(key) != 0 || taken_.count(key) != 0 || held(numbered)) continue;
+    taken_.insert(key);
+    *why = "an earlier member has its name";
+    return numbered;
+  }
+}
+
 std::string NameKey(std::string_view name) {
   std::string key(name);
   for (char& c : key) {

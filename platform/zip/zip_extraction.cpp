@@ -69,6 +69,9 @@ bool ZipExtraction::Survey() {
                                                    " is unreadable: " + status.Describe()));
       return false;
     }
+    const MemberInfo& member = members_[index];
+    if (member.directory || member.link) continue;
+    if (const std::optional<std::string> name = SafeMemberFileName(member.name)) names_.Reserve(*name);
   }
   return CheckCompressedTotal() && CheckDeclaredTotal();
 }
@@ -113,11 +116,12 @@ ZipExtraction::Outcome ZipExtraction::ExtractMember(const MemberInfo& member) {
   const std::optional<std::string> storedName = SafeMemberFileName(member.name);
   if (!storedName) return Note(member, "skipped, its name has no usable file name");
   if (member.link) return Note(member, "skipped, it is a symbolic link");
-  const std::string fileName = NameOnDisk(*storedName);
-  if (fileName != *storedName) {
+  std::string why;
+  const std::string fileName = NameOnDisk(*storedName, &why);
+  if (!why.empty()) {
     master_.Report(zipcode::kInfo,
                    MemberMessage(master_.ZipFilename, member.name,
-                                 "unpacked as \"" + fileName + "\", an earlier member has its name"));
+                                 "unpacked as \"" + fileName + "\", " + why));
   }
   if (!Replacing() && folder_.Holds(fileName)) {
     return Note(member, "kept the existing \"" + fileName + "\"");
@@ -132,13 +136,8 @@ ZipExtraction::Outcome ZipExtraction::ExtractMember(const MemberInfo& member) {
 
 // Members flattened onto one name ("a/x.txt", "b/x.txt", "c/X.TXT", or one
 // name stored twice) must not replace each other: each is searched.
-std::string ZipExtraction::NameOnDisk(const std::string& storedName) {
-  if (takenNames_.insert(NameKey(storedName)).second) return storedName;
-  for (unsigned n = 2;; ++n) {
-    std::string numbered = NumberedMemberName(storedName, n);
-    if (folder_.Holds(numbered)) continue;
-    if (takenNames_.insert(NameKey(numbered)).second) return numbered;
-  }
+std::string ZipExtraction::NameOnDisk(const std::string& storedName, std::string* why) {
+  return names_.Take(storedName, [this](const std::string& name) { return folder_.Holds(name); }, why);
 }
 
 // Other programs may fill the disk while an archive is unpacked, so the

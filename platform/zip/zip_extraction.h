@@ -15,6 +15,7 @@
 
 #include "platform/zip/extract_budget.h"
 #include "platform/zip/extract_folder.h"
+#include "platform/zip/member_name.h"
 #include "platform/zip/zip_reader.h"
 #include "platform/zip/zipmaster.h"
 
@@ -33,7 +34,7 @@ class ZipExtraction {
   bool CheckCompressedTotal();
   bool CheckDeclaredTotal();
   Outcome ExtractMember(const MemberInfo& member);
-  std::string NameOnDisk(const std::string& storedName);
+  std::string NameOnDisk(const std::string& storedName, std::string* why);
   bool RoomFor(const MemberInfo& member);
   Outcome WriteMember(const MemberInfo& member, const std::string& fileName);
   Outcome CopyInto(const MemberInfo& member, MemberStream& stream, PartFile& part);
@@ -50,7 +51,7 @@ class ZipExtraction {
   std::vector<MemberInfo> members_;
   std::optional<ExtractBudget> budget_;
   std::vector<char> buffer_;
-  std::unordered_set<std::string> takenNames_;  // NameKey of every name handed out
+  MemberNames names_;
 };
 
 }  // namespace gleaner

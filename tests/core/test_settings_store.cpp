@@ -2,6 +2,9 @@
 // store's file format: what a good file holds, what a damaged one is.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "core/files/cpu_count.h"
 #include "core/settings/regedit_format.h"
 #include "core/settings/settings_store.h"
 
@@ -35,35 +38,68 @@ TEST(SettingsRead, NoKeyGivesEveryDefault) {
   EXPECT_TRUE(loaded.errors.empty());
 }
 
-TEST(SettingsRead, StoredValuesAreTakenAsTheyAreWithoutRangeChecks) {
+TEST(SettingsRead, StoredValuesWithinTheirRangesAreTakenAsTheyAre) {
   const RegKey key = KeyOf(
       "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n"
-      "\"MaxMatches\"=dword:00002328\n"  // 9000, above what the dialog offers
+      "\"MaxMatches\"=dword:00001388\n"  // 5000, the most the dialog offers
       "\"MaxMatchLen\"=dword:00000032\n"
       "\"ShowHint\"=dword:00000002\n"
       "\"Editor\"=\"\\\"/opt/my editor/ed\\\"\"\n"
       "\"MatchFontName\"=\"\"\n"
       "\"ViewerFontName\"=\"DejaVu Sans Mono\"\n"
       "\"ViewerHighColor\"=dword:00ff0000\n"
-      "\"Threads\"=dword:00000003\n"
+      "\"Threads\"=dword:00000001\n"
       "\"ExtractPassword\"=\"own\"\n");
   const LoadedSettings loaded = ReadSettings(&key);
-  EXPECT_EQ(loaded.settings.MaxMatches, 9000);
+  EXPECT_EQ(loaded.settings.MaxMatches, 5000);
   EXPECT_EQ(loaded.settings.MaxMatchLen, 50);
   EXPECT_TRUE(loaded.settings.ShowHint);
   EXPECT_EQ(loaded.settings.Editor, "\"/opt/my editor/ed\"");
   EXPECT_EQ(loaded.settings.MatchFontName, "Fixedsys");  // empty takes the default
   EXPECT_EQ(loaded.settings.ViewerFontName, "DejaVu Sans Mono");
   EXPECT_EQ(loaded.settings.ViewerHighColor, 0xff0000);
-  EXPECT_EQ(loaded.settings.Threads, 3);
+  EXPECT_EQ(loaded.settings.Threads, 1);
   EXPECT_EQ(loaded.ExtractPassword, "own");
+  EXPECT_TRUE(loaded.errors.empty());
+}
+
+// A number out of range would fill the match list with millions of rows,
+// start more threads than the system gives, or draw blank rows: it takes
+// the nearest bound and is told once.
+TEST(SettingsRead, NumbersOutOfRangeTakeTheNearestBoundAndAreTold) {
+  const int cpus = AvailableCpus();
+  const struct { const char* name; const char* stored; int used; } cases[] = {
+      {"MaxMatches", "7fffffff", 5000},      {"MaxMatches", "00000000", 1},
+      {"MaxMatches", "ffffffff", 1},         {"MaxMatchLen", "00100000", 2000},
+      {"ViewerFontSize", "7fffffff", 72},    {"MatchFontSize", "00000000", 1},
+      {"PrintFontSize", "80000000", 1},      {"ViewerHighColor", "01000000", 0xFFFFFF},
+      {"ViewerTextColor", "ffffffff", 0},    {"Threads", "7fffffff", cpus},
+      {"Threads", "ffffffff", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.stored);
+    const RegKey key = KeyOf(std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"") + c.name +
+                             "\"=dword:" + c.stored + "\n\"Editor\"=\"vi\"\n");
+    const LoadedSettings loaded = ReadSettings(&key);
+    const Settings& s = loaded.settings;
+    const std::map<std::string, int> read = {
+        {"MaxMatches", s.MaxMatches},         {"MaxMatchLen", s.MaxMatchLen},
+        {"ViewerFontSize", s.ViewerFontSize}, {"MatchFontSize", s.MatchFontSize},
+        {"PrintFontSize", s.PrintFontSize},   {"ViewerHighColor", s.ViewerHighColor},
+        {"ViewerTextColor", s.ViewerTextColor}, {"Threads", s.Threads}};
+    EXPECT_EQ(read.at(c.name), c.used);
+    ASSERT_EQ(loaded.errors.size(), 1u);
+    EXPECT_EQ(loaded.errors[0].rfind("The stored value of '" + std::string(c.name) + "' (", 0), 0u) << loaded.errors[0];
+    EXPECT_NE(loaded.errors[0].find("; " + std::to_string(c.used) + " is used."), std::string::npos) << loaded.errors[0];
+    EXPECT_EQ(s.Editor, "vi");  // read on after it
+  }
 }
 
 TEST(SettingsRead, ValuesOfTheWrongTypeTakeTheirDefault) {
   const RegKey key = KeyOf(
       "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n"
-      "\"MaxMatchLen\"=\"42\"\n"            // an integer stored as a string: silently 300
-      "\"ShowHint\"=hex:00\n"               // can't be read: hints on
+      "\"MaxMatchLen\"=\"42\"\n"            // an integer stored as a string: an error, 300
+      "\"ShowHint\"=hex:00\n"               // can't be read: an error, hints on
       "\"MatchFontName\"=dword:00000001\n"  // a string stored as an integer: an error
       "\"PrintFontName\"=hex(2):41,00\n"    // and one of a third type
       "\"Editor\"=\"vi\"\n"                 // read on after the errors
@@ -76,7 +112,9 @@ TEST(SettingsRead, ValuesOfTheWrongTypeTakeTheirDefault) {
   EXPECT_EQ(loaded.settings.Editor, "vi");
   EXPECT_EQ(loaded.settings.MaxMatches, 7);
   EXPECT_EQ(loaded.errors, (std::vector<std::string>{"Invalid data type for 'MatchFontName'",
-                                                     "Invalid data type for 'PrintFontName'"}));
+                                                     "Invalid data type for 'PrintFontName'",
+                                                     "Invalid data type for 'MaxMatchLen'",
+                                                     "Invalid data type for 'ShowHint'"}));
 }
 
 TEST(SettingsRead, ShowHintZeroIsOffAndNamesIgnoreCase) {
@@ -193,6 +231,24 @@ TEST(StoreFormat, ReadsWhatAPersonMightWriteByHand) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(ReadInteger(*key, "MaxMatches"), 0xabcd);
   EXPECT_EQ(ReadString(*key, "Editor").text, "kate");  // the last of a repeated name
+}
+
+// A type is a DWORD: the largest ones once overflowed the parser.
+TEST(StoreFormat, TypesUpToEightHexDigitsAreReadAndKept) {
+  for (const char* kind : {"hex(ffffffff)", "hex(80000000)", "hex(7fffffff)", "hex(1)"}) {
+    SCOPED_TRACE(kind);
+    const std::string line = std::string("\"X\"=") + kind + ":41,00\n";
+    const ParsedRegStore parsed = ParseRegStore("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n" + line);
+    ASSERT_FALSE(parsed.error) << parsed.error->reason;
+    const RegValue* value = parsed.store.Find(kSettingsKey)->Find("X");
+    ASSERT_NE(value, nullptr);
+    if (std::string(kind) == "hex(1)") {
+      EXPECT_EQ(value->text, "A");
+    } else {
+      EXPECT_EQ(value->otherKind, kind);
+      EXPECT_NE(FormatRegStore(parsed.store).find(line), std::string::npos);
+    }
+  }
 }
 
 TEST(StoreFormat, DamagedFilesAreToldApart) {

@@ -320,6 +320,14 @@ TEST_F(TextEncodings, EdgeFilesAreTextWithoutMatchesOrStayAsTheyWere) {
       {"mark in the middle",
        "\xFF\xFE" + Encode("one\n", "UTF-16LE") + "\xFF\xFE" + Encode("needle\n", "UTF-16LE"),
        FileOutcome::Matched, "T", 1},
+      // A whole block of marks decodes to nothing, which is no end of file.
+      {"only marks, then text",
+       "\xFF\xFE" + [] {
+         std::string marks;
+         for (int k = 0; k < 40000; ++k) marks += "\xFF\xFE";
+         return marks;
+       }() + Encode("needle\n", "UTF-16LE"),
+       FileOutcome::Matched, "T", 1},
       // NULs without the pattern: binary, counted as ever.
       {"binary", std::string("ab\0cd needle\0", 13), FileOutcome::Matched, "B", 1},
   };

@@ -164,6 +164,22 @@ TEST_F(DirListing, SelectAppendsTheSelectedNamesEachTimeItIsPressed) {
   }
 }
 
+TEST_F(DirListing, ManySelectedNamesAreAllAddedWhole) {
+  std::string expected = "*.TXT";
+  for (int n = 10000; n < 13000; ++n) {
+    const std::string name = "a-rather-long-file-name-" + std::to_string(n) + ".txt";
+    Write(name, "x");
+    expected += "," + name;
+  }
+  ASSERT_GT(expected.size(), 32767u * 2);  // twice a line edit's usual limit
+  frm->txtFilespec->setText("*.TXT");
+  std::unique_ptr<TfrmDirListing> dialog(Open());
+  dialog->File1->selectAll();
+  dialog->cmdSelect->click();
+  EXPECT_EQ(frm->txtFilespec->text().size(), static_cast<qsizetype>(expected.size()));
+  EXPECT_EQ(frm->txtFilespec->text().toStdString(), expected);
+}
+
 TEST_F(DirListing, AnEmptyFolderListsNothingAndSelectChangesNothing) {
   tree.Make("empty/subfolder");
   frm->txtFilespec->setText("*.*");

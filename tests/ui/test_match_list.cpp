@@ -3,10 +3,12 @@
 // within MaxMatchLen, the label naming the file, the keys of the file list,
 // the hidden pair printing fills, and a huge line shown as a bounded piece.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
 #include "core/results/match_lines.h"
+#include "platform/widgets/MarkedTextDelegate.h"
 #include "test_search_fixture.h"
 
 namespace gleaner::testing {
@@ -58,7 +60,8 @@ TEST_F(MatchListTest, TextLinesWithTheirNumbersUpToMaxMatchesWhileTheRowKeepsIts
   ASSERT_EQ(frm->lstLines1->RowCount(), 500);
   EXPECT_EQ(Listed()[0], (std::pair<std::string, std::string>{"1", "hit 1"}));
   EXPECT_EQ(Listed()[499], (std::pair<std::string, std::string>{"500", "hit 500"}));
-  EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/many.txt");
+  // The label says the list was cut.
+  EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/many.txt \u2014 first 500 of 800");
   EXPECT_FALSE(frm->lblMatches->isHidden());
   EXPECT_TRUE(frm->lstLines1->isEnabled());
   EXPECT_FALSE(frm->lstLines1->isColumnHidden(0));
@@ -243,6 +246,49 @@ TEST_F(MatchListTest, AHugeLineShowsABoundedPieceThroughItsFirstMatchWithItsExac
   EXPECT_LE(huge[0].second.size(), kLongestShownLine + 16);
   EXPECT_EQ(huge[0].second.rfind(std::string(kShownHead, 'c') + "\xE2\x80\xA6", 0), 0u);
   EXPECT_NE(huge[0].second.find(std::string(kShownLead, 'c') + "NEEDLEccc"), std::string::npos);
+}
+
+// The texts of the marked stretches of match-list row ROW.
+std::vector<std::string> MarkedIn(const TfrmMain& frm, int row) {
+  std::vector<std::string> texts;
+  const QString text = frm.lstLines1->Text(row, 1);
+  for (const auto& [start, length] : frm.MatchMarks()->Marks(row)) {
+    texts.push_back(text.mid(start, length).toStdString());
+  }
+  return texts;
+}
+
+TEST_F(MatchListTest, TheMatchingStretchesOfEachLineAreMarked) {
+  Write("t.txt", "no\nthe pin and the PIN\ncaf\xc3\xa9 pin\n");
+  Write("b.bin", std::string("\0\1xx pin yy\0", 13));
+  Search("pin");
+  Click("t.txt");
+  ASSERT_EQ(frm->lstLines1->RowCount(), 2);
+  EXPECT_EQ(MarkedIn(*frm, 0), (std::vector<std::string>{"pin", "PIN"}));
+  // Marks count characters, not bytes: the accented letter is one.
+  EXPECT_EQ(frm->MatchMarks()->Marks(1), (TextMarks{{5, 3}}));
+  EXPECT_EQ(frm->MatchMarks()->MarkColor(), QColor(255, 0, 0));
+
+  frm->chkCase->setChecked(true);
+  Click("t.txt");
+  EXPECT_EQ(MarkedIn(*frm, 0), (std::vector<std::string>{"pin"}));
+
+  Click("b.bin");
+  ASSERT_EQ(frm->lstLines1->RowCount(), 1);
+  EXPECT_EQ(MarkedIn(*frm, 0), (std::vector<std::string>{"pin"}));
+}
+
+TEST_F(MatchListTest, AnotherFileIsShownFromTheStartOfItsLines) {
+  Write("a.txt", std::string(3000, 'x') + " hit\n");
+  Write("b.txt", "hit\n");
+  Search("hit");
+  Click("a.txt");
+  frm->lstLines1->setColumnWidth(1, 20000);  // the user widened it to read on
+  QApplication::processEvents();
+  frm->lstLines1->horizontalScrollBar()->setValue(frm->lstLines1->horizontalScrollBar()->maximum());
+  ASSERT_GT(frm->lstLines1->horizontalScrollBar()->value(), 0);
+  Click("b.txt");
+  EXPECT_EQ(frm->lstLines1->horizontalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -143,10 +143,15 @@ TEST_F(PreferencesTest, ShowsTheStoredSettingsWithTheLimitsPulledIntoTheirBounds
     EXPECT_EQ(StoredValue("ShowHint"), RegValue::Integer(1));
     EXPECT_EQ(frm->settings.MaxMatches, c.storedMatches);
   }
-  // Integers of another type are taken silently; a string of another type
-  // is told once, and the values after it are still read.
-  ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "Invalid data type for 'Editor'");
+  // Numbers out of range and values of another type are each told once, in
+  // one box per load, and the values after them are still read.
+  ASSERT_EQ(recorder.boxes.size(), 2u);
+  EXPECT_EQ(recorder.boxes[0].text,
+            "The stored value of 'MaxMatchLen' (0) is outside the range 1 to 2000; 1 is used.\n\n"
+            "The stored value of 'MaxMatches' (9000) is outside the range 1 to 5000; 5000 is used.");
+  EXPECT_EQ(recorder.boxes[1].text,
+            "Invalid data type for 'Editor'\n\nInvalid data type for 'ViewerFontSize'\n\n"
+            "Invalid data type for 'MaxMatchLen'\n\nInvalid data type for 'ShowHint'");
 }
 
 TEST_F(PreferencesTest, TypedLimitsArePulledIntoTheBoundsWhenLeftAndWhenStored) {

@@ -66,15 +66,15 @@ TEST(LoadSettings, StoredValuesReachTheWindow) {
   ConfigFolder config;
   config.WriteStore(kKeyLine +
                     "\"MatchFontName\"=\"DejaVu Sans Mono\"\n\"MatchFontSize\"=dword:00000009\n"
-                    "\"MaxMatches\"=dword:00002328\n\"ShowHint\"=dword:00000000\n"
-                    "\"Threads\"=dword:00000002\n\"ExtractPassword\"=\"pw\"\n"
+                    "\"MaxMatches\"=dword:00001194\n\"ShowHint\"=dword:00000000\n"
+                    "\"Threads\"=dword:00000001\n\"ExtractPassword\"=\"pw\"\n"
                     "\"ViewerHighColor\"=dword:0000ff00\n");
   BoxRecorder recorder;
   auto frm = MakeMainWindow();
   frm->LoadSettings();
   EXPECT_TRUE(recorder.boxes.empty());
-  EXPECT_EQ(frm->settings.MaxMatches, 9000);
-  EXPECT_EQ(frm->settings.Threads, 2);
+  EXPECT_EQ(frm->settings.MaxMatches, 4500);
+  EXPECT_EQ(frm->settings.Threads, 1);
   EXPECT_EQ(frm->settings.ViewerHighColor, 0xff00);
   EXPECT_EQ(frm->ExtractPassword, "pw");
   EXPECT_EQ(frm->lstLines1->font().family(), "DejaVu Sans Mono");
@@ -93,7 +93,7 @@ TEST(LoadSettings, AStringOfTheWrongTypeIsToldOnceAndTheRestIsRead) {
   auto frm = MakeMainWindow();
   frm->LoadSettings();
   ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, "Invalid data type for 'MatchFontName'");
+  EXPECT_EQ(recorder.boxes[0].text, "Invalid data type for 'MatchFontName'\n\nInvalid data type for 'MaxMatchLen'");
   EXPECT_EQ(recorder.boxes[0].owner, frm.get());
   EXPECT_EQ(frm->settings.MatchFontName, "Fixedsys");
   EXPECT_EQ(frm->settings.MaxMatchLen, 300);

@@ -1,0 +1,53 @@
+#include "core/settings/stored_bounds.h"
+
+#include <algorithm>
+
+#include "core/files/cpu_count.h"
+
+namespace gleaner {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+constexpr int kLargestFontPoints = 72;
+constexpr int kLargestColor = 0xFFFFFF;
+
+}  // namespace
+
+std::optional<StoredRange> RangeOf(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    StoredRange range;
+  } kRanges[] = {
+      {"MaxMatchLen", {1, 2000}},
+      {"MaxMatches", {1, 5000}},
+      {"MatchFontSize", {1, kLargestFontPoints}},
+      {"ViewerFontSize", {1, kLargestFontPoints}},
+      {"PrintFontSize", {1, kLargestFontPoints}},
+      {"ViewerTextColor", {0, kLargestColor}},
+      {"ViewerHighColor", {0, kLargestColor}},
+  };
+  for (const auto& entry : kRanges) {
+    if (SameName(entry.name, name)) return entry.range;
+  }
+  // More threads than CPUs only queue for them; far more fail to start.
+  if (SameName(name, "Threads")) return StoredRange{0, AvailableCpus()};
+  return std::nullopt;
+}
+
+int Bounded(std::string_view name, int value, std::vector<std::string>& errors) {
+  const std::optional<StoredRange> range = RangeOf(name);
+  if (!range || (value >= range->least && value <= range->most)) return value;
+  const int used = std::clamp(value, range->least, range->most);
+  errors.push_back("The stored value of '" + std::string(name) + "' (" + std::to_string(value) +
+                   ") is outside the range " + std::to_string(range->least) + " to " +
+                   std::to_string(range->most) + "; " + std::to_string(used) + " is used.");
+  return used;
+}
+
+}  // namespace gleaner
