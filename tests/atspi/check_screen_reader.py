@@ -154,7 +154,8 @@ def main():
             return
         items = [menu.getChildAtIndex(k) for k in range(menu.childCount)]
         names = [item.name for item in items if item.getRoleName() == "menu item"]
-        check(names == ["View", "Open", "Edit"], "the popup offers View, Open, Edit: %s" % names)
+        # Commands added later follow these three.
+        check(names[:3] == ["View", "Open", "Edit"], "the popup offers View, Open, Edit first: %s" % names)
         view = next((item for item in items if item.name == "View"), None)
         if view is None:
             return
