@@ -44,8 +44,13 @@ class FixedTabBar : public QTabBar {
   using QTabBar::QTabBar;
 
  protected:
+  // The design's two tabs keep their width; the tabs added since share
+  // what is left, so all stay in view without scroll arrows.
   QSize tabSizeHint(int index) const override {
-    return {kTabWidth, QTabBar::tabSizeHint(index).height()};
+    const int height = QTabBar::tabSizeHint(index).height();
+    const int added = count() - 2;
+    if (index < 2 || added * kTabWidth <= kClientWidth - 2 * kTabWidth) return {kTabWidth, height};
+    return {(kClientWidth - 1 - 2 * kTabWidth) / added, height};
   }
 };
 
@@ -134,7 +139,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session and Text"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text and Archives"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -147,6 +152,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildFonts();
   BuildSession();
   BuildEncodings();
+  BuildArchives();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -300,6 +306,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblViewerFont, s.ViewerFontName, s.ViewerFontSize, FontUse::Fixed);
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   chkRemember->setChecked(StoredRememberSession());
+  ShowArchiveOptions();
   ShowColorSample();
   ShowEncoding();
 }
@@ -388,6 +395,7 @@ void TfrmPreferences::cmdOKClick() {
   }
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
   registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));
+  WriteArchiveOptions(registry);
   if (const std::optional<std::string> failure = registry.CloseKey()) {
     ShowMessageBox(this, QString::fromStdString(*failure), QString(), BoxIcon::Exclamation);
     return;
