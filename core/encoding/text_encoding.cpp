@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -74,10 +76,32 @@ bool AllAscii64(const char* at) {
 #endif
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has AVX2 (not the baseline), the ASCII at the start
+// is passed over 128 bytes at a time.
+__attribute__((target("avx2"))) size_t AsciiPrefixAvx2(const char* data, size_t size) {
+  size_t at = 0;
+  for (; at + 128 <= size; at += 128) {
+    const auto* words = reinterpret_cast<const __m256i*>(data + at);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
+                                        _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    if (_mm256_movemask_epi8(any) != 0) break;
+  }
+  return at;
+}
+
+size_t AsciiPrefix(const char* data, size_t size) {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 ? AsciiPrefixAvx2(data, size) : 0;
+}
+#else
+size_t AsciiPrefix(const char*, size_t) { return 0; }
+#endif
+
 // Where the first byte above ASCII is, or the size.
 size_t FirstHighByte(std::string_view text) {
   const char* const data = text.data();
-  size_t at = 0;
+  size_t at = AsciiPrefix(data, text.size());
   while (at + 64 <= text.size() && AllAscii64(data + at)) at += 64;
   for (; at < text.size(); ++at) {
     if (static_cast<unsigned char>(data[at]) >= 0x80) return at;
