@@ -143,6 +143,7 @@ int RunHeadlessSearch(const CommandLine& line) {
   input.maxMatchLen = stored.settings.MaxMatchLen;
   input.threads = stored.settings.Threads;
   input.legacyEncoding = stored.settings.LegacyTextEncoding;
+  input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.locale = locale;
   input.decimalSeparator = UserDecimalSeparator();
 
@@ -160,6 +161,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.lines.maxMatchLen = stored.settings.MaxMatchLen;
     request.lines.binaryChars = globals.BinaryChars;
     request.lines.ellipsis = MatchListEllipsis();
+    request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
     request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
     const ExportOutcome outcome = WriteExport(request);
     if (outcome.status != ExportStatus::Written) {

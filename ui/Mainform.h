@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 
 #include "core/export/export_file.h"
@@ -147,6 +148,10 @@ class TfrmMain : public QMainWindow {
   QAction* View1;
   QAction* Open1;
   QAction* Edit1;
+  QAction* CopyFiles1;  // also Ctrl+C on the file list
+  QMenu* mnuLinesPopup;
+  QAction* EditAtLine1;
+  QAction* CopyLines1;  // also Ctrl+C on the match list
 
   TZipMaster Zip1;
   QString HelpFile;  // the program's directory + "SIFTER.HLP"
@@ -231,6 +236,9 @@ class TfrmMain : public QMainWindow {
   void View1Click();
   void Open1Click();
   void Edit1Click();
+  void EditAtLine1Click();
+  void CopyFiles1Click();
+  void CopyLines1Click();
   void lstFiles1Click();
   void lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift);
   void lstFiles1ColumnClick(int column);
@@ -257,6 +265,10 @@ class TfrmMain : public QMainWindow {
   void BuildMenus();
   void ConnectHandlers();
   void ConnectMatchListHandlers();
+  void BuildCopyAndLineCommands();  // MainformCopy.cpp
+  // Starts the editor on ROW's file at LINE and COLUMN, after the zip
+  // member's warning; a failure to start is shown.
+  void EditRowAt(const ResultRow& row, int64_t line, int64_t column);
   void BuildKeys();
   // Enter on a file row opens it in the viewer: true when KEY was that.
   bool OpenKeyOnFileRow(int key);
@@ -305,6 +317,7 @@ class TfrmMain : public QMainWindow {
   TfrmAbout* frmAbout_ = nullptr;
   TfrmPrint* frmPrint_ = nullptr;
   std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
+  QStringList matchListSource_;  // the texts of the row the visible match list was filled from
   ReportOutcome lastReport_;
   MarkedTextDelegate* matchMarks_ = nullptr;
   ListsLayout baseLayout_;

@@ -94,6 +94,7 @@ void TfrmMain::FillMatchList(bool hidden) {
   }
   target->SetRows(std::move(rows));
   if (hidden) return;
+  matchListSource_ = source->Row(selected);
   MarkMatchLines(lines, request);
 
   int firstWidth = 0;

@@ -50,6 +50,7 @@ void TfrmMain::BuildMenus() {
   View1 = MenuItem(mnuFilesPopup, "View1", QStringLiteral("&View"));
   Open1 = MenuItem(mnuFilesPopup, "Open1", QStringLiteral("&Open"));
   Edit1 = MenuItem(mnuFilesPopup, "Edit1", QStringLiteral("&Edit"));
+  BuildCopyAndLineCommands();
 }
 
 void TfrmMain::ConnectHandlers() {

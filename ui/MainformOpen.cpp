@@ -2,8 +2,13 @@
 // on a match line), Open with the desktop's program and Edit with the
 // editor of the settings. A zip member is worked on as its extracted copy,
 // after a warning that changes will not reach the archive.
+#include <QCheckBox>
 #include <QString>
+#include <algorithm>
+#include <cstdlib>
 
+#include "core/results/match_column.h"
+#include "core/results/match_lines.h"
 #include "core/search/result_row.h"
 #include "platform/widgets/Launcher.h"
 #include "platform/widgets/ListView.h"
@@ -74,9 +79,28 @@ void TfrmMain::Edit1Click() {
   const int selected = lstFiles1->SelectedRow();
   if (selected < 0) return;
   const ResultRow row = RowFromTexts(lstFiles1->Row(selected));
+  // At the file's first match; a binary file, or one that no longer
+  // matches, opens at its top.
+  int64_t line = 1;
+  int64_t column = 1;
+  if (row.Type == "T") {
+    MatchListRequest request = MatchListTemplate();
+    request.path = RowFilePath(row);
+    request.maxMatches = 1;
+    if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
+    const std::vector<MatchLine> first = matchLister_->List(request);
+    if (!first.empty()) {
+      line = std::max<int64_t>(1, std::atoll(first.front().LineNumber.c_str()));
+      column = FirstMatchColumn(first.front().Text, ListPattern, chkCase->isChecked());
+    }
+  }
+  EditRowAt(row, line, column);
+}
+
+void TfrmMain::EditRowAt(const ResultRow& row, int64_t line, int64_t column) {
   CurrentFilePath = RowFilePath(row);
   if (!row.ExtractedPath.empty() && !ConfirmZipCopy()) return;
-  const LaunchResult started = StartEditor(settings.Editor, CurrentFilePath);
+  const LaunchResult started = StartEditor(settings.Editor, CurrentFilePath, line, column);
   if (!started.started) {
     ShowMessageBox(this,
                    QStringLiteral("The editor could not be started (%1).\n\nThe Editor setting "

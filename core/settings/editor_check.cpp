@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "core/settings/editor_command.h"
+
 namespace gleaner {
 namespace {
 
@@ -70,8 +72,15 @@ EditorCheck CheckEditor(std::string_view fieldText) {
 #ifdef _WIN32
   if (!HasExeExtension(path)) return EditorCheck::NotExecutable;
 #endif
-  const Found found = path.find('/') != std::string::npos ? Examine(path)
-                                                          : ExamineOnSearchPath(path, nullptr);
+  Found found = path.find('/') != std::string::npos ? Examine(path) : ExamineOnSearchPath(path, nullptr);
+  // A command with arguments ("gedit +%l %f") is checked by its program.
+  if (found == Found::Nothing) {
+    const std::vector<std::string> words = SplitCommandLine(fieldText);
+    if (words.size() > 1 && !words.front().empty()) {
+      const std::string& program = words.front();
+      found = program.find('/') != std::string::npos ? Examine(program) : ExamineOnSearchPath(program, nullptr);
+    }
+  }
   switch (found) {
     case Found::Program: return EditorCheck::Ok;
     case Found::NotProgram: return EditorCheck::NotExecutable;

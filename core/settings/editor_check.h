@@ -4,7 +4,8 @@
 // The field's text may be enclosed in double quotes (a browsed path that
 // holds a blank is quoted that way); the check looks through them. A text
 // holding a "/" is a path; a bare name is looked for along PATH, as
-// starting it does. Off Windows any executable regular file is a program,
+// starting it does. A text that names no program as a whole but holds
+// arguments ("gedit +%l %f") is checked by its first word. Off Windows any executable regular file is a program,
 // whatever its extension; on Windows the extension must be ".EXE".
 //
 // Failure: only as the check's verdict. Reads the file system and PATH;

@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+#include "core/settings/editor_command.h"
+
 namespace gleaner {
 namespace {
 
@@ -60,28 +62,6 @@ int DefaultApplicationOf(const QString& type) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  bool quoted = false;
-  for (char c : commandLine) {
-    if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
 
 LaunchResult StartDetached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv.front().empty()) return Failed(ENOENT);
@@ -135,11 +115,10 @@ LaunchResult StartDetached(const std::vector<std::string>& argv) {
   return {true, {}};
 }
 
-LaunchResult StartEditor(const std::string& editor, const std::string& path) {
-  std::vector<std::string> argv = SplitCommandLine(editor);
-  if (argv.empty()) return Failed(ENOENT);
-  argv.push_back(path);
-  return StartDetached(argv);
+LaunchResult StartEditor(const std::string& editor, const std::string& path, int64_t line, int64_t column) {
+  const std::vector<std::string> words = SplitCommandLine(editor);
+  if (words.empty()) return Failed(ENOENT);
+  return StartDetached(EditorArguments(words, path, line, column));
 }
 
 bool HasAssociatedApplication(const std::string& path) {

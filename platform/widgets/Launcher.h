@@ -21,7 +21,10 @@
 // thread; the association check waits for xdg-mime (a few seconds at most).
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "core/settings/editor_command.h"  // SplitCommandLine
 #include <string_view>
 #include <vector>
 
@@ -32,15 +35,15 @@ struct LaunchResult {
   std::string error;  // the system's reason when not started
 };
 
-std::vector<std::string> SplitCommandLine(std::string_view commandLine);
-
 // Starts ARGV[0], looked up on the search path when it holds no '/', with
 // the whole of ARGV as its arguments.
 LaunchResult StartDetached(const std::vector<std::string>& argv);
 
-// The EDITOR setting split into program and arguments, with PATH appended
-// as one more argument; an empty setting starts nothing.
-LaunchResult StartEditor(const std::string& editor, const std::string& path);
+// The EDITOR setting split into program and arguments, its placeholders
+// filled with PATH, LINE and COLUMN (editor_command.h); without %f, PATH is
+// appended as one more argument. An empty setting starts nothing.
+LaunchResult StartEditor(const std::string& editor, const std::string& path, int64_t line = 1,
+                         int64_t column = 1);
 
 bool HasAssociatedApplication(const std::string& path);
 LaunchResult OpenWithAssociatedApplication(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <QKeyEvent>
 
 #include "platform/widgets/ListViewAccessible.h"
@@ -65,8 +66,19 @@ void TListView::SetRows(std::vector<QStringList> rows) { rows_->SetRows(std::mov
 void TListView::Clear() { rows_->Clear(); }
 
 int TListView::SelectedRow() const {
+  const QModelIndex current = selectionModel()->currentIndex();
+  if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())) return current.row();
   const QModelIndexList selected = selectionModel()->selectedRows();
   return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void TListView::SetSeveralSelectable() { setSelectionMode(QAbstractItemView::ExtendedSelection); }
+
+std::vector<int> TListView::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 void TListView::SelectRow(int row) {

@@ -6,7 +6,10 @@
 //
 // Contract: column 0 is the caption, sub-value N is column N. Columns can be
 // hidden (a sub-value with no visible column) and aligned as a whole.
-// SelectedRow is -1 when no row is selected. Rows are as high as the
+// SelectedRow is -1 when no row is selected. A list made to take several
+// selected rows (SetSeveralSelectable) still has one SelectedRow: the
+// current row when it is selected, else the first selected; SelectedRows
+// gives them all in list order. Rows are as high as the
 // list's font needs, also after a change of font. Failure: none; out-of-range
 // rows read as empty and select nothing. User-interface thread only.
 #pragma once
@@ -44,6 +47,8 @@ class TListView : public QTableView {
 
   int SelectedRow() const;
   void SelectRow(int row);  // -1 clears the selection
+  void SetSeveralSelectable();  // Shift and Ctrl extend the selection
+  std::vector<int> SelectedRows() const;
 
   ListRows* Rows() const { return rows_; }
 

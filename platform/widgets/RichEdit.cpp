@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
@@ -94,7 +95,7 @@ void TRichEdit::IndexLines() {
   widestColumns_ = 0;
   const char16_t* chars = reinterpret_cast<const char16_t*>(text_.constData());
   const int length = TextLength();
-  int columns = 0;
+  int64_t columns = 0;
   for (int i = 0; i < length; ++i) {
     const char16_t c = chars[i];
     if (c == u'\n') {
@@ -193,11 +194,20 @@ void TRichEdit::UpdateScrollBars() {
   verticalScrollBar()->setRange(0, std::max(0, RowCount() - visible));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
-  const int textWidth = wordWrap_ ? 0 : widestColumns_ * CharWidth() + 2 * kMargin;
+  const int64_t textWidth = wordWrap_ ? 0 : widestColumns_ * CharWidth() + 2 * kMargin;
   const int viewWidth = ViewportWidth();
-  horizontalScrollBar()->setRange(0, std::max(0, textWidth - viewWidth));
-  horizontalScrollBar()->setPageStep(viewWidth);
-  horizontalScrollBar()->setSingleStep(CharWidth());
+  const int64_t beyond = std::max<int64_t>(0, textWidth - viewWidth);
+  scrollUnit_ = beyond > std::numeric_limits<int>::max() / 2 ? CharWidth() : 1;
+  horizontalScrollBar()->setRange(0, static_cast<int>((beyond + scrollUnit_ - 1) / scrollUnit_));
+  horizontalScrollBar()->setPageStep(std::max(1, viewWidth / scrollUnit_));
+  horizontalScrollBar()->setSingleStep(scrollUnit_ == 1 ? CharWidth() : 1);
+}
+
+int64_t TRichEdit::ScrollX() const { return int64_t{horizontalScrollBar()->value()} * scrollUnit_; }
+
+void TRichEdit::SetScrollX(int64_t x) {
+  const int64_t steps = std::max<int64_t>(0, x) / scrollUnit_;
+  horizontalScrollBar()->setValue(static_cast<int>(std::min<int64_t>(steps, horizontalScrollBar()->maximum())));
 }
 
 int TRichEdit::LineOf(int offset) const {
@@ -327,15 +337,15 @@ int TRichEdit::LineCount() const {
 
 int TRichEdit::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 
-TRichEdit::Piece TRichEdit::PieceOf(const Row& row, int firstColumn, int lastColumn) const {
+TRichEdit::Piece TRichEdit::PieceOf(const Row& row, int64_t firstColumn, int64_t lastColumn) const {
   if (wordWrap_ || row.end - row.start <= kLongRow) return {row, 0};
   // Narrow characters of a proportional face need more of them to fill the
   // columns asked for: a margin of four times as many.
-  const int span = std::max(0, lastColumn - firstColumn);
-  const int first = firstColumn - 2 * span - kTabColumns;
-  const int last = lastColumn + 2 * span + kTabColumns;
+  const int64_t span = std::max<int64_t>(0, lastColumn - firstColumn);
+  const int64_t first = firstColumn - 2 * span - kTabColumns;
+  const int64_t last = lastColumn + 2 * span + kTabColumns;
   const char16_t* chars = reinterpret_cast<const char16_t*>(text_.constData());
-  int column = 0;
+  int64_t column = 0;
   Piece piece{{row.line, row.start, row.end}, 0};
   int i = row.start;
   for (; i < row.end && column < last; ++i) {
@@ -350,9 +360,9 @@ TRichEdit::Piece TRichEdit::PieceOf(const Row& row, int firstColumn, int lastCol
   return piece;
 }
 
-int TRichEdit::ColumnOf(const Row& row, int offset) const {
+int64_t TRichEdit::ColumnOf(const Row& row, int offset) const {
   const char16_t* chars = reinterpret_cast<const char16_t*>(text_.constData());
-  int column = 0;
+  int64_t column = 0;
   for (int i = row.start; i < std::min(offset, row.end); ++i) {
     column += chars[i] == u'\t' ? kTabColumns - column % kTabColumns : 1;
   }
@@ -403,11 +413,11 @@ void TRichEdit::paintEvent(QPaintEvent*) {
   const int top = FirstVisibleLine();
   const int height = LineHeight();
   const int rows = std::min(RowCount() - top, viewport()->height() / height + 2);
-  const int left = kMargin - horizontalScrollBar()->value();
+  const int64_t left = kMargin - ScrollX();
   const int selStart = SelStart();
   const int selEnd = selStart + SelLength();
-  const int firstColumn = horizontalScrollBar()->value() / CharWidth();
-  const int lastColumn = firstColumn + viewport()->width() / CharWidth() + 1;
+  const int64_t firstColumn = ScrollX() / CharWidth();
+  const int64_t lastColumn = firstColumn + viewport()->width() / CharWidth() + 1;
   for (int k = 0; k < rows; ++k) {
     const Piece piece = PieceOf(RowAt(top + k), firstColumn, lastColumn);
     const Row& row = piece.part;
@@ -423,7 +433,7 @@ void TRichEdit::paintEvent(QPaintEvent*) {
       range.format.setForeground(palette().brush(QPalette::HighlightedText));
       selection.push_back(range);
     }
-    const QPointF at(left + piece.x, k * height);
+    const QPointF at(static_cast<double>(left + piece.x), k * height);
     layout->draw(&painter, at, selection);
     const bool caretHere = caret_ >= row.start && caret_ <= row.end && RowOf(caret_) == top + k;
     if (caretHere && hasFocus()) layout->drawCursor(&painter, at, caret_ - row.start);
@@ -436,27 +446,27 @@ void TRichEdit::resizeEvent(QResizeEvent* event) {
   else UpdateScrollBars();
 }
 
-int TRichEdit::OffsetInRowAtX(int rowNumber, int x) const {
-  const int column = std::max(0, x) / CharWidth();
+int TRichEdit::OffsetInRowAtX(int rowNumber, int64_t x) const {
+  const int64_t column = std::max<int64_t>(0, x) / CharWidth();
   const Piece piece = PieceOf(RowAt(rowNumber), column, column + 1);
   const auto layout = LayoutOf(piece.part);
   if (layout->lineCount() == 0) return piece.part.start;
-  return piece.part.start + layout->lineAt(0).xToCursor(x - piece.x);
+  return piece.part.start + layout->lineAt(0).xToCursor(static_cast<qreal>(x - piece.x));
 }
 
-int TRichEdit::CaretX(int offset) const {
+int64_t TRichEdit::CaretX(int offset) const {
   const Row row = RowAt(RowOf(offset));
   const bool whole = wordWrap_ || row.end - row.start <= kLongRow;
-  const int column = whole ? 0 : ColumnOf(row, offset);
+  const int64_t column = whole ? 0 : ColumnOf(row, offset);
   const Piece piece = PieceOf(row, column, column + 1);
   const auto layout = LayoutOf(piece.part);
   if (layout->lineCount() == 0) return piece.x;
-  return piece.x + static_cast<int>(layout->lineAt(0).cursorToX(offset - piece.part.start));
+  return piece.x + static_cast<int64_t>(layout->lineAt(0).cursorToX(offset - piece.part.start));
 }
 
 int TRichEdit::OffsetAtPoint(QPoint point) const {
   const int row = FirstVisibleLine() + std::max(0, point.y()) / LineHeight();
-  return OffsetInRowAtX(std::min(row, RowCount() - 1), point.x() - kMargin + horizontalScrollBar()->value());
+  return OffsetInRowAtX(std::min(row, RowCount() - 1), point.x() - kMargin + ScrollX());
 }
 
 void TRichEdit::MoveCaret(int offset, bool extend) {
@@ -471,10 +481,14 @@ QRect TRichEdit::CharacterRect(int offset) const {
   if (offset < 0 || offset >= TextLength()) return {};
   EnsureWrapped();
   const int row = RowOf(offset);
-  const int x = CaretX(offset);
-  const int next = offset + 1 < TextLength() && RowOf(offset + 1) == row ? CaretX(offset + 1) : x + CharWidth();
-  return {kMargin - horizontalScrollBar()->value() + x, (row - FirstVisibleLine()) * LineHeight(),
-          std::max(1, next - x), LineHeight()};
+  const int64_t x = CaretX(offset);
+  const int64_t next = offset + 1 < TextLength() && RowOf(offset + 1) == row ? CaretX(offset + 1) : x + CharWidth();
+  // Far off to the side, a character's place is only ever compared with the
+  // view: held to what an int can say.
+  constexpr int64_t kFar = std::numeric_limits<int>::max() / 2;
+  const int64_t left = std::clamp<int64_t>(kMargin - ScrollX() + x, -kFar, kFar);
+  return {static_cast<int>(left), (row - FirstVisibleLine()) * LineHeight(),
+          static_cast<int>(std::clamp<int64_t>(next - x, 1, kFar)), LineHeight()};
 }
 
 int TRichEdit::CharacterAt(QPoint point) const {
@@ -490,11 +504,11 @@ void TRichEdit::EnsureCaretVisible() {
   if (row < top) verticalScrollBar()->setValue(row);
   else if (row >= top + visible) verticalScrollBar()->setValue(row - visible + 1);
   if (wordWrap_) return;
-  const int x = CaretX(caret_);
-  const int left = horizontalScrollBar()->value();
+  const int64_t x = CaretX(caret_);
+  const int64_t left = ScrollX();
   const int width = ViewportWidth() - 2 * kMargin;
-  if (x < left) horizontalScrollBar()->setValue(x);
-  else if (x > left + width) horizontalScrollBar()->setValue(x - width + CharWidth());
+  if (x < left) SetScrollX(x);
+  else if (x > left + width) SetScrollX(x - width + CharWidth());
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* event) {

@@ -132,20 +132,27 @@ class TRichEdit : public QAbstractScrollArea {
   // around those columns is laid out (a whole line of megabytes would take
   // seconds), placed at its column times the character width. Such a piece
   // starts on a tab stop, so its tabs fall where the whole line's would.
+  // Columns and pixels across a row are 64-bit: a line of hundreds of
+  // millions of characters (or tabs) is wider than an int counts.
   struct Piece {
     Row part;
-    int x = 0;
+    int64_t x = 0;
   };
-  Piece PieceOf(const Row& row, int firstColumn, int lastColumn) const;
-  int ColumnOf(const Row& row, int offset) const;
+  Piece PieceOf(const Row& row, int64_t firstColumn, int64_t lastColumn) const;
+  int64_t ColumnOf(const Row& row, int offset) const;
   std::unique_ptr<QTextLayout> LayoutOf(const Row& row) const;
   int ViewportWidth() const;
   int VisibleRows() const;
   int LineHeight() const;
   int CharWidth() const;
   int OffsetAtPoint(QPoint point) const;
-  int CaretX(int offset) const;  // from the row's start
-  int OffsetInRowAtX(int row, int x) const;
+  int64_t CaretX(int offset) const;  // from the row's start
+  int OffsetInRowAtX(int row, int64_t x) const;
+  // Where the view starts across the text, in pixels. The scroll bar counts
+  // pixels, or whole characters once the widest line is wider than its
+  // range can count in pixels, so the end of any line can be reached.
+  int64_t ScrollX() const;
+  void SetScrollX(int64_t x);
   void MoveCaret(int offset, bool extend);
   void EnsureCaretVisible();
   void SortRuns() const;
@@ -154,7 +161,8 @@ class TRichEdit : public QAbstractScrollArea {
   std::vector<int> lineStart_{0};
   std::vector<int> rowFirst_;  // word wrap: first row of each line, then the row count
   int columns_ = 1;            // word wrap: characters per row
-  int widestColumns_ = 0;      // word wrap off: the widest line, tabs expanded
+  int64_t widestColumns_ = 0;  // word wrap off: the widest line, tabs expanded
+  int scrollUnit_ = 1;         // pixels per step of the horizontal scroll bar
   bool wordWrap_ = false;
   QString fontName_ = QStringLiteral("Fixedsys");
   int fontPoints_ = 11;

@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,28 @@ TEST_F(RichEditTest, AVeryLongLineIsDrawnAndHitAsIfLaidOutWhole) {
   QTest::mouseClick(pieces.viewport(), Qt::LeftButton, {}, QPoint(pieces.viewport()->width() - 30, 4));
   EXPECT_GT(pieces.SelStart(), longLine.size() - 60);
   EXPECT_EQ(pieces.horizontalScrollBar()->value(), pieces.horizontalScrollBar()->maximum());
+}
+
+// Forty million tabs are wider than an int counts in pixels: the widths
+// once overflowed (the sanitizer build aborted) and the line's end could
+// not be scrolled to.
+TEST_F(RichEditTest, ALineWiderThanAnIntCountsInPixelsScrollsToItsEnd) {
+  TRichEdit edit;
+  edit.resize(400, 120);
+  edit.SetFontSize(24);
+  const int last = 40'000'000 + 2;  // the D of END
+  edit.SetText(QString(40'000'000, QLatin1Char('\t')) + QStringLiteral("END"));
+  edit.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+  ASSERT_GT(int64_t{320'000'000} * edit.fontMetrics().horizontalAdvance(QLatin1Char('0')),
+            int64_t{std::numeric_limits<int>::max()});
+  QScrollBar* bar = edit.horizontalScrollBar();
+  bar->setValue(bar->maximum());
+  const QRect end = edit.CharacterRect(last);
+  EXPECT_TRUE(edit.viewport()->rect().intersects(end)) << end.x() << " of " << edit.viewport()->width();
+  edit.viewport()->repaint();  // drawn where the line ends, not at an overflowed place
+  bar->setValue(0);
+  EXPECT_FALSE(edit.viewport()->rect().intersects(edit.CharacterRect(last)));
 }
 
 TEST_F(RichEditTest, AFaceThatIsNotInstalledFallsBackToTheSystemsFixedFont) {

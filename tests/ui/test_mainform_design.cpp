@@ -184,6 +184,9 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
       {"View1", "&View", QKeySequence()},
       {"Open1", "&Open", QKeySequence()},
       {"Edit1", "&Edit", QKeySequence()},
+      {"CopyFiles1", "&Copy", QKeySequence(QKeySequence::Copy)},
+      {"EditAtLine1", "Edit at &this line", QKeySequence()},
+      {"CopyLines1", "&Copy", QKeySequence(QKeySequence::Copy)},
   };
   for (const Item& item : items) {
     SCOPED_TRACE(item.name);
@@ -205,12 +208,16 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text(), "&File");
   EXPECT_EQ(menus[1]->text(), "&Help");
-  EXPECT_EQ(frmMain->mnuFilesPopup->actions().size(), 3);
+  EXPECT_EQ(frmMain->mnuFilesPopup->actions().size(), 5);
+  EXPECT_EQ(frmMain->mnuLinesPopup->actions().size(), 2);
 
-  // No two commands of the window share a shortcut.
+  // No two of the window's commands share a shortcut (each list's Copy has
+  // the key only while that list has the focus).
   QStringList shortcuts;
   for (const QAction* action : frmMain->findChildren<QAction*>()) {
-    if (!action->shortcut().isEmpty()) shortcuts << action->shortcut().toString();
+    if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut) {
+      shortcuts << action->shortcut().toString();
+    }
   }
   EXPECT_EQ(shortcuts.size(), QSet<QString>(shortcuts.begin(), shortcuts.end()).size()) << shortcuts.join(' ').toStdString();
 }

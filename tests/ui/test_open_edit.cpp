@@ -134,7 +134,7 @@ TEST_F(OpenEditTest, WithoutASelectedRowNothingHappens) {
   EXPECT_FALSE(programs.HasRun("edit"));
 }
 
-TEST_F(OpenEditTest, ARightClickOnTheFileListOffersViewOpenAndEdit) {
+TEST_F(OpenEditTest, ARightClickOnTheFileListOffersViewOpenEditAndCopy) {
   Write("t.txt", "needle\n");
   Search("needle");
   frm->show();
@@ -145,7 +145,7 @@ TEST_F(OpenEditTest, ARightClickOnTheFileListOffersViewOpenAndEdit) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return frm->mnuFilesPopup->isVisible(); }, 2000));
   QStringList captions;
   for (QAction* action : frm->mnuFilesPopup->actions()) captions << action->text();
-  EXPECT_EQ(captions, (QStringList{"&View", "&Open", "&Edit"}));
+  EXPECT_EQ(captions, (QStringList{"&View", "&Open", "&Edit", "", "&Copy"}));
   frm->mnuFilesPopup->hide();
   EXPECT_TRUE(WhileOpen([&] { frm->View1->trigger(); }, [](TfrmViewer& viewer) {
     EXPECT_EQ(viewer.edtFile->SelStart(), 0);
