@@ -44,6 +44,7 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
   setCentralWidget(Client);
+  setAcceptDrops(true);  // a folder or file dropped on the window goes there
 
   BuildLists();
   BuildBottomPanel();

@@ -43,6 +43,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace gleaner {
 
@@ -80,6 +82,9 @@ class TfrmMain : public QMainWindow {
   // The windows made at start beside this one (About box, print dialog) and
   // the splash window, which FormShow removes.
   void SetCompanions(TfrmAbout* about, TfrmPrint* print);
+  // A folder dropped on the window goes there; a file goes to its folder
+  // with its name as the file specifications. False: neither, nothing changed.
+  bool DropPath(const QString& dropped);
   void AdoptSplash(std::unique_ptr<TfrmSplash> splash);
   bool HasSplash() const { return splash_ != nullptr; }
 
@@ -136,6 +141,8 @@ class TfrmMain : public QMainWindow {
   QAction* RetrieveSearch1;
   QAction* SaveSearch1;
   QAction* Refresh1;
+  QAction* GoToFolder1;        // Ctrl+L (MainformFolders.cpp)
+  QAction* FilesNotSearched1;  // enabled after a run that could not read some file
   QAction* Preferences1;
   QAction* ExportResults1;
   QAction* Exit1;
@@ -226,6 +233,8 @@ class TfrmMain : public QMainWindow {
   void Dir1MouseDown(Qt::MouseButton button, const QPoint& position);
   void Drive1Change();
   void Exit1Click();
+  void GoToFolder1Click();
+  void FilesNotSearched1Click();
   void Refresh1Click();
   void RetrieveSearch1Click();
   void SaveSearch1Click();
@@ -247,6 +256,8 @@ class TfrmMain : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -274,6 +285,7 @@ class TfrmMain : public QMainWindow {
   bool OpenKeyOnFileRow(int key);
   void ShowSortIndicator(int column);
   void BuildMatchMarks();
+  void ShowNotSearchedCount();
   void MarkMatchLines(const std::vector<MatchLine>& lines, const MatchListRequest& request);
   // " — first N of M" when MaxMatches cut the file's lines, else empty.
   QString CutNote(const std::vector<MatchLine>& lines, int64_t rowMatches) const;

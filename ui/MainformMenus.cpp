@@ -35,8 +35,11 @@ void TfrmMain::BuildMenus() {
   RetrieveSearch1 = MenuItem(File1, "RetrieveSearch1", QStringLiteral("&Retrieve Search"), Qt::CTRL | Qt::Key_R);
   SaveSearch1 = MenuItem(File1, "SaveSearch1", QStringLiteral("&Save Search"), Qt::CTRL | Qt::Key_S);
   Refresh1 = MenuItem(File1, "Refresh1", QStringLiteral("Re&fresh"), Qt::Key_F5);
+  GoToFolder1 = MenuItem(File1, "GoToFolder1", QStringLiteral("&Go to Folder..."), Qt::CTRL | Qt::Key_L);
   Preferences1 = MenuItem(File1, "Preferences1", QStringLiteral("&Preferences"), Qt::CTRL | Qt::Key_P);
   ExportResults1 = MenuItem(File1, "ExportResults1", QStringLiteral("&Export Results..."), Qt::CTRL | Qt::Key_E);
+  FilesNotSearched1 = MenuItem(File1, "FilesNotSearched1", QStringLiteral("Files &Not Searched..."));
+  FilesNotSearched1->setEnabled(false);
   Exit1 = MenuItem(File1, "Exit1", QStringLiteral("E&xit"));
 
   Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
@@ -57,6 +60,8 @@ void TfrmMain::ConnectHandlers() {
   connect(RetrieveSearch1, &QAction::triggered, this, &TfrmMain::RetrieveSearch1Click);
   connect(SaveSearch1, &QAction::triggered, this, &TfrmMain::SaveSearch1Click);
   connect(Refresh1, &QAction::triggered, this, &TfrmMain::Refresh1Click);
+  connect(GoToFolder1, &QAction::triggered, this, &TfrmMain::GoToFolder1Click);
+  connect(FilesNotSearched1, &QAction::triggered, this, &TfrmMain::FilesNotSearched1Click);
   connect(Preferences1, &QAction::triggered, this, &TfrmMain::Preferences1Click);
   connect(ExportResults1, &QAction::triggered, this, &TfrmMain::ExportResults1Click);
   connect(Exit1, &QAction::triggered, this, &TfrmMain::Exit1Click);

@@ -171,6 +171,7 @@ SearchRunInput TfrmMain::RunInput() const {
 
 void TfrmMain::ShowRunResult(const SearchRunResult& result) {
   cmdStop->setVisible(false);
+  ShowNotSearchedCount();
   if (result.FilesSearched == 0) {
     ShowMessageBox(this, QStringLiteral("No files found"), QStringLiteral("Message"),
                    BoxIcon::Information);
@@ -192,6 +193,7 @@ void TfrmMain::ShowRunResult(const SearchRunResult& result) {
 
 void TfrmMain::RecoverFromRunError(const QString& error) {
   cmdStop->setVisible(false);
+  ShowNotSearchedCount();
   status_->ShowNow(QString());
   // The rows found before the error stay and can be browsed and printed.
   const bool haveRows = lstFiles1->RowCount() > 0;

@@ -142,6 +142,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   PageControl1->addTab(TabSheet2, QStringLiteral("Fonts"));
   PageControl1->setCurrentIndex(0);
   BuildGeneral();
+  BuildEditorPresets();
   BuildFonts();
   BuildSession();
   BuildEncodings();

@@ -60,6 +60,7 @@ class TfrmPreferences : public QDialog {
   QCheckBox* chkShowHint;
   QLabel* Label5;
   TFilenameEdit* txtEditor;
+  QComboBox* cboEditorPreset;  // PreferEditorPresets.cpp
   QFrame* Bevel1;
   QLabel* Label6;
   QPushButton* cmdTextColor;
@@ -106,6 +107,7 @@ class TfrmPreferences : public QDialog {
   void BuildFonts();
   void BuildSession();
   void BuildEncodings();
+  void BuildEditorPresets();
   void ShowEncoding();
   void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);

@@ -6,6 +6,7 @@
 #include "core/search/perfile.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "core/search/archive_kind.h"
 #include "core/files/read_fully.h"
 #include "core/search/binary_count.h"
+#include "core/search/unreadable.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
@@ -182,7 +184,11 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   // open returns at once and fstat turns it away.
   const FileDescriptor file(openat(at.dirFd, at.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
-  if (file.get() < 0 || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  if (file.get() < 0 || fstat(file.get(), &st) != 0) {
+    result.unreadable = UnreadableReason(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) return result;
   const int64_t readSize = SizeToRead(st);
 
   const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
@@ -192,13 +198,19 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     // Only the first look is needed before the boxes may turn the file away.
     char* const first = impl_->firstLook.data();
     const ssize_t firstLength = ReadFully(file.get(), first, zip ? 2 : kFirstLookSize, 0);
-    if (firstLength < 0) return result;
+    if (firstLength < 0) {
+      result.unreadable = UnreadableReason(errno);
+      return result;
+    }
     firstBytes = std::string_view(first, static_cast<size_t>(firstLength));
   } else {
     // Both kinds are searched: the text search's first block serves as the
     // first look, so a small text file costs one read.
     firstBytes = impl_->textSearch.BeginCount(file.get(), readSize);
-    if (impl_->textSearch.ReadFailed()) return result;
+    if (impl_->textSearch.ReadFailed()) {
+      result.unreadable = UnreadableReason(EIO);
+      return result;
+    }
     firstBlock = firstBytes;
     firstBytes = firstBytes.substr(0, std::min(firstBytes.size(), kFirstLookSize));
   }

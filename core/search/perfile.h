@@ -24,7 +24,8 @@
 // (a FIFO, device or directory is passed over, never read). A file whose
 // size reads as 0 is still read to its end: files of /proc and /sys say 0
 // and hold text. Failure: a file
-// that cannot be opened, examined or given its first look is PassedOver; a
+// that cannot be opened, examined or given its first look is PassedOver,
+// with the reason in `unreadable`; a
 // read error, an invalid pattern or memory running out during the count
 // gives a count of 0 (NoMatch: it was searched, no row). Nothing is thrown.
 //
@@ -74,6 +75,8 @@ enum class FileOutcome {
 struct FileResult {
   FileOutcome outcome = FileOutcome::PassedOver;
   int32_t count = 0;
+  // PassedOver because it could not be opened or read: why (unreadable.h).
+  std::string unreadable;
   ResultRow row;  // when Matched
 };
 

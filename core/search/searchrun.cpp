@@ -120,6 +120,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
 }
 
 void SearchRun::ResetRunState() {
+  notSearched_.clear();
   searchingZips_ = false;
   stopRequested_ = false;
   zipFailed_ = false;
@@ -339,6 +340,8 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
       if (hooks_.rowFound) hooks_.rowFound(result.row);
       break;
     case FileOutcome::PassedOver:
+      if (!result.unreadable.empty()) notSearched_.push_back({path, std::move(result.unreadable)});
+      break;
     case FileOutcome::NoMatch:
       break;
   }

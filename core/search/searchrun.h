@@ -37,7 +37,8 @@
 //     searched ahead, whileWaiting is called every few milliseconds; a stop
 //     requested there drops that file's row.
 //
-// Failure: an unreadable directory or file is passed over silently. With no
+// Failure: an unreadable directory is passed over silently; an unreadable
+// file is passed over and listed in NotSearched. With no
 // TempPath (it could not be made) archives are collected but never unpacked,
 // so nothing is ever written or deleted outside the private folder. An
 // exception thrown by a hook or the walk ends the run, propagates to the
@@ -60,6 +61,7 @@
 #include "core/search/result_row.h"
 #include "core/search/run_archives.h"
 #include "core/search/summary.h"
+#include "core/search/unreadable.h"
 #include "core/walk/treescan.h"
 
 namespace gleaner {
@@ -154,6 +156,9 @@ class SearchRun {
   // less the copies kept from earlier archives. The extract hook hands it
   // to the extractor besides the cap of one archive.
   uint64_t UnpackAllowance() const;
+  // The files of the last run that could not be opened or read, in the
+  // order the run met them, each with why; the same with any thread count.
+  const std::vector<NotSearchedFile>& NotSearched() const { return notSearched_; }
 
  private:
   void ResetRunState();
@@ -196,6 +201,7 @@ class SearchRun {
   bool searchingZips_ = false;
   bool zipFailed_ = false;
   std::string currentZip_;
+  std::vector<NotSearchedFile> notSearched_;
   int32_t filesSearched_ = 0;
   int32_t filesMatched_ = 0;
   int32_t totalMatches_ = 0;

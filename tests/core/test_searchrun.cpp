@@ -3,6 +3,7 @@
 // the zip phase with real archives and the run's guard against re-entry.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -697,6 +698,50 @@ TEST_F(SearchRunTest, WithoutATemporaryFolderArchivesAreCollectedButNotUnpacked)
   EXPECT_TRUE(globals_.TempFolders.empty());
   EXPECT_TRUE(rows_.empty());
   EXPECT_FALSE(fs::exists("notes.zip"));  // nothing lands in the working directory
+}
+
+TEST_F(SearchRunTest, FilesThatCannotBeReadAreListedWithWhyAndTheSameOnEveryThreadCount) {
+  Write("good.txt", "abc\n");
+  // Reading the process's own memory at offset 0 fails with an I/O error.
+  fs::create_symlink("/proc/self/mem", root_ + "/failing.txt");
+  std::vector<NotSearchedFile> expected = {
+      {Dir() + "failing.txt", "An input/output error"},
+  };
+  if (geteuid() != 0) {  // the superuser reads whatever the mode says
+    Write("locked.txt", "abc\n");
+    fs::permissions(root_ + "/locked.txt", fs::perms::none);
+    expected.push_back({Dir() + "locked.txt", "No permission to read it"});
+  }
+  const auto byPath = [](std::vector<NotSearchedFile> files) {
+    std::sort(files.begin(), files.end(),
+              [](const NotSearchedFile& a, const NotSearchedFile& b) { return a.path < b.path; });
+    return files;
+  };
+  std::vector<NotSearchedFile> single;
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    SearchRunInput input = Ordinary("*.txt");
+    input.threads = threads;
+    const SearchRunResult result = Execute(input);
+    EXPECT_EQ(NamesOf(rows_), std::vector<std::string>{"good.txt"});
+    EXPECT_EQ(byPath(run_.NotSearched()), expected);
+    if (threads == 1) {
+      single = run_.NotSearched();
+    } else {
+      EXPECT_EQ(run_.NotSearched(), single);  // the same order too
+    }
+  }
+  // The next run starts a list of its own: a file gone between its listing
+  // and its turn (the window's handlers run just before each file).
+  fs::remove(root_ + "/failing.txt");
+  if (geteuid() != 0) fs::remove(root_ + "/locked.txt");
+  int calls = 0;  // the first is the directory's, before it is listed
+  onMessages_ = [&] {
+    if (++calls == 2) fs::remove(root_ + "/good.txt");
+  };
+  Run("*.txt");
+  EXPECT_EQ(run_.NotSearched(),
+            (std::vector<NotSearchedFile>{{Dir() + "good.txt", "It was gone before it could be read"}}));
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "ui/Dirlist.h"
 #include "ui/Prefer.h"
 #include "ui/Print.h"
+#include "ui/GoToFolder.h"
+#include "ui/NotSearched.h"
 #include "ui/Searches.h"
 #include "viewer_fixture.h"
 
@@ -270,6 +272,25 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfEveryWindowSpeaks) {
         {"cmdMatchFont", QAccessible::Button, "Change font of the match list"},
         {"cmdViewerFont", QAccessible::Button, "Change font of the file viewer"},
         {"cmdPrintFont", QAccessible::Button, "Change font of the printed reports"}}},
+      {"Preferences, Session",
+       [this](const Inspect& inspect) { Shown(PreferencesOnPage(2), inspect); },
+       {{"PageControl1", QAccessible::PageTabList, "Session"},
+        {"chkRemember", QAccessible::CheckBox, "Remember the folder, options and searches"}}},
+      {"Go to Folder",
+       [this](const Inspect& inspect) {
+         Shown(std::make_unique<TfrmGoToFolder>(frm.get(), tree.path(), [](const std::string&) { return true; }),
+               inspect);
+       },
+       {{"txtFolder", QAccessible::EditableText, "Folder"},
+        {"cmdGo", QAccessible::Button, "Go"},
+        {"cmdCancel", QAccessible::Button, "Cancel"}}},
+      {"Files Not Searched",
+       [this](const Inspect& inspect) {
+         const std::vector<NotSearchedFile> files = {{tree.path() + "/locked.txt", "No permission to read it"}};
+         Shown(std::make_unique<TfrmNotSearched>(frm.get(), files), inspect);
+       },
+       {{"lstNotSearched", QAccessible::Table, "Files not searched"},
+        {"cmdClose", QAccessible::Button, "Close"}}},
       {"Preferences, Text",
        [this](const Inspect& inspect) { Shown(PreferencesOnPage(3), inspect); },
        {{"PageControl1", QAccessible::PageTabList, "Text"},

@@ -176,8 +176,10 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
       {"RetrieveSearch1", "&Retrieve Search", QKeySequence(Qt::CTRL | Qt::Key_R)},
       {"SaveSearch1", "&Save Search", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"Refresh1", "Re&fresh", QKeySequence(Qt::Key_F5)},
+      {"GoToFolder1", "&Go to Folder...", QKeySequence(Qt::CTRL | Qt::Key_L)},
       {"Preferences1", "&Preferences", QKeySequence(Qt::CTRL | Qt::Key_P)},
       {"ExportResults1", "&Export Results...", QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {"FilesNotSearched1", "Files &Not Searched...", QKeySequence()},
       {"Exit1", "E&xit", QKeySequence()},
       {"Contents1", "&Contents", QKeySequence(Qt::Key_F1)},
       {"About1", "&About", QKeySequence()},
@@ -196,7 +198,7 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(action->shortcut(), item.shortcut);
   }
   const QList<QAction*> fileItems = frmMain->File1->actions();
-  ASSERT_EQ(fileItems.size(), 6);
+  ASSERT_EQ(fileItems.size(), 8);
   EXPECT_EQ(fileItems.front()->objectName(), "RetrieveSearch1");
   EXPECT_EQ(fileItems.back()->objectName(), "Exit1");
   const QList<QAction*> helpItems = frmMain->Help1->actions();

@@ -2,6 +2,7 @@
 // Settings, the spin fields' bounds, what OK stores and loads back into the
 // main window, what Cancel drops, the editor checks and a store that cannot
 // be written.
+#include <QComboBox>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -337,6 +338,9 @@ TEST_F(PreferencesTest, LeavingTheEditorFieldChecksWhatItNames) {
       {"myedit", "", "myedit"},  // along PATH, as starting it finds it
       {dir.path() + "/bin/myedit", "", dir.path() + "/bin/myedit"},
       {"\"" + dir.path() + "/my tools/ed\"", "", "\"" + dir.path() + "/my tools/ed\""},
+      {"myedit +%l:%c %f", "", "myedit +%l:%c %f"},  // a command is checked by its program
+      {"\"" + dir.path() + "/my tools/ed\" -n %f", "", "\"" + dir.path() + "/my tools/ed\" -n %f"},
+      {"missing +%l %f", notFound, "missing +%l %f"},
   };
   auto dialog = Open();
   for (const Case& c : cases) {
@@ -422,6 +426,32 @@ TEST_F(PreferencesTest, AStoreThatCannotBeWrittenSaysSoAndTheDialogStaysOpenWith
     SetHintsShown(true);
     std::filesystem::remove_all(folder.toStdString());
   }
+}
+
+}  // namespace
+}  // namespace gleaner::testing
+
+namespace gleaner::testing {
+namespace {
+
+TEST_F(PreferencesTest, TheEditorPresetsOfferTheEditorsFoundAndFillTheField) {
+  MakeWindow();
+  TempDir dir;
+  MakeProgram(dir.path() + "/bin/emacs");
+  MakeProgram(dir.path() + "/bin/kate");
+  PathSetting path(dir.path() + "/bin");
+  auto dialog = Open();
+  QStringList offered;
+  for (int i = 0; i < dialog->cboEditorPreset->count(); ++i) offered << dialog->cboEditorPreset->itemText(i);
+  EXPECT_EQ(offered, (QStringList{"Kate", "Emacs"}));  // in the presets' order, only those found
+  EXPECT_EQ(dialog->cboEditorPreset->currentIndex(), -1);
+
+  emit dialog->cboEditorPreset->activated(1);
+  EXPECT_EQ(dialog->txtEditor->Text(), QStringLiteral("emacs +%l:%c %f"));
+  dialog->cmdOKClick();
+  EXPECT_TRUE(recorder.boxes.empty());
+  ASSERT_TRUE(StoredValue("Editor").has_value());
+  EXPECT_EQ(StoredValue("Editor")->text, "emacs +%l:%c %f");
 }
 
 }  // namespace
