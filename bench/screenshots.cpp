@@ -9,7 +9,9 @@
 // real main window and saves one PNG per window into OUTDIR:
 // main-window-results, preferences-general, preferences-fonts,
 // retrieve-search (over three saved searches), dir-listing, print-dialog
-// and about. For each window it also prints, on stdout, the Tab order of
+// and about; then the main window at the size of a 1920 x 1080 screen
+// (maximised) and at 1280 x 800, and the viewer, each in a light and a dark
+// palette (main-1920x1080-light, ..., viewer-dark). For each window it also prints, on stdout, the Tab order of
 // its controls, every control whose text is wider than the control or that
 // reaches past its parent, and for the dialogs the default button and
 // whether Esc closes them, so a layout fault shows in text as well.
@@ -28,7 +30,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QElapsedTimer>
@@ -42,6 +46,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "ui/About.h"
 #include "ui/Dirlist.h"
+#include "ui/Fileview.h"
 #include "ui/Mainform.h"
 #include "ui/Prefer.h"
 #include "ui/Print.h"
@@ -188,6 +193,61 @@ void ReportKeys(QDialog& dialog) {
             << NameOf(focus) << ")\n";
 }
 
+// A dark desktop palette, as a dark theme gives one.
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor window(53, 53, 53), base(36, 36, 36), text(238, 238, 236);
+  for (auto [role, color] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text},
+                             {QPalette::Base, base}, {QPalette::AlternateBase, window},
+                             {QPalette::Text, text}, {QPalette::Button, window},
+                             {QPalette::ButtonText, text}, {QPalette::ToolTipBase, base},
+                             {QPalette::ToolTipText, text}, {QPalette::Highlight, QColor(53, 132, 228)},
+                             {QPalette::HighlightedText, QColor(255, 255, 255)}}) {
+    dark.setColor(role, color);
+  }
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+  dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+  return dark;
+}
+
+// The main window at two sizes and the viewer, light and dark.
+bool SaveSizesAndThemes(gleaner::TfrmMain& frm, const QString& out, const QString& viewed) {
+  bool ok = true;
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  const QPalette light = QApplication::style()->standardPalette();
+  const QRect screen = frm.screen()->availableGeometry();
+  for (const bool dark : {false, true}) {
+    QApplication::setPalette(dark ? DarkPalette() : light);
+    const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    frm.showMaximized();
+    // Without a window manager nothing maximises: take the screen's room.
+    frm.setGeometry(screen.adjusted(0, 0, -(frm.frameGeometry().width() - frm.width()),
+                                    -(frm.frameGeometry().height() - frm.height())));
+    QCoreApplication::processEvents();
+    frm.lstFiles1Click();
+    ok &= Save(frm, out + QStringLiteral("/main-%1x%2-%3.png").arg(screen.width()).arg(screen.height()).arg(theme),
+               QStringLiteral("main window, screen size, ") + theme);
+    frm.showNormal();
+    frm.resize(1280 - (frm.frameGeometry().width() - frm.width()),
+               800 - (frm.frameGeometry().height() - frm.height()));
+    QCoreApplication::processEvents();
+    frm.lstFiles1Click();
+    ok &= Save(frm, out + QStringLiteral("/main-1280x800-%1.png").arg(theme),
+               QStringLiteral("main window, 1280 x 800, ") + theme);
+
+    frm.CurrentFilePath = viewed.toStdString();
+    auto* viewer = new gleaner::TfrmViewer(&frm);
+    viewer->StartMatch = 5;
+    Exposed(*viewer);
+    ok &= Save(*viewer, out + QStringLiteral("/viewer-%1.png").arg(theme), QStringLiteral("viewer, ") + theme);
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QApplication::setPalette(light);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +292,9 @@ int main(int argc, char** argv) {
     }
     frm.lstLines1->SelectRow(1);
     ok &= Save(frm, out + "/main-window-results.png", "main window");
+    ok &= SaveSizesAndThemes(frm, out, project + QStringLiteral("/src/parser.cpp"));
+    frm.showNormal();
+    frm.resize(frm.minimumSizeHint());
 
     {
       gleaner::TfrmPreferences preferences(frm);

@@ -36,6 +36,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <queue>
 #include <thread>
 #include <unordered_map>
 
@@ -101,6 +102,10 @@ struct Entry {
   std::shared_ptr<const FileSearchOptions> options;
   FileResult result;
   std::atomic<bool> searching{false};  // the worker is past the kind test
+  // In a worker's claim: the walker makes the entry new again only once
+  // the worker let it go (a release the walker acquires), not on the
+  // pointer's count alone, which orders nothing.
+  std::atomic<bool> heldByWorker{false};
   bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
   size_t subdirectories = 0;           // a directory's, as listed
 };
@@ -152,6 +157,9 @@ struct Listing {
   std::string path;  // ends in '/'
   std::string name;  // in the parent; empty at the start
   std::shared_ptr<Listing> parent;
+  // Its place in the walk: the positions of it and its ancestors among
+  // their siblings, so that the walk's order is these in ascending order.
+  std::vector<uint32_t> place;
   bool queued = false;  // counted in the parent's unopened
   ListingState state = ListingState::Queued;  // under the mutex
   NameList files;           // sorted, once Listed
@@ -173,6 +181,11 @@ struct Listing {
   ~Listing() { CloseFd(); }
 };
 using ListingPtr = std::shared_ptr<Listing>;
+
+// Orders the queue of listings so that its top comes first in the walk.
+struct LaterInTheWalk {
+  bool operator()(const ListingPtr& a, const ListingPtr& b) const { return a->place > b->place; }
+};
 
 // Opens LISTING's directory: its parent's descriptor when kept, else the
 // parent's path once the parent is seen to be the directory listed.
@@ -246,13 +259,15 @@ struct ReadAhead::State {
   // walker every worker waits for.
   std::vector<EntryPtr> doneWith;
 
-  // The listing ahead of the walker's walk (listWalk): queued listings to
-  // take from the back (so that the walk's order is listed first), those
-  // the walker has not taken by path, and how many of them are listed.
+  // The listing ahead of the walker's walk (listWalk): queued listings,
+  // the first in the walk's order on top (with several workers listing at
+  // once, a stack would list a later sibling's subtree before an earlier
+  // one's, which the walker then lists itself), those the walker has not
+  // taken by path, and how many of them are listed.
   std::atomic<int> keptFds{0};  // before the listings, which count down on it
   uint64_t listWalk = 0;
   std::shared_ptr<const ReadAheadWalk> listSpec;
-  std::vector<ListingPtr> listQueue;
+  std::priority_queue<ListingPtr, std::vector<ListingPtr>, LaterInTheWalk> listQueue;
   std::unordered_map<std::string, ListingPtr> listings;
   size_t listingsAhead = 0;  // listed or under way by a worker, not taken
   size_t namesAhead = 0;     // their files
@@ -561,7 +576,12 @@ struct ReadAhead::State {
       const EntryPtr& entry = entries[index];
       if (entry->kind != EntryKind::File || entry->state.load() != JobState::Pending) continue;
       entry->options = OptionsFor(*entry);
-      if (Move(entry->state, JobState::Pending, JobState::Claimed)) claimed.push_back(entry);
+      entry->heldByWorker.store(true);
+      if (Move(entry->state, JobState::Pending, JobState::Claimed)) {
+        claimed.push_back(entry);
+      } else {
+        entry->heldByWorker.store(false, std::memory_order_release);
+      }
     }
     claimSeq = frontSeq + index;
   }
@@ -575,9 +595,10 @@ struct ReadAhead::State {
     std::unique_lock<std::mutex> lock(mutex);
     const auto foundWork = [&] {
       if (stop) return true;
-      // Listing first while little waits to be claimed: the walker, and
-      // so every worker, is soon held up by a directory not yet listed.
-      if (ListingWanted() && Unclaimed() < kClaimBatch * workerCount) {
+      // Listing first, up to the bound of what is listed ahead: a listing
+      // costs a little of one directory's searches, and the walker, and so
+      // every worker, is held up by a directory not yet listed.
+      if (ListingWanted()) {
         toList = TakeListingTask();
         if (toList) return true;
       }
@@ -603,15 +624,20 @@ struct ReadAhead::State {
       if (toList) {
         const ListingPtr listing = std::move(toList);
         lock.unlock();
-        const bool subdirectories = ListInto(*listing, collation);
+        std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
         lock.lock();
-        Published(listing, subdirectories, true);
+        Published(listing, children, true);
+        if (!children.empty()) {  // the walk moved on: freed without the lock
+          lock.unlock();
+          children.clear();
+          lock.lock();
+        }
         continue;
       }
       lock.unlock();
       for (const EntryPtr& entry : claimed) {
-        if (stopNow.load()) break;
-        Search(searcher, *entry);
+        if (!stopNow.load()) Search(searcher, *entry);
+        entry->heldByWorker.store(false, std::memory_order_release);
       }
       claimed.clear();
       lock.lock();
@@ -625,12 +651,11 @@ struct ReadAhead::State {
     return !listQueue.empty() && listingsAhead < kListingsAhead && namesAhead < filesAhead * 2;
   }
 
-  // The queued listing of the walker's walk the walk comes to first: the
-  // queue's back, where the walker's order puts it.
+  // The queued listing of the walker's walk the walk comes to first.
   ListingPtr TakeListingTask() {
     while (!listQueue.empty()) {
-      ListingPtr listing = std::move(listQueue.back());
-      listQueue.pop_back();
+      ListingPtr listing = listQueue.top();
+      listQueue.pop();
       if (listing->walk != listWalk || listing->state != ListingState::Queued) continue;
       listing->state = ListingState::Listing;
       ++listingsAhead;
@@ -676,38 +701,54 @@ struct ReadAhead::State {
     return subdirectories;
   }
 
-  // LISTING is listed: a worker's waits for the walker, and its
-  // subdirectories are queued to be listed in turn.
-  void Published(const ListingPtr& listing, bool subdirectories, bool byWorker) {
-    listing->state = ListingState::Listed;
-    if (walkerWaitsFor == listing.get()) listedWake.notify_one();
-    if (listing->walk != listWalk || stop) return;
-    if (byWorker) namesAhead += listing->files.size();
-    if (!subdirectories) return;
+  // Without the mutex: the listings of LISTING's subdirectories, to be
+  // queued (made outside the lock, which every worker takes).
+  static std::vector<ListingPtr> Subdirectories(const ListingPtr& listing, bool subdirectories) {
+    std::vector<ListingPtr> children;
+    if (!subdirectories) return children;
     const NameList& names = listing->subdirectories;
-    listing->unopened = names.size();
-    // Last first: the queue is taken from its back.
-    for (size_t index = names.size(); index-- > 0;) {
+    children.reserve(names.size());
+    for (size_t index = 0; index < names.size(); ++index) {
       auto child = std::make_shared<Listing>();
       child->walk = listing->walk;
       child->name.assign(names[index]);
       child->path.reserve(listing->path.size() + child->name.size() + 1);
       child->path.append(listing->path).append(child->name).push_back('/');
       child->parent = listing;
+      child->place.reserve(listing->place.size() + 1);
+      child->place = listing->place;
+      child->place.push_back(static_cast<uint32_t>(index));
       child->queued = true;
-      child->keptFds = &keptFds;
-      listQueue.push_back(child);
+      child->keptFds = listing->keptFds;
+      children.push_back(std::move(child));
+    }
+    return children;
+  }
+
+  // LISTING is listed: a worker's waits for the walker, and its
+  // subdirectories' listings CHILDREN are queued to be listed in turn
+  // (left to the caller to free when the walk moved on).
+  void Published(const ListingPtr& listing, std::vector<ListingPtr>& children, bool byWorker) {
+    listing->state = ListingState::Listed;
+    if (walkerWaitsFor == listing.get()) listedWake.notify_one();
+    if (listing->walk != listWalk || stop) return;
+    if (byWorker) namesAhead += listing->files.size();
+    if (children.empty()) return;
+    listing->unopened = children.size();
+    for (ListingPtr& child : children) {
+      listQueue.push(child);
       listings.insert_or_assign(child->path, std::move(child));
     }
-    const size_t wake = std::min(idleWorkers, names.size());
+    const size_t wake = std::min(idleWorkers, children.size());
     for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    children.clear();
   }
 
   // The walker's listing of PATH (a subdirectory NAME of PARENT, or the
   // walk's start): taken from what was listed ahead, waited for when a
   // worker lists it, else listed here. Null when stopped while waiting.
   ListingPtr TakeListing(uint64_t walk, const std::string& path, const ListingPtr& parent,
-                         std::string_view name, const NameCollation& collation) {
+                         std::string_view name, uint32_t index, const NameCollation& collation) {
     ListingPtr listing;
     {
       std::unique_lock<std::mutex> lock(mutex);
@@ -733,20 +774,26 @@ struct ReadAhead::State {
         listing->path = path;
         listing->name.assign(name);
         listing->parent = parent;
+        if (parent) {
+          listing->place = parent->place;
+          listing->place.push_back(index);
+        }
         listing->keptFds = &keptFds;
       }
       listing->state = ListingState::Listing;
     }
-    const bool subdirectories = ListInto(*listing, collation);
-    std::lock_guard<std::mutex> lock(mutex);
-    Published(listing, subdirectories, false);
+    std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      Published(listing, children, false);
+    }
     return listing;
   }
 
   // The listing ahead follows walk WALK (0: none) from its start.
   void ListWalk(uint64_t walk, const std::shared_ptr<const ReadAheadWalk>& spec) {
     std::vector<ListingPtr> dropped;  // closed after the lock
-    std::vector<ListingPtr> queue;
+    decltype(listQueue) queue;
     {
       std::lock_guard<std::mutex> lock(mutex);
       listWalk = walk;
@@ -810,7 +857,7 @@ struct ReadAhead::State {
     const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
       for (EntryPtr& entry : done) {
         if (spare.size() >= kWalkerBatch * 2) break;
-        if (entry.use_count() == 1 && entry->state.load() != JobState::InProgress) {
+        if (entry.use_count() == 1 && !entry->heldByWorker.load(std::memory_order_acquire)) {
           spare.push_back(std::move(entry));
         }
       }
@@ -848,7 +895,7 @@ struct ReadAhead::State {
     };
     std::vector<Level> levels;
     std::string path;
-    const auto enter = [&](const ListingPtr& parent, std::string_view name) {
+    const auto enter = [&](const ListingPtr& parent, std::string_view name, uint32_t index) {
       // Where the scanner processes messages: before every directory.
       if (!batch.empty()) handOver();
       if (givenUp || !keepScanning) {
@@ -869,7 +916,7 @@ struct ReadAhead::State {
       batch.push_back(MakeEntry(spare, EntryKind::Directory, id, path, planned.walk));
       Entry& directory = *batch.back();
       directory.subdirectoriesLeftOut = !subdirectories;
-      ListingPtr listing = TakeListing(id, path, parent, name, collation);
+      ListingPtr listing = TakeListing(id, path, parent, name, index, collation);
       if (!listing) {
         givenUp = true;
         keepScanning = false;
@@ -891,7 +938,7 @@ struct ReadAhead::State {
     const std::string start = WalkStart(planned.walk->directory);
     ListWalk(id, planned.walk);
     path = start;
-    enter(nullptr, std::string_view());
+    enter(nullptr, std::string_view(), 0);
     while (!levels.empty()) {
       Level& level = levels.back();
       const NameList& subdirectories = level.listing->subdirectories;
@@ -899,10 +946,11 @@ struct ReadAhead::State {
         levels.pop_back();
         continue;
       }
-      const std::string_view name = subdirectories[level.next++];
+      const uint32_t index = static_cast<uint32_t>(level.next++);
+      const std::string_view name = subdirectories[index];
       const ListingPtr parent = level.listing;  // LEVEL may move as levels grow
       path.assign(parent->path).append(name).push_back('/');
-      enter(parent, name);
+      enter(parent, name, index);
     }
     ListWalk(0, nullptr);
     if (!givenUp) {

@@ -776,7 +776,11 @@ TEST_F(ReadAheadSeam, WorkersBeyondTheSteadyOnesJoinOnlyWhileFilesPileUp) {
   ahead.Plan({Walk()});
   ahead.BeginWalk(Walk());
   ahead.EnterDirectory(tree_.Root(), true, nullptr);
-  LetTheWorkersGetAhead();
+  // Workers list before they search: on a slow machine (a sanitizer) the
+  // listing of the thousands can take longer than the usual head start.
+  for (int look = 0; look < 2000 && ahead.Statistics().claimedByExtras == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   for (const char* file : {"a.txt", "b.txt"}) Take(ahead, file, options_);
   ahead.EnterDirectory(tree_.Path("many/"), true, nullptr);
   for (int index = 0; index < 3000; ++index) {
