@@ -5,6 +5,8 @@
 // that cannot be written at closing loses only this session's state.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 
 #include "core/settings/saved_searches.h"
@@ -19,6 +21,13 @@ namespace {
 
 void Tick(QCheckBox* box, const std::string& letters, char letter) {
   box->setChecked(letters.find(letter) != std::string::npos);
+}
+
+bool OnSomeScreen(const QRect& frame) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(frame)) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> HistoryOf(const QComboBox* box) {
@@ -47,7 +56,8 @@ void TfrmMain::RestoreWindowState() {
   const WindowState state = ReadWindowState(&registry.Key());
   if (state.main) {
     const WindowPlace& place = *state.main;
-    move(place.left, place.top);
+    // A screen unplugged since: the window keeps its size at its own place.
+    if (OnSomeScreen(QRect(place.left, place.top, place.width, place.height))) move(place.left, place.top);
     resize(QSize(place.width, place.height).expandedTo(minimumSizeHint()));
   }
   if (state.fileColumns.size() == kFileListColumns) {

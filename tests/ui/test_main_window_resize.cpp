@@ -155,6 +155,16 @@ TEST_F(MainWindowResize, StoredValuesOutOfBoundsAreLeftOutAndTheDesignStands) {
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
+TEST_F(MainWindowResize, APlaceOnNoScreenKeepsTheSizeAtTheDesignPlace) {
+  config.WriteStore(kStoreHead +
+                    "\"WindowLeft\"=dword:00005000\n\"WindowTop\"=dword:00005000\n"
+                    "\"WindowWidth\"=dword:00000500\n\"WindowHeight\"=dword:00000320\n");
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  EXPECT_EQ(frm->pos(), QPoint(0, 0));
+  EXPECT_EQ(frm->size(), QSize(0x500, 0x320));
+}
+
 // The session as a user left it: a folder, boxes, specifications, searches.
 void LeaveASession(TfrmMain& frm, const std::string& folder) {
   ASSERT_TRUE(frm.Dir1->SetDirectory(folder));
