@@ -1,3 +1,5 @@
+#include "core/settings/archive_options.h"
+#include "platform/archive/unpack_archive.h"
 #include "ui/HeadlessSearch.h"
 
 #include <sys/stat.h>
@@ -29,6 +31,7 @@ void Tell(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.
 struct Loaded {
   Settings settings;
   std::string password;
+  ArchiveOptions archives;
 };
 
 Loaded LoadStoredSettings() {
@@ -37,7 +40,8 @@ Loaded LoadStoredSettings() {
   if (auto damage = registry.TakeDamageReport()) Tell(*damage);
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
   for (const std::string& error : loaded.errors) Tell(error);
-  return {std::move(loaded.settings), std::move(loaded.ExtractPassword)};
+  return {std::move(loaded.settings), std::move(loaded.ExtractPassword),
+          ReadArchiveOptions(open ? &registry.Key() : nullptr)};
 }
 
 std::vector<std::string> OptionCaptions(const CommandLine& line) {
@@ -68,7 +72,7 @@ bool Extract(const std::string& archive, const std::string& folder, const std::s
     zip.Cancel();
     failed = true;
   };
-  zip.Extract();
+  UnpackArchive(zip);
   return !failed;
 }
 
@@ -142,6 +146,7 @@ int RunHeadlessSearch(const CommandLine& line) {
   input.startDirectory = folder;
   input.maxMatchLen = stored.settings.MaxMatchLen;
   input.threads = stored.settings.Threads;
+  input.nestedArchiveDepth = stored.archives.NestedArchives;
   input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.locale = locale;

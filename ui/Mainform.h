@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/settings/archive_options.h"
 #include "core/export/export_file.h"
 #include "core/globals/globals.h"
 #include "core/settings/settings.h"
@@ -94,6 +95,8 @@ class TfrmMain : public QMainWindow {
   // The Settings in memory (the globals named like the stored values);
   // readers take them when they run.
   gleaner::Settings settings;
+  // What a search reaches inside archives and documents (Preferences).
+  gleaner::ArchiveOptions archiveOptions;
   // Reads the Settings (and the extraction password) from the store and
   // applies the hint switch and the match list's font; a damaged store or
   // a value of the wrong type is told in one box and takes the defaults.

@@ -163,6 +163,7 @@ SearchRunInput TfrmMain::RunInput() const {
   }
   input.maxMatchLen = settings.MaxMatchLen;
   input.threads = settings.Threads;
+  input.nestedArchiveDepth = archiveOptions.NestedArchives;
   input.legacyEncoding = settings.LegacyTextEncoding;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();

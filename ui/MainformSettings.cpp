@@ -39,6 +39,7 @@ void TfrmMain::LoadSettings() {
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
   for (const std::string& error : loaded.errors) problems << Text(error);
   settings = std::move(loaded.settings);
+  archiveOptions = ReadArchiveOptions(open ? &registry.Key() : nullptr);
   ExtractPassword = std::move(loaded.ExtractPassword);
   SetHintsShown(settings.ShowHint);
   lstLines1->setFont(StoredFont(Text(settings.MatchFontName), settings.MatchFontSize, FontUse::Fixed));

@@ -43,8 +43,13 @@ class FixedTabBar : public QTabBar {
   using QTabBar::QTabBar;
 
  protected:
+  // The design's two tabs keep their width; the tabs added since share
+  // what is left, so all stay in view without scroll arrows.
   QSize tabSizeHint(int index) const override {
-    return {kTabWidth, QTabBar::tabSizeHint(index).height()};
+    const int height = QTabBar::tabSizeHint(index).height();
+    const int added = count() - 2;
+    if (index < 2 || added * kTabWidth <= kClientWidth - 2 * kTabWidth) return {kTabWidth, height};
+    return {(kClientWidth - 1 - 2 * kTabWidth) / added, height};
   }
 };
 
@@ -133,7 +138,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session and Text"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text and Archives"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -146,6 +151,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildFonts();
   BuildSession();
   BuildEncodings();
+  BuildArchives();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -299,6 +305,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblViewerFont, s.ViewerFontName, s.ViewerFontSize, FontUse::Fixed);
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   chkRemember->setChecked(StoredRememberSession());
+  ShowArchiveOptions();
   ShowColorSample();
   ShowEncoding();
 }
@@ -387,6 +394,7 @@ void TfrmPreferences::cmdOKClick() {
   }
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
   registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));
+  WriteArchiveOptions(registry);
   if (const std::optional<std::string> failure = registry.CloseKey()) {
     ShowMessageBox(this, QString::fromStdString(*failure), QString(), BoxIcon::Exclamation);
     return;

@@ -1,7 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
 // "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
-// text encoding.
+// text encoding; tab "Archives" the nesting depth of archives.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -37,6 +37,7 @@ namespace gleaner {
 class TfrmMain;
 class TFilenameEdit;
 class TRxSpinEdit;
+class TRegistry;
 
 class TfrmPreferences : public QDialog {
   Q_OBJECT
@@ -83,6 +84,11 @@ class TfrmPreferences : public QDialog {
   QLabel* lblLegacyEncoding;
   QComboBox* cboLegacyEncoding;
 
+  QWidget* TabSheet5;  // "Archives" (PreferArchives.cpp)
+  QLabel* lblNestedArchives;
+  TRxSpinEdit* txtNestedArchives;
+  QLabel* lblNestedRange;
+
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
   const Settings& Chosen() const { return chosen_; }
@@ -106,6 +112,9 @@ class TfrmPreferences : public QDialog {
   void BuildGeneral();
   void BuildFonts();
   void BuildSession();
+  void BuildArchives();
+  void ShowArchiveOptions();
+  void WriteArchiveOptions(TRegistry& registry);
   void BuildEncodings();
   void BuildEditorPresets();
   void ShowEncoding();

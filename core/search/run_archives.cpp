@@ -79,9 +79,31 @@ std::string RunArchives::MakeFolder(const std::string& tempPath, const std::stri
   }
 }
 
+uint64_t RunArchives::FolderBytes(const std::string& folder) {
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return 0;
+  uint64_t bytes = 0;
+  for (const std::string& name : EntriesOf(folderFd)) {
+    struct stat st;
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) bytes += st.st_size;
+  }
+  close(folderFd);
+  return bytes;
+}
+
 bool RunArchives::KeepOnlyRowCopies(const std::string& folder) {
+  // Only this folder's copies: an archive inside another is cleared while
+  // the outer folder's copies are still held.
   std::unordered_set<std::string> kept;
-  kept.swap(keptCopies_);
+  const std::string prefix = folder + "/";
+  for (auto it = keptCopies_.begin(); it != keptCopies_.end();) {
+    if (it->compare(0, prefix.size(), prefix) == 0) {
+      kept.insert(*it);
+      it = keptCopies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (kept.empty()) return RemoveTree(folder) != RemovalResult::Failed;
 
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

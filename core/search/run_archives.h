@@ -41,11 +41,13 @@ class RunArchives {
   // Returns true when FOLDER held no kept copy and is gone.
   bool KeepOnlyRowCopies(const std::string& folder);
   uint64_t UnpackedBytes() const { return unpackedBytes_; }
+  // The bytes of the files directly in FOLDER (0 when it cannot be read).
+  static uint64_t FolderBytes(const std::string& folder);
 
  private:
   std::unordered_set<std::string> collected_;
   std::unordered_set<std::string> folderNames_;
-  std::unordered_set<std::string> keptCopies_;  // of the folder being walked
+  std::unordered_set<std::string> keptCopies_;  // of the folders walked and not yet cleared
   uint64_t unpackedBytes_ = 0;
 };
 

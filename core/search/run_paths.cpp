@@ -15,6 +15,10 @@ std::string ExtractionFolderFor(const std::string& tempPath, const std::string& 
   return tempPath + archivePath.substr(AfterLastSeparator(archivePath));
 }
 
+std::string NestedArchiveTitle(const std::string& copyPath, const std::string& shownOuter) {
+  return copyPath.substr(AfterLastSeparator(copyPath)) + " (in " + shownOuter + ")";
+}
+
 std::string ListedRowDirectory(const ResultRow& row) {
   if (row.ExtractedPath.empty()) return row.Directory;
   return row.ExtractedPath.substr(0, AfterLastSeparator(row.ExtractedPath));

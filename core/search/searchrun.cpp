@@ -76,6 +76,8 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.locale = input.locale;
   fileOptions_.legacyEncoding = input.legacyEncoding;
   runUnpackCap_ = input.runUnpackCap;
+  nestedDepth_ = input.nestedArchiveDepth;
+  openFolderBytes_.clear();
 
   const LiveOptions live = ReadOptions();
   const int threads = SearchingThreads(input.threads);
@@ -246,19 +248,22 @@ ReadAheadWalk SearchRun::WalkOf(const std::string& directory, const std::string&
 void SearchRun::SearchArchives(const std::string& memberSpec) {
   searchingZips_ = true;
   // Archives met inside extraction folders are collected after this count
-  // is fixed, so an archive inside an archive is never unpacked.
+  // is fixed: only SearchArchive unpacks them, within the nesting depth.
   const size_t archiveCount = globals_.ZipFiles.size();
   for (size_t index = 0; index < archiveCount; ++index) {
     const std::string archive = globals_.ZipFiles[index];
-    SearchArchive(archive, memberSpec);
+    SearchArchive(archive, archive, 0, memberSpec);
   }
 }
 
-void SearchRun::SearchArchive(const std::string& archive, const std::string& memberSpec) {
-  currentZip_ = archive;
+// SHOWN is what rows name the archive by: its path, or for an archive
+// inside another its name within the chain ("inner.tar (in outer.zip)").
+void SearchRun::SearchArchive(const std::string& archive, const std::string& shown, int level,
+                              const std::string& memberSpec) {
+  currentZip_ = shown;
   zipFailed_ = false;
   fileOptions_.currentZip = currentZip_;
-  SetStatus("Extracting Zip file " + archive);
+  SetStatus("Extracting Zip file " + shown);
   if (globals_.TempPath.empty()) {
     zipFailed_ = true;
     if (hooks_.cannotUnpack) hooks_.cannotUnpack(archive);
@@ -269,7 +274,25 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& mem
   globals_.TempFolders.push_back(folder);
 
   zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
-  if (!zipFailed_) WalkMasks(folder, memberSpec);
+  if (!zipFailed_) {
+    const size_t collectedBefore = globals_.ZipFiles.size();
+    // Where archives inside are to be unpacked, the folder's walk must meet
+    // them as the first walk meets archives, "*.ZIP" added.
+    const bool unpackInner = level < nestedDepth_;
+    WalkMasks(folder, unpackInner ? SpecForWalk(memberSpec, true) : memberSpec);
+    if (unpackInner) {
+      // Unpacked before this folder is cleared, while their copies are
+      // still there; the folder's bytes count against the run's cap
+      // meanwhile.
+      const std::vector<std::string> inner(globals_.ZipFiles.begin() + static_cast<std::ptrdiff_t>(collectedBefore),
+                                           globals_.ZipFiles.end());
+      openFolderBytes_.push_back(RunArchives::FolderBytes(folder));
+      for (const std::string& nested : inner) {
+        SearchArchive(nested, NestedArchiveTitle(nested, shown), level + 1, memberSpec);
+      }
+      openFolderBytes_.pop_back();
+    }
+  }
   KeepOnlyRowCopies(folder);
 }
 
@@ -288,7 +311,8 @@ void SearchRun::KeepOnlyRowCopies(const std::string& folder) {
 }
 
 uint64_t SearchRun::UnpackAllowance() const {
-  const uint64_t kept = archives_.UnpackedBytes();
+  uint64_t kept = archives_.UnpackedBytes();
+  for (const uint64_t bytes : openFolderBytes_) kept += bytes;
   return runUnpackCap_ > kept ? runUnpackCap_ - kept : 0;
 }
 

@@ -26,6 +26,10 @@
 //     has been walked, only the copies that rows point to stay (a folder
 //     without any is deleted and leaves globals.TempFolders); the copies of
 //     all archives together stay within runUnpackCap (UnpackAllowance).
+//     An archive met in an extraction folder is unpacked and walked in
+//     turn, right after that folder's walk, down to nestedArchiveDepth
+//     levels; its members' Directory names the chain (NestedArchiveTitle)
+//     and the folders above it count against the run's cap meanwhile.
 //     Folders are recorded in globals.TempFolders and left on disk for the
 //     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
@@ -113,6 +117,9 @@ struct SearchRunInput {
   int maxMatchLen = 300;              // MaxMatchLen
   // Bytes the unpacked copies of all the run's archives may hold at once.
   uint64_t runUnpackCap = kRunUnpackCap;
+  // How many levels of archives inside archives are unpacked: 0 none (an
+  // archive met in an extraction folder is collected and left).
+  int nestedArchiveDepth = 0;
   DateTimeLocale locale;              // separators of the rows' dates
   char decimalSeparator = '.';        // of the elapsed time
   int threads = 1;                    // searching threads: 1 this thread alone, 0 every CPU the process has
@@ -167,7 +174,8 @@ class SearchRun {
   void WalkListedRows(const std::vector<ResultRow>& rows);
   void Walk(const std::string& directory, const std::string& mask);
   void SearchArchives(const std::string& memberSpec);
-  void SearchArchive(const std::string& archive, const std::string& memberSpec);
+  void SearchArchive(const std::string& archive, const std::string& shown, int level,
+                     const std::string& memberSpec);
   void KeepOnlyRowCopies(const std::string& folder);
   void OnDirectoryFound(TTreeScanner& scanner);
   void OnFileFound(TTreeScanner& scanner);
@@ -206,6 +214,9 @@ class SearchRun {
   int32_t filesMatched_ = 0;
   int32_t totalMatches_ = 0;
   uint64_t runUnpackCap_ = 0;
+  int nestedDepth_ = 0;
+  // The whole size of each folder whose archives inside are being unpacked.
+  std::vector<uint64_t> openFolderBytes_;
 };
 
 // The folder an archive at ARCHIVEPATH is unpacked into: TEMPPATH followed
@@ -215,5 +226,10 @@ std::string ExtractionFolderFor(const std::string& tempPath, const std::string& 
 // Where a listed row is looked for again: its Directory, or the folder of
 // its extracted copy (with the final '/') when it has one.
 std::string ListedRowDirectory(const ResultRow& row);
+
+// What the rows of an archive found inside another name it by: the inner
+// archive's file name (from the path of its unpacked copy) followed by
+// " (in " SHOWNOUTER ")", so a member's title names the whole chain.
+std::string NestedArchiveTitle(const std::string& copyPath, const std::string& shownOuter);
 
 }  // namespace gleaner

@@ -744,4 +744,84 @@ TEST_F(SearchRunTest, FilesThatCannotBeReadAreListedWithWhyAndTheSameOnEveryThre
             (std::vector<NotSearchedFile>{{Dir() + "good.txt", "It was gone before it could be read"}}));
 }
 
+// ------------------------------------------------------- nested archives
+
+// outer.zip holds a.txt and mid.zip; mid.zip holds b.txt and inner.zip;
+// inner.zip holds c.txt. Each level is unpacked only within the depth.
+TEST_F(SearchRunTest, ArchivesInsideArchivesAreUnpackedDownToTheDepthAndNamedByTheirChain) {
+  const std::string stage = MakeTempFolder();
+  const auto zipIn = [&](const std::string& archive, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += " " + Quoted(name);
+    const std::string command = "cd " + Quoted(stage) + " && zip -q -X " + Quoted(archive) + list + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  };
+  Write("c.txt", "abc\n", stage);
+  zipIn("inner.zip", {"c.txt"});
+  Write("b.txt", "abc\n", stage);
+  zipIn("mid.zip", {"b.txt", "inner.zip"});
+  Write("a.txt", "abc\n", stage);
+  const std::string outer = Dir() + "outer.zip";
+  zipIn(outer, {"a.txt", "mid.zip"});
+  fs::remove_all(stage);
+  live_.searchZip = true;
+
+  struct Case {
+    int depth;
+    std::vector<std::pair<std::string, std::string>> rows;  // title's file name and Directory
+  };
+  const std::string mid = "mid.zip (in " + outer + ")";
+  const std::string inner = "inner.zip (in " + mid + ")";
+  const Case cases[] = {
+      {0, {{"a.txt", outer}}},
+      {1, {{"a.txt", outer}, {"b.txt", mid}}},
+      {2, {{"a.txt", outer}, {"b.txt", mid}, {"c.txt", inner}}},
+      {5, {{"a.txt", outer}, {"b.txt", mid}, {"c.txt", inner}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    SearchRunInput input = Ordinary("*.TXT");
+    input.nestedArchiveDepth = c.depth;
+    Execute(input);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const ResultRow& row : rows_) {
+      seen.emplace_back(row.FileName, row.Directory);
+      EXPECT_EQ(RowTitle(row), row.FileName + " (in " + row.Directory + ")");
+      EXPECT_TRUE(fs::exists(row.ExtractedPath)) << row.ExtractedPath;  // kept for the viewer
+    }
+    EXPECT_EQ(seen, c.rows);
+  }
+  EXPECT_EQ(RowTitle(rows_.back()), "c.txt (in inner.zip (in mid.zip (in " + outer + ")))");
+}
+
+// The run's cap counts every level: while an inner archive is unpacked,
+// the whole outer folder still stands on disk.
+TEST_F(SearchRunTest, TheRunsCapCountsTheFoldersAboveANestedArchive) {
+  const std::string stage = MakeTempFolder();
+  Write("inner.txt", "abc\n", stage);
+  Write("big.bin", std::string(50000, 'x'), stage);
+  ASSERT_EQ(std::system(("cd " + Quoted(stage) + " && zip -q -X inner.zip inner.txt && zip -q -X " +
+                         Quoted(Dir() + "outer.zip") + " inner.zip big.bin >/dev/null").c_str()), 0);
+  fs::remove_all(stage);
+  live_.searchZip = true;
+  std::vector<uint64_t> allowances;
+  SearchRunHooks hooks = hooks_;
+  SearchRun* running = nullptr;
+  hooks.extract = [&](const std::string& archive, const std::string& folder) {
+    allowances.push_back(running->UnpackAllowance());
+    return Unzip(archive, folder);
+  };
+  SearchRun run(globals_, hooks);
+  running = &run;
+  SearchRunInput input = Ordinary("*.TXT");
+  input.runUnpackCap = 1000000;
+  input.nestedArchiveDepth = 1;
+  run.Execute(input);
+  ASSERT_EQ(allowances.size(), 2u);
+  EXPECT_EQ(allowances[0], 1000000u);
+  EXPECT_LE(allowances[1], 1000000u - 50000u);
+  ASSERT_EQ(rows_.size(), 1u);
+  EXPECT_EQ(rows_[0].FileName, "inner.txt");
+}
+
 }  // namespace

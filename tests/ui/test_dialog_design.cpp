@@ -75,6 +75,10 @@ const ControlRow kPreferences[] = {
     {"Label9", "TabSheet2", {8, 162, 0, 0}, "Printing", true, nullptr},
     {"lblPrintFont", "TabSheet2", {24, 184, 260, 40}, "Arial, 10 points", true, nullptr},
     {"cmdPrintFont", "TabSheet2", {300, 184, 73, 33}, "Change", true, nullptr},
+    {"lblNestedArchives", "TabSheet5", {8, 16, 0, 0}, "&Levels of archives inside archives", true,
+     "txtNestedArchives"},
+    {"txtNestedArchives", "TabSheet5", {240, 8, 73, 25}, "0", true, nullptr},
+    {"lblNestedRange", "TabSheet5", {332, 16, 0, 0}, "(0 - 5)", true, nullptr},
 };
 
 const ControlRow kSearches[] = {
@@ -142,11 +146,12 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_LE(std::abs(dialog.frameGeometry().center().y() - screen->geometry().center().y()), 1);
 
   QTabBar* tabs = dialog.PageControl1->tabBar();
-  ASSERT_EQ(tabs->count(), 4);
+  ASSERT_EQ(tabs->count(), 5);
   EXPECT_EQ(tabs->tabText(0), "General");
   EXPECT_EQ(tabs->tabText(1), "Fonts");
   EXPECT_EQ(tabs->tabText(2), "Session");  // the one box that remembers a session
   EXPECT_EQ(tabs->tabText(3), "Text");
+  EXPECT_EQ(tabs->tabText(4), "Archives");
   EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
   EXPECT_EQ(tabs->tabRect(0).width(), 100);
   EXPECT_EQ(tabs->tabRect(1).width(), 100);

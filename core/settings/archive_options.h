@@ -1,0 +1,31 @@
+// What a search reaches inside archives: how many levels of archives inside
+// archives are unpacked. A stored value of its own beside the Settings,
+// read when the main window loads its settings and written by the
+// Preferences dialog's OK.
+//
+// Contract: ReadArchiveOptions takes a missing value, or one not stored as
+// an integer, as its default (no nesting, as before the option existed); a
+// depth outside 0 to kMaxNestedDepth is pulled to the nearer bound.
+// Failure: none; window-free plain values.
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/settings/settings_store.h"
+
+namespace gleaner {
+
+struct ArchiveOptions {
+  int NestedArchives = 0;
+  friend bool operator==(const ArchiveOptions&, const ArchiveOptions&) = default;
+};
+
+inline constexpr int kMaxNestedDepth = 5;
+inline constexpr std::string_view kNestedArchivesValue = "NestedArchives";
+
+ArchiveOptions ReadArchiveOptions(const RegKey* key);
+std::vector<std::pair<std::string_view, RegValue>> ArchiveOptionsValues(const ArchiveOptions& options);
+
+}  // namespace gleaner
