@@ -10,12 +10,6 @@ constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kMachine = "HKEY_LOCAL_MACHINE\\";
 constexpr size_t kHexLineWidth = 76;
 
-bool SameText(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -241,6 +235,13 @@ void AppendValue(std::string& out, const std::string& name, const RegValue& valu
 
 }  // namespace
 
+bool SameText(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
 std::string MachineSectionName(std::string_view key) {
   return std::string(kMachine) + std::string(key);
 }
@@ -322,6 +323,7 @@ ParsedRegStore ParseRegStore(std::string_view bytes) {
   if (TrimBlanks(line) != kHeader) return fail(1, "the first line is not \"REGEDIT4\"");
 
   RegKey* current = nullptr;
+  std::string currentName;
   while (!lines.AtEnd()) {
     if (!nextLine(line)) return fail(lines.Number(), "a line is too long");
     const int number = lines.Number();
@@ -340,7 +342,11 @@ ParsedRegStore ParseRegStore(std::string_view bytes) {
       if (found == nullptr) {
         parsed.store.sections.push_back({std::string(name), {}});
         found = &parsed.store.sections.back();
+      } else {
+        parsed.doubts.push_back({number, "the key [" + std::string(name) + "] is written twice; its values are joined",
+                                 {}, {}, std::nullopt});
       }
+      currentName = found->name;
       current = &found->key;
       continue;
     }
@@ -369,6 +375,18 @@ ParsedRegStore ParseRegStore(std::string_view bytes) {
     }
     RegValue value;
     if (auto error = ReadData(data, value)) return fail(number, *error);
+    if (value.type == RegDataType::String && !data.empty() && data.front() == '"') {
+      const size_t zero = value.text.find('\0');
+      if (zero != std::string::npos) {
+        value.text.resize(zero);
+        parsed.doubts.push_back({number, "the text of \"" + name + "\" holds a NUL character; it is cut there",
+                                 {}, {}, std::nullopt});
+      }
+    }
+    if (const RegValue* earlier = current->Find(name)) {
+      parsed.doubts.push_back({number, "the value \"" + name + "\" is written twice; the later one is used",
+                               currentName, name, *earlier});
+    }
     current->Set(name, std::move(value));
   }
   return parsed;

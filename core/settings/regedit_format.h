@@ -61,13 +61,30 @@ struct RegFormatError {
   std::string reason;
 };
 
+// What a readable file holds that a rewrite would change without a word: a
+// key written twice (its values are joined), a value written twice (the
+// later one is used; the earlier one is kept here, so a caller can save
+// what it held), a NUL inside a quoted text (the text is cut there, as the
+// next read would cut it).
+struct RegDoubt {
+  int line = 0;
+  std::string what;
+  std::string section;            // a value written twice: its key
+  std::string name;               // and its name
+  std::optional<RegValue> earlier;  // and the value it replaced
+};
+
 struct ParsedRegStore {
   RegStore store;
   std::optional<RegFormatError> error;  // set: STORE is not to be used
+  std::vector<RegDoubt> doubts;         // STORE is usable; tell these
 };
 
 ParsedRegStore ParseRegStore(std::string_view bytes);
 std::string FormatRegStore(const RegStore& store);
+
+// Whether two names are the same to the store: ASCII letters folded.
+bool SameText(std::string_view a, std::string_view b);
 
 // "HKEY_LOCAL_MACHINE\" followed by KEY.
 std::string MachineSectionName(std::string_view key);

@@ -1,5 +1,7 @@
 #include "core/settings/saved_searches.h"
 
+#include <algorithm>
+
 #include "core/text/textutil.h"
 
 namespace gleaner {
@@ -59,6 +61,16 @@ std::vector<SavedSearch> ParseSearches(std::string_view value) {
     searches.push_back(std::move(search));
   }
   return searches;
+}
+
+std::string JoinSearches(std::string_view later, std::string_view earlier) {
+  const std::vector<SavedSearch> kept = ParseSearches(later);
+  std::string joined;
+  for (const SavedSearch& search : kept) joined += EntryText(search);
+  for (const SavedSearch& search : ParseSearches(earlier)) {
+    if (std::find(kept.begin(), kept.end(), search) == kept.end()) joined += EntryText(search);
+  }
+  return joined;
 }
 
 }  // namespace gleaner

@@ -53,4 +53,8 @@ std::optional<std::string> RefusedField(const SavedSearch& search);
 // The entries of a stored value, in stored order (newest first).
 std::vector<SavedSearch> ParseSearches(std::string_view value);
 
+// One value from two that were stored for the same name: LATER's entries,
+// then those of EARLIER that LATER does not hold, so no search is lost.
+std::string JoinSearches(std::string_view later, std::string_view earlier);
+
 }  // namespace gleaner

@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "core/files/cpu_count.h"
+#include "core/settings/regedit_format.h"
 
 namespace gleaner {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 constexpr int kLargestFontPoints = 72;
 constexpr int kLargestColor = 0xFFFFFF;
@@ -33,10 +28,10 @@ std::optional<StoredRange> RangeOf(std::string_view name) {
       {"ViewerHighColor", {0, kLargestColor}},
   };
   for (const auto& entry : kRanges) {
-    if (SameName(entry.name, name)) return entry.range;
+    if (SameText(entry.name, name)) return entry.range;
   }
   // More threads than CPUs only queue for them; far more fail to start.
-  if (SameName(name, "Threads")) return StoredRange{0, AvailableCpus()};
+  if (SameText(name, "Threads")) return StoredRange{0, AvailableCpus()};
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "core/files/file_beside.h"
 #include "core/files/file_lock.h"
 #include "core/files/open_file.h"
+#include "core/settings/saved_searches.h"
 
 namespace gleaner {
 namespace {
@@ -80,8 +82,43 @@ bool TRegistry::ReadStore() {
   }
   ParsedRegStore parsed = ParseRegStore(*bytes);
   if (parsed.error) return SetDamagedFileAside(*parsed.error);
+  if (!parsed.doubts.empty()) KeepDoubtfulCopy(parsed, *bytes);
   store_ = std::move(parsed.store);
   return true;
+}
+
+// A file that reads, but that the next save would change without a word: a
+// copy is kept and the user told, once per such file, and a saved-search
+// list written twice is joined, so no search that could be read is lost.
+void TRegistry::KeepDoubtfulCopy(ParsedRegStore& parsed, const std::string& bytes) {
+  for (const RegDoubt& doubt : parsed.doubts) {
+    if (!doubt.earlier || doubt.earlier->type != RegDataType::String ||
+        !SameText(doubt.name, kSearchesValue) || !SameText(doubt.section, MachineSectionName(kSettingsKey))) {
+      continue;
+    }
+    RegKey& key = parsed.store.Open(kSettingsKey);
+    if (const RegValue* later = key.Find(kSearchesValue); later != nullptr && later->type == RegDataType::String) {
+      key.Set(kSearchesValue, RegValue::String(JoinSearches(later->text, doubt.earlier->text)));
+    }
+  }
+  static std::set<std::string> told;  // the files told of in this process
+  if (!told.insert(Bytes(path_) + '\0' + bytes).second) return;
+  std::string what;
+  for (const RegDoubt& doubt : parsed.doubts) {
+    what += (what.empty() ? "" : "; ") + std::string("line ") + std::to_string(doubt.line) + ": " + doubt.what;
+  }
+  QString aside;
+  for (int n = 1; n <= kMaxAsideNames && aside.isEmpty(); ++n) {
+    const QString candidate =
+        path_ + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+    if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) aside = candidate;
+  }
+  FileBeside copy;
+  const bool kept = !aside.isEmpty() && copy.Begin(Bytes(aside)).empty() && copy.Write(bytes.data(), bytes.size()) &&
+                    copy.Commit(S_IRUSR | S_IWUSR).empty();
+  damage_ = "The settings file " + Quoted(path_) + " holds what the next save would change (" + what + "). " +
+            (kept ? "A copy was kept as " + Quoted(aside) + "; " : std::string("No copy could be kept; ")) +
+            "the program goes on with what could be read, saved searches written twice joined.";
 }
 
 bool TRegistry::SetDamagedFileAside(const RegFormatError& error) {

@@ -27,7 +27,10 @@
 // A file that cannot be parsed is never overwritten: it is renamed beside
 // itself (settings.reg.damaged, .damaged-2, ...) and the store reads as
 // empty; TakeDamageReport then returns once the sentence that tells the user
-// which file could not be read, why, and where it was kept. When it cannot
+// which file could not be read, why, and where it was kept. A file that
+// reads but holds what a save would change without a word (a key or value
+// written twice, a NUL in a text) is copied beside itself and told the same
+// way, once per process; a saved-search list written twice is joined. When it cannot
 // even be renamed, it is left in place and every write is refused.
 //
 // Failure: CloseKey returns "Failed to set data for 'Name'" (the first value
@@ -87,6 +90,7 @@ class TRegistry {
  private:
   bool ReadStore();
   bool SetDamagedFileAside(const RegFormatError& error);
+  void KeepDoubtfulCopy(ParsedRegStore& parsed, const std::string& bytes);
 
   QString path_;
   std::string WriteStore();

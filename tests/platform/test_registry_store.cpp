@@ -16,6 +16,7 @@
 
 #include "common/deadline.h"
 #include "common/without_file_overrides.h"
+#include "core/settings/saved_searches.h"
 #include "platform/registry/SavedSearchStore.h"
 #include "store_fixture.h"
 
@@ -126,6 +127,57 @@ TEST(SettingsStore, ADamagedFileIsSetAsideByteForByteAndToldOnce) {
     TRegistry next;
     EXPECT_FALSE(next.OpenKeyReadOnly(kSettingsKey));
     EXPECT_FALSE(next.TakeDamageReport());
+  }
+}
+
+// What a save would otherwise change without a word is told once, a copy is
+// kept, and no saved search that could be read is lost.
+TEST(SettingsStore, AKeyOrValueWrittenTwiceOrANulInATextIsToldOnceAndACopyKept) {
+  const std::string head = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n";
+  const std::string first = "\"Searches\"=\"/a\x7f" "one\x7f*.*\x7fX\x7f\xc2\x80\"\n";
+  const std::string second = "\"Searches\"=\"/b\x7f" "two\x7f*.c\x7fX\x7f\xc2\x80\"\n";
+  const struct {
+    const char* what;
+    std::string store;
+    const char* told;
+    std::vector<std::string> searches;  // the texts, newest first
+  } cases[] = {
+      {"the key written twice", head + first + "\n" + head.substr(10) + second,
+       "line 6: the key [HKEY_LOCAL_MACHINE\\Software\\Sifter] is written twice; its values are joined; "
+       "line 7: the value \"Searches\" is written twice; the later one is used",
+       {"two", "one"}},
+      {"a value written twice", head + first + second,
+       "line 5: the value \"Searches\" is written twice; the later one is used", {"two", "one"}},
+      {"a NUL in a text", head + "\"Editor\"=\"vi" + std::string(1, '\0') + "m\"\n" + first,
+       "line 4: the text of \"Editor\" holds a NUL character; it is cut there", {"one"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigFolder config;
+    config.WriteStore(c.store);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(kSettingsKey));
+    const std::optional<std::string> report = registry.TakeDamageReport();
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(c.told), std::string::npos) << *report;
+    EXPECT_NE(report->find((config.StorePath() + ".damaged").toStdString()), std::string::npos) << *report;
+    EXPECT_EQ(ConfigFolder::FileBytes(config.StorePath() + ".damaged"), c.store);
+    std::vector<std::string> texts;
+    for (const SavedSearch& search : ParseSearches(ReadString(registry.Key(), kSearchesValue).text)) {
+      texts.push_back(search.SearchText);
+    }
+    EXPECT_EQ(texts, c.searches);
+
+    TRegistry again;  // told once, not at every read
+    ASSERT_TRUE(again.OpenKeyReadOnly(kSettingsKey));
+    EXPECT_FALSE(again.TakeDamageReport());
+    // A save writes what was read, and the file reads clean again.
+    ASSERT_TRUE(again.OpenKey(kSettingsKey, true));
+    again.Write("MaxMatches", RegValue::Integer(9));
+    ASSERT_EQ(again.CloseKey(), std::nullopt);
+    EXPECT_TRUE(ParseRegStore(*config.StoreBytes()).doubts.empty());
+    EXPECT_EQ(ParseSearches(ReadString(*ParseRegStore(*config.StoreBytes()).store.Find(kSettingsKey), kSearchesValue).text).size(),
+              c.searches.size());
   }
 }
 
