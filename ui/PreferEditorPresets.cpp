@@ -1,6 +1,7 @@
 // The Preferences editor field's presets: the common editors found on the
 // search path, each with its own form for opening a file at a line; choosing
 // one puts that command into the field, where it can still be changed.
+#include <QCheckBox>
 #include <QComboBox>
 
 #include "core/settings/editor_command.h"
@@ -27,6 +28,7 @@ void TfrmPreferences::BuildEditorPresets() {
   cboEditorPreset->setAccessibleName(QStringLiteral("Editor presets"));
   cboEditorPreset->setAccessibleDescription(hint);
   cboEditorPreset->setToolTip(hint);
+  setTabOrder(chkShowHint, cboEditorPreset);  // before the field it fills
   connect(cboEditorPreset, &QComboBox::activated, this, [this](int index) {
     const QString setting = cboEditorPreset->itemData(index).toString();
     if (!setting.isEmpty()) txtEditor->SetText(setting);
