@@ -109,11 +109,17 @@ size_t FirstHighByte(std::string_view text) {
   return text.size();
 }
 
-// TEXT is UTF-8: the ASCII between its sequences, sparse in most text, is
-// passed over sixteen bytes at a time.
+// Text in a legacy code page makes an invalid sequence at almost its first
+// letter beyond ASCII; this many valid ones in a row settle it as UTF-8.
+constexpr int kUtf8Evidence = 64;
+
+// TEXT is UTF-8, or starts with kUtf8Evidence valid sequences beyond
+// ASCII: the ASCII between them, sparse in most text, is passed over
+// sixteen bytes at a time.
 bool IsUtf8(std::string_view text) {
   const char* const data = text.data();
-  for (size_t at = 0; at < text.size();) {
+  int valid = 0;
+  for (size_t at = 0; at < text.size() && valid < kUtf8Evidence;) {
     if (at + 16 <= text.size() && AllAscii16(data + at)) {
       at += 16;
       continue;
@@ -126,6 +132,7 @@ bool IsUtf8(std::string_view text) {
     const size_t length = rx::Utf8SequenceLength(lead);
     if (length == 0 || at + length > text.size() || !rx::IsValidUtf8(text.substr(at, length))) return false;
     at += length;
+    ++valid;
   }
   return true;
 }

@@ -3,8 +3,10 @@
 
 Starts the program on a small tree, presses Search, and reads back what a
 reader hears: the search box's name, the status line's text after the run
-(and that its change was told), the file list's popup menu items (opened by
-a real right click), and the viewer's name once View is chosen from them.
+(and that its change was told), the Go to Folder field and the Files Not
+Searched list (each opened from its File menu item by real clicks), the file
+list's popup menu items (opened by a real right click), and the viewer's name
+once View is chosen from them.
 Usage: check_screen_reader.py GLEANER. Run it inside a session bus and an X
 server (dbus-run-session, xvfb-run). Every wait is bounded; the program is
 ended however the check ends.
@@ -103,6 +105,43 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+def close_with(dialog, button_name):
+    button = find_in(dialog, "push button", button_name)
+    if check(button is not None, "the %r window has a %s button" % (dialog.name, button_name)):
+        button.queryAction().doAction(0)
+
+
+def check_new_window_items(app, frame):
+    """The Go to Folder field and the Files Not Searched list, from their menu items."""
+    for caption in ("Go to Folder...", "Files Not Searched..."):
+        # Clicks, not actions: the item opens a modal window, and an action
+        # would not be answered until that window closed.
+        menu = find_in(frame, "menu", "File") or find_in(frame, "menu item", "File")
+        if not check(menu is not None, 'a menu named "File"'):
+            return
+        x, y = centre(menu)
+        pyatspi.Registry.generateMouseEvent(x, y, "b1c")
+        item = wait_for(lambda: find_in(frame, "menu item", caption), "the menu item " + caption)
+        if item is None:
+            return
+        wait_for(lambda: item.getState().contains(pyatspi.STATE_SHOWING), caption + " shown")
+        x, y = centre(item)
+        pyatspi.Registry.generateMouseEvent(x, y, "b1c")
+        title = caption.rstrip(".")
+        dialog = wait_for(lambda: find_in(app, "dialog", title), "the %s window" % title)
+        if dialog is None:
+            return
+        if caption.startswith("Go"):
+            field = find_in(dialog, "text", "Folder")
+            check(field is not None, 'the Go to Folder field is named "Folder"')
+            close_with(dialog, "Cancel")
+        else:
+            listed = find_in(dialog, "table", "Files not searched")
+            check(listed is not None, 'the list is named "Files not searched"')
+            close_with(dialog, "Close")
+        wait_for(lambda: find_in(app, "dialog", title) is None, "the %s window closed" % title)
+
+
 def main():
     gleaner = sys.argv[1]
     work = tempfile.mkdtemp(prefix="gleaner-atspi-")
@@ -112,6 +151,9 @@ def main():
         f.write("needle\nhay\nneedle again\n")
     with open(os.path.join(tree, "b.txt"), "w") as f:
         f.write("hay\n")
+    # A file that cannot be read (an I/O error at its first byte), for the
+    # list of files not searched; it is not counted as searched.
+    os.symlink("/proc/self/mem", os.path.join(tree, "c.txt"))
     environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=work,
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     changes = []
@@ -143,6 +185,8 @@ def main():
             told = wait_for(lambda: any(text.startswith("Found 2 matches") for _, text in changes),
                             "the summary told as a text change")
             check(bool(told), "the summary was told to readers as a text change")
+
+        check_new_window_items(app, frame)
 
         files = find_in(frame, "table", "Files found")
         if not check(files is not None, 'a table named "Files found"'):
