@@ -25,6 +25,7 @@ struct BenchArguments {
   bool literal = false;
   int threads = 0;         // --threads N: 0 every CPU it has, 1 the run's thread alone
   bool printRows = false;  // --rows
+  bool documents = false;  // --documents
   std::string grabPath;    // --grab=PNG
   std::string directory;
   std::string masks;
@@ -32,7 +33,7 @@ struct BenchArguments {
 };
 
 // Flags only one of the programs takes.
-enum ExtraFlag : unsigned { kRowsFlag = 1, kGrabFlag = 2 };
+enum ExtraFlag : unsigned { kRowsFlag = 1, kGrabFlag = 2, kDocumentsFlag = 4 };
 
 // A thread count: a decimal number, at least 0.
 inline bool ParseThreads(const std::string& text, int& threads) {
@@ -52,6 +53,7 @@ inline bool ApplyBenchFlag(const std::string& flag, unsigned extraFlags, BenchAr
   else if (flag == "--text-only") live.binaryFiles = false;
   else if (flag == "--binary-only") live.textFiles = false;
   else if (flag == "--zip") live.searchZip = true;
+  else if ((extraFlags & kDocumentsFlag) && flag == "--documents") arguments.documents = true;
   else if (flag.rfind("--threads=", 0) == 0) return ParseThreads(flag.substr(10), arguments.threads);
   else if ((extraFlags & kRowsFlag) && flag == "--rows") arguments.printRows = true;
   else if ((extraFlags & kGrabFlag) && flag.rfind("--grab=", 0) == 0) arguments.grabPath = flag.substr(7);

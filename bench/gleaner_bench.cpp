@@ -2,7 +2,7 @@
 // cross-checking counts against grep.
 //
 //   gleaner-bench [--case] [--word] [--literal] [--no-subdirs]
-//                 [--text-only|--binary-only] [--rows] [--zip] [--threads N]
+//                 [--text-only|--binary-only] [--rows] [--zip] [--documents] [--threads N]
 //                 DIR MASKS TEXT
 //
 // TEXT is checked and built like the search box's text; a refused text or
@@ -14,6 +14,7 @@
 // extraction folders and the private temporary folder are removed at exit.
 // --threads N searches on N threads (0, the default: every CPU the process has; 1: the
 // run's own thread alone); the rows and the summary are the same for any N.
+// --documents searches PDF, Office, OpenDocument and EPUB files as their text.
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -29,6 +30,7 @@
 #include "core/settings/settings_defaults.h"
 #include "core/text/textutil.h"
 #include "platform/archive/unpack_archive.h"
+#include "platform/documents/search_documents.h"
 #include "platform/zip/zipmaster.h"
 
 namespace {
@@ -38,7 +40,7 @@ using gleaner::bench::PrintPeakMemory;
 
 constexpr const char* kUsage =
     "usage: gleaner-bench [--case] [--word] [--literal] [--no-subdirs]\n"
-    "                     [--text-only|--binary-only] [--rows] [--zip] [--threads N]\n"
+    "                     [--text-only|--binary-only] [--rows] [--zip] [--documents] [--threads N]\n"
     "                     DIR MASKS TEXT\n";
 
 // The search box's check; prints why a text is refused.
@@ -115,6 +117,8 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
   input.locale = BenchDateLocale();
   input.decimalSeparator = LocaleDecimalSeparator();
   input.threads = arguments.threads;
+  input.searchDocuments = arguments.documents;
+  if (arguments.documents) input.documents = gleaner::SearchDocumentReader();
 
   gleaner::SearchRun run(globals, std::move(hooks));
   return run.Execute(input);
@@ -124,7 +128,7 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  const std::optional<BenchArguments> arguments = gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-bench", gleaner::bench::kRowsFlag);
+  const std::optional<BenchArguments> arguments = gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-bench", gleaner::bench::kRowsFlag | gleaner::bench::kDocumentsFlag);
   if (!arguments) {
     std::cerr << kUsage;
     return 1;

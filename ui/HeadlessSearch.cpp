@@ -1,5 +1,6 @@
 #include "core/settings/archive_options.h"
 #include "platform/archive/unpack_archive.h"
+#include "platform/documents/search_documents.h"
 #include "ui/HeadlessSearch.h"
 
 #include <sys/stat.h>
@@ -147,6 +148,8 @@ int RunHeadlessSearch(const CommandLine& line) {
   input.maxMatchLen = stored.settings.MaxMatchLen;
   input.threads = stored.settings.Threads;
   input.nestedArchiveDepth = stored.archives.NestedArchives;
+  input.searchDocuments = stored.archives.SearchDocuments;
+  if (input.searchDocuments) input.documents = SearchDocumentReader();
   input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.legacyEncoding = stored.settings.LegacyTextEncoding;
   input.locale = locale;

@@ -13,6 +13,7 @@
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "platform/archive/unpack_archive.h"
+#include "platform/documents/search_documents.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
@@ -166,6 +167,8 @@ SearchRunInput TfrmMain::RunInput() const {
   input.maxMatchLen = settings.MaxMatchLen;
   input.threads = settings.Threads;
   input.nestedArchiveDepth = archiveOptions.NestedArchives;
+  input.searchDocuments = archiveOptions.SearchDocuments;
+  if (input.searchDocuments) input.documents = SearchDocumentReader();
   input.legacyEncoding = settings.LegacyTextEncoding;
   input.locale = environment_.dateTimeLocale();
   input.decimalSeparator = UserDecimalSeparator();

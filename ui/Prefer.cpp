@@ -153,6 +153,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildSession();
   BuildEncodings();
   BuildArchives();
+  BuildDocuments();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));

@@ -88,6 +88,7 @@ class TfrmPreferences : public QDialog {
   QLabel* lblNestedArchives;
   TRxSpinEdit* txtNestedArchives;
   QLabel* lblNestedRange;
+  QCheckBox* chkSearchDocuments;  // PreferDocuments.cpp
 
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
@@ -113,6 +114,7 @@ class TfrmPreferences : public QDialog {
   void BuildFonts();
   void BuildSession();
   void BuildArchives();
+  void BuildDocuments();
   void ShowArchiveOptions();
   void WriteArchiveOptions(TRegistry& registry);
   void BuildEncodings();

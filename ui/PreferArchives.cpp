@@ -1,7 +1,9 @@
 // The Preferences dialog's "Archives" tab: how many levels of archives
-// inside archives a search unpacks. Read from the main window when the
+// inside archives a search unpacks, and (PreferDocuments.cpp) whether
+// documents are searched as their text. Read from the main window when the
 // dialog shows and stored with the others by OK, which reloads it into the
 // main window.
+#include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -51,11 +53,13 @@ void TfrmPreferences::BuildArchives() {
 
 void TfrmPreferences::ShowArchiveOptions() {
   txtNestedArchives->SetValue(main_.archiveOptions.NestedArchives);
+  chkSearchDocuments->setChecked(main_.archiveOptions.SearchDocuments);
 }
 
 void TfrmPreferences::WriteArchiveOptions(TRegistry& registry) {
   ArchiveOptions options;
   options.NestedArchives = txtNestedArchives->Value();
+  options.SearchDocuments = chkSearchDocuments->isChecked();
   for (auto& [name, value] : ArchiveOptionsValues(options)) registry.Write(name, std::move(value));
 }
 

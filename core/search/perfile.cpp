@@ -189,6 +189,9 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     return result;
   }
   if (!S_ISREG(st.st_mode)) return result;
+  if (!zip && options.searchDocuments && options.documents && !options.documentFolder.empty() &&
+      options.documents->recognises(path))
+    return HandleDocument(path, st, options, onSearching);
   const int64_t readSize = SizeToRead(st);
 
   const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
@@ -261,6 +264,55 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   row.WriteTime = std::to_string(static_cast<int64_t>(written));
   if (options.searchingZips) row.ExtractedPath = path;
   row.Encoding = EncodingLabel(encoding, byteOrderMark > 0, options.legacyEncoding);
+  return result;
+}
+
+FileResult FileSearcher::HandleDocument(const std::string& path, const struct stat& st,
+                                        const FileSearchOptions& options,
+                                        const std::function<void(const std::string&)>& onSearching) {
+  FileResult result;
+  // The folder may go between runs; every thread may make it, once.
+  if (mkdir(options.documentFolder.c_str(), 0700) != 0 && errno != EEXIST) {
+    result.unreadable = UnreadableReason(errno);
+    return result;
+  }
+  std::string textPath = options.documentFolder + "XXXXXX.txt";
+  const int made = mkstemps(textPath.data(), 4);
+  if (made < 0) {
+    result.unreadable = UnreadableReason(errno);
+    return result;
+  }
+  close(made);
+  if (std::string reason = options.documents->extract(path, textPath); !reason.empty()) {
+    unlink(textPath.c_str());
+    result.unreadable = "skipped: " + reason;
+    return result;
+  }
+  if (onSearching) onSearching(path);
+  FileSearchOptions asText = options;
+  asText.searchDocuments = false;
+  asText.searchZip = false;
+  asText.textFiles = true;
+  asText.binaryFiles = false;
+  asText.searchingZips = false;
+  result = Handle(textPath, asText, nullptr);
+  if (result.outcome != FileOutcome::Matched) {
+    unlink(textPath.c_str());
+    // Extracted text that is empty is still a searched document.
+    if (result.outcome == FileOutcome::PassedOver && result.unreadable.empty()) result.outcome = FileOutcome::NoMatch;
+    return result;
+  }
+  ResultRow& row = result.row;
+  row.FileName = NameOf(path);
+  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  row.Type = "D";
+  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
+  const std::string_view format =
+      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
+  const std::time_t written = LastWriteTime(st);
+  row.DateTime = FormatDateTime(format, written, options.locale);
+  row.WriteTime = std::to_string(static_cast<int64_t>(written));
+  row.ExtractedPath = textPath;
   return result;
 }
 

@@ -40,8 +40,11 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 #include "core/encoding/legacy_encodings.h"
 #include "core/globals/globals.h"
+#include "core/search/document_reader.h"
 #include "core/search/result_row.h"
 
 namespace gleaner {
@@ -63,6 +66,13 @@ struct FileSearchOptions {
   // The code page of text that is neither UTF-8 nor UTF-16/32 (iconv's
   // name); empty reads such text byte for byte as it stands.
   std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
+  // A document the reader recognises is searched as its text, written to a
+  // file of its own in documentFolder (made when first needed); its row is
+  // Type "D" with that file as ExtractedPath. A document that cannot be read
+  // is passed over with the reader's reason as `unreadable`.
+  bool searchDocuments = false;
+  std::string documentFolder;  // ends in '/'
+  std::shared_ptr<const DocumentReader> documents;
 };
 
 enum class FileOutcome {
@@ -106,6 +116,9 @@ class FileSearcher {
   void SetCancel(const std::atomic<bool>* cancel);
 
  private:
+  FileResult HandleDocument(const std::string& path, const struct stat& st, const FileSearchOptions& options,
+                            const std::function<void(const std::string&)>& onSearching);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -122,7 +122,8 @@ bool SameSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
          a.textFiles == b.textFiles && a.binaryFiles == b.binaryFiles &&
          a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
          a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale) &&
-         a.legacyEncoding == b.legacyEncoding;
+         a.legacyEncoding == b.legacyEncoding && a.searchDocuments == b.searchDocuments &&
+         a.documentFolder == b.documentFolder && a.documents == b.documents;
 }
 
 bool SameWalk(const ReadAheadWalk& a, const ReadAheadWalk& b) {

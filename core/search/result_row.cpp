@@ -9,6 +9,9 @@ std::string RowFilePath(const ResultRow& row) {
 
 std::string RowTitle(const ResultRow& row) {
   if (row.ExtractedPath.empty()) return RowFilePath(row);
+  // A document's text stands in for a file on disk, whose name is the title.
+  if (row.Type == "D" && !row.Directory.empty() && row.Directory.back() == '/')
+    return row.Directory + row.FileName;
   return row.FileName + " (in " + row.Directory + ")";
 }
 

@@ -75,6 +75,11 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.maxMatchLen = input.maxMatchLen;
   fileOptions_.locale = input.locale;
   fileOptions_.legacyEncoding = input.legacyEncoding;
+  if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
+    fileOptions_.searchDocuments = true;
+    fileOptions_.documentFolder = globals_.TempPath + kDocumentTextFolder + "/";
+    fileOptions_.documents = input.documents;
+  }
   runUnpackCap_ = input.runUnpackCap;
   nestedDepth_ = input.nestedArchiveDepth;
   openFolderBytes_.clear();
@@ -142,6 +147,8 @@ void SearchRun::DeleteOldExtractionFolders() {
     SetStatus("");
   }
   globals_.TempFolders.clear();
+  // The texts of the last run's documents; rows of this run get new ones.
+  if (!globals_.TempPath.empty()) DeleteOnePath(globals_.TempPath + kDocumentTextFolder);
 }
 
 void SearchRun::WalkMasks(const std::string& directory, const std::string& specText) {

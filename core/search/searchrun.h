@@ -56,6 +56,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ struct SearchRunInput {
   size_t filesAhead = 0;              // the read-ahead's bound in entries; 0 its default
   // Text neither UTF-8 nor UTF-16/32 is read in this code page.
   std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
+  // Documents searched as their text (perfile.h); needs TempPath, where the
+  // texts go (in kDocumentTextFolder, emptied by the next ordinary run).
+  bool searchDocuments = false;
+  std::shared_ptr<const DocumentReader> documents;
 };
 
 struct SearchRunResult {

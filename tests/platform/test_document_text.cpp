@@ -3,17 +3,13 @@
 // run or filling memory.
 #include <gtest/gtest.h>
 
-#include <QFont>
-#include <QPainter>
-#include <QPdfWriter>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/documents/document_text.h"
+#include "tests/platform/document_fixture.h"
 #include "tests/platform/zip_fixture.h"
-#include "ui/qt_main.h"
 
 namespace gleaner {
 namespace {
@@ -151,30 +147,10 @@ TEST(DocumentText, PackagesGiveTheirParagraphsAndCellsAsLines) {
   }
 }
 
-// A PDF written by Qt: a two-cell table on page one, text beyond ASCII on
-// page two, an empty page three.
-void WritePdf(const std::string& path) {
-  testing::TestApplication();
-  QPdfWriter writer(QString::fromStdString(path));
-  writer.setResolution(72);
-  QPainter painter(&writer);
-  QFont font("DejaVu Sans");
-  font.setPointSize(12);
-  painter.setFont(font);
-  painter.drawText(50, 100, "Region");
-  painter.drawText(300, 100, "Total");
-  painter.drawText(50, 130, "North");
-  painter.drawText(300, 130, "1234");
-  writer.newPage();
-  painter.drawText(50, 100, QString::fromUtf8("Zürich Ωμέγα"));
-  writer.newPage();
-  painter.end();
-}
-
 TEST(DocumentText, PdfGivesEachPageInTurnWithItsFirstLine) {
   ZipTree tree;
   const std::string path = (tree.src() / "report.pdf").string();
-  WritePdf(path);
+  doctest::WritePdf(path);
   const Extracted got = Extract(path);
   ASSERT_TRUE(got.result.ok()) << got.result.reason;
   const std::vector<std::string> lines = Lines(got.text);
@@ -211,7 +187,7 @@ TEST(DocumentText, PdfGivesEachPageInTurnWithItsFirstLine) {
 TEST(DocumentText, UnreadableOrOverCapDocumentsAreSkippedWithAReason) {
   ZipTree tree;
   const std::string pdf = (tree.src() / "report.pdf").string();
-  WritePdf(pdf);
+  doctest::WritePdf(pdf);
   const std::string locked = (tree.src() / "locked.pdf").string();
   ASSERT_EQ(std::system(("qpdf --encrypt secret owner 256 -- " + ziptest::ShellQuote(pdf) + " " +
                          ziptest::ShellQuote(locked))
