@@ -151,6 +151,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildFonts();
   BuildSession();
   BuildEncodings();
+  BuildContextLines();
   BuildArchives();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
@@ -308,6 +309,7 @@ void TfrmPreferences::FormShow() {
   ShowArchiveOptions();
   ShowColorSample();
   ShowEncoding();
+  ShowContextLines();
 }
 
 void TfrmPreferences::ShowColorSample() {
@@ -386,6 +388,7 @@ void TfrmPreferences::cmdOKClick() {
   s.ShowHint = chkShowHint->isChecked();
   s.Editor = txtEditor->Text().toStdString();
   TakeEncoding();
+  TakeContextLines();
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);
