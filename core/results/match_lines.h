@@ -17,7 +17,9 @@
 //
 // contextLines above 0 adds that many lines around each matching line of a
 // text file (core/results/context_lines.h), read from the same text; they
-// do not count toward maxMatches. A binary file gets none.
+// do not count toward maxMatches (when the limit cuts the list, a matching
+// line in the last match's context shows as context, as grep shows it). A
+// binary file gets none.
 //
 // A matching line longer than kLongestShownLine is never copied whole into
 // the list: it shows its start through its first match, cut with ELLIPSIS;
