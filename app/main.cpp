@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/cli/command_line.h"
+#include "platform/widgets/PopupReach.h"
 #include "platform/os/ShutdownSignals.h"
 #include "ui/HeadlessSearch.h"
 #include "ui/Mainform.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(qtArgc, qtArgv);
     return gleaner::RunHeadlessSearch(line);
   }
+  // Before the application exists: a screen reader's bridge may ask for
+  // the application's accessible side as soon as it starts.
+  gleaner::ExposePopupMenus();
   QApplication application(qtArgc, qtArgv);
   // Desktops match the windows to the installed entry (and its icon) by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("gleaner"));

@@ -8,10 +8,12 @@ cd "$(dirname "$0")/.."
 # The install check validates the desktop entry (desktop-file-utils); the
 # window-title check reads real X11 titles under a virtual X server. The
 # package check builds the .deb (dpkg-shlibdeps, from dpkg-dev) and runs
-# Debian's checker, lintian, on it.
+# Debian's checker, lintian, on it. The screen-reader check reads the window
+# through the AT-SPI bus (at-spi2-core, Python's pyatspi) in a session bus.
 # Exports are read back by Python's csv, json and html.parser; the manual
 # page is rendered by man-db.
-scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian
+scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian \
+  python3-pyatspi at-spi2-core dbus dbus-x11
 # The archive tests make their archives with the standard tools.
 scripts/deps.sh libarchive-dev libicu-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null

@@ -73,7 +73,8 @@ TfrmViewer::TfrmViewer(TfrmMain* owner)
       owner_(owner) {
   setObjectName(QStringLiteral("frmViewer"));
   setWindowTitle(QStringLiteral("File Viewer"));
-  setAccessibleName(QStringLiteral("File Viewer"));
+  // No accessible name of its own: a reader then speaks the caption, which
+  // names the file once it is opened.
   setAccessibleDescription(QStringLiteral("The file with every match coloured"));
   setFont(DesignFont());
   setAttribute(Qt::WA_DeleteOnClose);  // freed when it closes, however it closes

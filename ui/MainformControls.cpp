@@ -19,6 +19,8 @@
 #include "platform/widgets/FixedHeightDelegate.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/ListView.h"
+#include "platform/widgets/NamedCombo.h"
+#include "platform/widgets/PopupReach.h"
 #include "platform/widgets/StatusPanel.h"
 #include "ui/Mainform.h"
 #include "ui/Pictures.h"
@@ -208,6 +210,8 @@ void TfrmMain::NameControls() {
   Dir1->setAccessibleName(QStringLiteral("Directories"));
   Drive1->setAccessibleName(QStringLiteral("Drive"));
   // The text field inside the search box is a control of its own to a reader.
+  // The box as a whole too: it would speak as its current text.
+  NameComboByLabel(cboSearch, QStringLiteral("Search for:"));
   cboSearch->lineEdit()->setAccessibleName(QStringLiteral("Search for:"));
   cmdStop->setAccessibleName(QStringLiteral("Stop"));
   pnlBottom->setAccessibleName(QStringLiteral("Search"));
@@ -216,6 +220,7 @@ void TfrmMain::NameControls() {
   MarkAsStatusPanel(pnlStatus, QStringLiteral("Status"));
   menuBar()->setAccessibleName(QStringLiteral("Main menu"));
   mnuFilesPopup->setAccessibleName(QStringLiteral("File options"));
+  ExposePopupMenus();
   // The hint, shown or not, is what the control is for.
   for (QWidget* control : Client->findChildren<QWidget*>()) {
     if (!control->toolTip().isEmpty()) control->setAccessibleDescription(control->toolTip());

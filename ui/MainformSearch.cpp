@@ -27,10 +27,13 @@ namespace {
 
 const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
 
-QString ZipErrorText(const std::string& archive) {
+// REASON, the extractor's own sentence, says why: a wrong password, a
+// damaged archive, the size limits of the run.
+QString ZipErrorText(const std::string& archive, const std::string& reason = {}) {
   return QStringLiteral("Error in Zip file: ") + PathToText(archive) +
          QStringLiteral("\n\nThis file will not be searched, but processing\n"
-                        "will continue for other files.");
+                        "will continue for other files.") +
+         (reason.empty() ? QString() : QStringLiteral("\n\n") + QString::fromStdString(reason));
 }
 
 }  // namespace
@@ -87,9 +90,8 @@ void TfrmMain::Tree1FileFound(const ResultRow& row) {
 }
 
 void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {
-  (void)Message;  // the box names the archive; the reason is the extractor's
   if (ErrCode == 0) return;
-  ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename), QStringLiteral("Zip File Error"),
+  ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename, Message), QStringLiteral("Zip File Error"),
                  BoxIcon::Exclamation);
   Zip1.Cancel();
   zipFailed_ = true;
@@ -174,8 +176,11 @@ void TfrmMain::ShowRunResult(const SearchRunResult& result) {
   cmdStop->setVisible(false);
   ShowNotSearchedCount();
   if (result.FilesSearched == 0) {
-    ShowMessageBox(this, QStringLiteral("No files found"), QStringLiteral("Message"),
-                   BoxIcon::Information);
+    // Stopped before any file, "No files found" would say the folder has none.
+    ShowMessageBox(this,
+                   result.StopRequested ? QStringLiteral("The search was stopped before any file was searched")
+                                        : QStringLiteral("No files found"),
+                   QStringLiteral("Message"), BoxIcon::Information);
     lstFiles1->setEnabled(false);
     chkSearchListed->setEnabled(false);
   } else if (result.TotalMatches > 0) {
@@ -231,7 +236,8 @@ void TfrmMain::MakeSearchRun() {
     return ExtractArchive(archive, folder);
   };
   hooks.cannotUnpack = [this](const std::string& archive) {
-    ShowMessageBox(this, ZipErrorText(archive), QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
+    ShowMessageBox(this, ZipErrorText(archive, "No private temporary folder could be made to unpack it in."),
+                   QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
   };
   searchRun_ = std::make_unique<SearchRun>(globals_, std::move(hooks));
 }

@@ -18,15 +18,18 @@
 #include "ui/Mainform.h"
 #include "ui/Prefer.h"
 #include "ui/Searches.h"
+#include "ui/StoreCaption.h"
 
 namespace gleaner {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The application's own error box, as for an error nothing caught.
-void ShowStoreError(QWidget* owner, const std::string& text) {
-  ShowMessageBox(owner, Text(text), QString(), BoxIcon::Exclamation);
+// The application's own error box, as for an error nothing caught; a box
+// about the file itself says so in its caption.
+void ShowStoreError(QWidget* owner, const std::string& text, bool aboutTheFile) {
+  ShowMessageBox(owner, Text(text), aboutTheFile ? SettingsFileErrorCaption() : QString(),
+                 BoxIcon::Exclamation);
 }
 
 }  // namespace
@@ -35,7 +38,8 @@ void TfrmMain::LoadSettings() {
   TRegistry registry;
   const bool open = registry.OpenKeyReadOnly(kSettingsKey);
   QStringList problems;
-  if (auto damage = registry.TakeDamageReport()) problems << Text(*damage);
+  const std::optional<std::string> damage = registry.TakeDamageReport();
+  if (damage) problems << Text(*damage);
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
   for (const std::string& error : loaded.errors) problems << Text(error);
   settings = std::move(loaded.settings);
@@ -43,7 +47,9 @@ void TfrmMain::LoadSettings() {
   ExtractPassword = std::move(loaded.ExtractPassword);
   SetHintsShown(settings.ShowHint);
   lstLines1->setFont(StoredFont(Text(settings.MatchFontName), settings.MatchFontSize, FontUse::Fixed));
-  if (!problems.isEmpty()) ShowStoreError(this, problems.join(QStringLiteral("\n\n")).toStdString());
+  if (!problems.isEmpty()) {
+    ShowStoreError(this, problems.join(QStringLiteral("\n\n")).toStdString(), damage.has_value());
+  }
 }
 
 void TfrmMain::SaveSearch1Click() {
@@ -63,9 +69,9 @@ void TfrmMain::SaveSearch1Click() {
     return;
   }
   const SavedSearchWrite written = AddSavedSearch(search);
-  if (written.damage) ShowStoreError(this, *written.damage);
+  if (written.damage) ShowStoreError(this, *written.damage, true);
   if (written.error) {
-    ShowStoreError(this, *written.error);
+    ShowStoreError(this, *written.error, false);
     return;
   }
   ShowMessageBox(this, QStringLiteral("Search saved"), QStringLiteral("Message"),

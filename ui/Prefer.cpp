@@ -27,6 +27,7 @@
 #include "core/settings/window_state.h"
 #include "ui/Mainform.h"
 #include "ui/Placement.h"
+#include "ui/StoreCaption.h"
 
 namespace gleaner {
 namespace {
@@ -393,7 +394,7 @@ void TfrmPreferences::cmdOKClick() {
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);
   if (auto damage = registry.TakeDamageReport()) {
-    ShowMessageBox(this, QString::fromStdString(*damage), QString(), BoxIcon::Exclamation);
+    ShowMessageBox(this, QString::fromStdString(*damage), SettingsFileErrorCaption(), BoxIcon::Exclamation);
   }
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
   registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));

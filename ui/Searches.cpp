@@ -12,6 +12,7 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "ui/Mainform.h"
+#include "ui/StoreCaption.h"
 
 namespace gleaner {
 namespace {
@@ -90,7 +91,7 @@ void TfrmSearches::FormActivate() {
   if (!reported_ && (read.damage || read.error)) {
     reported_ = true;  // a box reactivates the dialog: tell it only once
     const std::string text = read.damage ? *read.damage : *read.error;
-    ShowMessageBox(this, QString::fromStdString(text), QString(), BoxIcon::Exclamation);
+    ShowMessageBox(this, QString::fromStdString(text), SettingsFileErrorCaption(), BoxIcon::Exclamation);
   }
   searches_ = std::move(read.searches);
   std::vector<QStringList> rows;

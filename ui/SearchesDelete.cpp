@@ -6,6 +6,7 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "ui/Searches.h"
+#include "ui/StoreCaption.h"
 
 namespace gleaner {
 
@@ -29,7 +30,7 @@ void TfrmSearches::DeleteSelected() {
   const SavedSearchWrite written = RemoveSavedSearch(search);
   if (written.error || written.damage) {
     ShowMessageBox(this, QString::fromStdString(written.error ? *written.error : *written.damage),
-                   QString(), BoxIcon::Exclamation);
+                   written.error ? QString() : SettingsFileErrorCaption(), BoxIcon::Exclamation);
   }
   FormActivate();
   lstSearches->SelectRow(std::min(row, lstSearches->RowCount() - 1));

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 
+#include "platform/widgets/StatusPanel.h"
 #include "ui/RowTexts.h"
 
 namespace gleaner {
@@ -37,7 +38,7 @@ void StatusThrottle::Paint() {
     latest_ = PathToText(progress_);
     progressIsNewer_ = false;
   }
-  panel_->setText(latest_);
+  SetStatusText(panel_, latest_);
   // The run does not return to the message loop between texts.
   panel_->repaint();
   sincePaint_.start();

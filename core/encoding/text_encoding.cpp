@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "regex/utf8.h"
 
@@ -46,26 +51,90 @@ bool LooksLikeUnits(std::string_view bytes, size_t width, bool bigEndian) {
   return narrow * 2 >= units;
 }
 
-// Where the first byte above ASCII is, or the size. Every text file's first
-// block passes through here, and most hold none: 64 bytes are looked at a
-// time, as words the compiler can widen, before a byte at a time.
-size_t FirstHighByte(std::string_view text) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  const char* const data = text.data();
+// Every text file's first block passes through the two scans below, and
+// most of it is ASCII: sixteen bytes are tested at once, with SSE2 where
+// the machine has it.
+bool AllAscii16(const char* at) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) == 0;
+#else
+  uint64_t low, high;
+  std::memcpy(&low, at, 8);
+  std::memcpy(&high, at + 8, 8);
+  return ((low | high) & 0x8080808080808080ull) == 0;
+#endif
+}
+
+bool AllAscii64(const char* at) {
+#if defined(__SSE2__)
+  const auto* words = reinterpret_cast<const __m128i*>(at);
+  const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(words), _mm_loadu_si128(words + 1)),
+                                   _mm_or_si128(_mm_loadu_si128(words + 2), _mm_loadu_si128(words + 3)));
+  return _mm_movemask_epi8(any) == 0;
+#else
+  return AllAscii16(at) && AllAscii16(at + 16) && AllAscii16(at + 32) && AllAscii16(at + 48);
+#endif
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has AVX2 (not the baseline), the ASCII at the start
+// is passed over 128 bytes at a time.
+__attribute__((target("avx2"))) size_t AsciiPrefixAvx2(const char* data, size_t size) {
   size_t at = 0;
-  for (; at + 64 <= text.size(); at += 64) {
-    uint64_t any = 0;
-    for (size_t word = 0; word < 8; ++word) {
-      uint64_t bits;
-      std::memcpy(&bits, data + at + word * 8, 8);
-      any |= bits;
-    }
-    if (any & kHighBits) break;
+  for (; at + 128 <= size; at += 128) {
+    const auto* words = reinterpret_cast<const __m256i*>(data + at);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(words), _mm256_loadu_si256(words + 1)),
+                                        _mm256_or_si256(_mm256_loadu_si256(words + 2), _mm256_loadu_si256(words + 3)));
+    if (_mm256_movemask_epi8(any) != 0) break;
   }
+  return at;
+}
+
+size_t AsciiPrefix(const char* data, size_t size) {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 ? AsciiPrefixAvx2(data, size) : 0;
+}
+#else
+size_t AsciiPrefix(const char*, size_t) { return 0; }
+#endif
+
+// Where the first byte above ASCII is, or the size.
+size_t FirstHighByte(std::string_view text) {
+  const char* const data = text.data();
+  size_t at = AsciiPrefix(data, text.size());
+  while (at + 64 <= text.size() && AllAscii64(data + at)) at += 64;
   for (; at < text.size(); ++at) {
     if (static_cast<unsigned char>(data[at]) >= 0x80) return at;
   }
   return text.size();
+}
+
+// Text in a legacy code page makes an invalid sequence at almost its first
+// letter beyond ASCII; this many valid ones in a row settle it as UTF-8.
+constexpr int kUtf8Evidence = 64;
+
+// TEXT is UTF-8, or starts with kUtf8Evidence valid sequences beyond
+// ASCII: the ASCII between them, sparse in most text, is passed over
+// sixteen bytes at a time.
+bool IsUtf8(std::string_view text) {
+  const char* const data = text.data();
+  int valid = 0;
+  for (size_t at = 0; at < text.size() && valid < kUtf8Evidence;) {
+    if (at + 16 <= text.size() && AllAscii16(data + at)) {
+      at += 16;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(data[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = rx::Utf8SequenceLength(lead);
+    if (length == 0 || at + length > text.size() || !rx::IsValidUtf8(text.substr(at, length))) return false;
+    at += length;
+    ++valid;
+  }
+  return true;
 }
 
 }  // namespace
@@ -101,7 +170,7 @@ TextEncoding TextByFirstBlock(std::string_view block, bool wholeFile) {
       if (length > 1 && lead - 1 + length > rest.size()) rest = rest.substr(0, lead - 1);
     }
   }
-  return rx::IsValidUtf8(rest) ? TextEncoding::Utf8 : TextEncoding::Legacy;
+  return IsUtf8(rest) ? TextEncoding::Utf8 : TextEncoding::Legacy;
 }
 
 size_t ByteOrderMarkLength(TextEncoding encoding, std::string_view first) {

@@ -13,8 +13,10 @@
 //
 // TextByFirstBlock decides between UTF-8 and the legacy code page for a
 // file the first-look rule calls text: Legacy when the first block holds a
-// byte sequence that is not UTF-8 (a sequence cut by the block's end, when
-// the file goes on, is taken as UTF-8). A file of pure ASCII is UTF-8.
+// byte sequence that is not UTF-8 before 64 valid sequences beyond ASCII
+// (legacy text fails at almost its first such letter; a UTF-8 file with a
+// stray byte further in stays UTF-8); a sequence cut by the block's end,
+// when the file goes on, is taken as UTF-8. A file of pure ASCII is UTF-8.
 //
 // Failure: none; every input gives an answer. Pure functions.
 #pragma once

@@ -17,6 +17,8 @@
 #include "core/files/file_lock.h"
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
+#include "core/results/match_lines.h"
+#include "core/results/viewer_text.h"
 #include "deep_tree.h"
 #include "fixture.h"
 #include "common/deadline.h"
@@ -138,6 +140,28 @@ TEST(OpeningRule, OpensAFileUnderAPathLongerThanTheSystemTakesAtOnce) {
   ASSERT_TRUE(ReadPrefix(opened.Fd(), 100, bytes));
   EXPECT_EQ(bytes, "deep line\n");
   EXPECT_FALSE(OpenNamedFile(tree.Deepest() + "missing.txt", OpenFor::Reading));
+}
+
+// The walk reaches such a file through folder descriptors; the match list
+// and the viewer, which open it by name, must find the same lines.
+TEST(OpeningRule, TheMatchListAndTheViewerReadAFileTheWalkReachedDeepInATree) {
+  const TempFolder dir;
+  const fixture::DeepTree tree(dir.Root(), 200, "a-folder-name-of-thirty-bytes-", {200}, {},
+                               "first\na needle\nlast\n");
+  const std::string& deep = tree.Files().back();
+  ASSERT_GT(deep.size(), 4096u);
+  MatchListRequest request;
+  request.path = deep;
+  request.pattern = "needle";
+  MatchLister lister;
+  const std::vector<MatchLine> lines = lister.List(request);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].LineNumber, "2");
+  EXPECT_EQ(lines[0].Text, "a needle");
+  EXPECT_EQ(FindMatchingLines(deep, "needle", false, 10, 100), std::vector<int32_t>{1});
+  std::string shown;
+  ASSERT_TRUE(ReadPrefix(deep, 1 << 20, shown));
+  EXPECT_EQ(shown, "first\na needle\nlast\n");
 }
 
 TEST(ReadPrefix, ReadsToTheEndWhateverSizeTheFileClaims) {

@@ -175,6 +175,22 @@ class SearchRunTest : public ::testing::Test {
     return Execute(input);
   }
 
+  // The unpack allowance the run offered at each archive, over RUNS runs of
+  // INPUT by one run object.
+  std::vector<uint64_t> AllowancesOfRuns(const SearchRunInput& input, int runs = 1) {
+    std::vector<uint64_t> allowances;
+    SearchRunHooks hooks = hooks_;
+    SearchRun* running = nullptr;
+    hooks.extract = [&](const std::string& archive, const std::string& folder) {
+      allowances.push_back(running->UnpackAllowance());
+      return Unzip(archive, folder);
+    };
+    SearchRun run(globals_, hooks);
+    running = &run;
+    for (int index = 0; index < runs; ++index) run.Execute(input);
+    return allowances;
+  }
+
   SearchRunResult Execute(const SearchRunInput& input) {
     rows_.clear();
     statuses_.clear();
@@ -576,23 +592,15 @@ TEST_F(SearchRunTest, TheRunsCapCountsTheCopiesKeptFromEarlierArchives) {
   Zip("b.zip", {{"b.txt", std::string(400, 'x') + "abc\n"}});
   Zip("c.zip", {{"c.txt", "abc\n"}});
   live_.searchZip = true;
-  std::vector<uint64_t> allowances;
-  SearchRunHooks hooks = hooks_;
-  SearchRun* running = nullptr;
-  hooks.extract = [&](const std::string& archive, const std::string& folder) {
-    allowances.push_back(running->UnpackAllowance());
-    return Unzip(archive, folder);
-  };
-  SearchRun run(globals_, hooks);
-  running = &run;
   SearchRunInput input = Ordinary("*.TXT");
   input.runUnpackCap = 10000;
 
-  run.Execute(input);
+  const std::vector<uint64_t> allowances = AllowancesOfRuns(input, 2);
 
-  EXPECT_EQ(allowances, (std::vector<uint64_t>{10000, 10000 - 1004, 10000 - 1004 - 404}));
-  run.Execute(input);  // a new run starts with the whole cap
-  EXPECT_EQ(allowances.at(3), 10000u);
+  ASSERT_EQ(allowances.size(), 6u);
+  EXPECT_EQ(std::vector<uint64_t>(allowances.begin(), allowances.begin() + 3),
+            (std::vector<uint64_t>{10000, 10000 - 1004, 10000 - 1004 - 404}));
+  EXPECT_EQ(allowances.at(3), 10000u);  // a new run starts with the whole cap
 }
 
 TEST_F(SearchRunTest, WithoutAPrivateTemporaryFolderArchivesAreReportedAndNothingIsUnpacked) {
@@ -804,19 +812,10 @@ TEST_F(SearchRunTest, TheRunsCapCountsTheFoldersAboveANestedArchive) {
                          Quoted(Dir() + "outer.zip") + " inner.zip big.bin >/dev/null").c_str()), 0);
   fs::remove_all(stage);
   live_.searchZip = true;
-  std::vector<uint64_t> allowances;
-  SearchRunHooks hooks = hooks_;
-  SearchRun* running = nullptr;
-  hooks.extract = [&](const std::string& archive, const std::string& folder) {
-    allowances.push_back(running->UnpackAllowance());
-    return Unzip(archive, folder);
-  };
-  SearchRun run(globals_, hooks);
-  running = &run;
   SearchRunInput input = Ordinary("*.TXT");
   input.runUnpackCap = 1000000;
   input.nestedArchiveDepth = 1;
-  run.Execute(input);
+  const std::vector<uint64_t> allowances = AllowancesOfRuns(input);
   ASSERT_EQ(allowances.size(), 2u);
   EXPECT_EQ(allowances[0], 1000000u);
   EXPECT_LE(allowances[1], 1000000u - 50000u);

@@ -297,6 +297,17 @@ TEST_F(TextEncodings, TheFirstBlockTellsUtf8FromALegacyCodePage) {
   EXPECT_EQ(TextByFirstBlock("caf\xE2\x82", false), TextEncoding::Utf8);
   EXPECT_EQ(TextByFirstBlock("caf\xE2\x82", true), TextEncoding::Legacy);
   EXPECT_EQ(TextByFirstBlock("\xE9t\xE9", false), TextEncoding::Legacy);
+  // Long runs of ASCII around the bytes that decide, as most text has.
+  const std::string run(100, 'a');
+  EXPECT_EQ(TextByFirstBlock(run + "caf\xC3\xA9" + run + "\xE2\x82\xAC" + run, true), TextEncoding::Utf8);
+  EXPECT_EQ(TextByFirstBlock(run + "caf\xC3\xA9" + run + "\xE9" + run, true), TextEncoding::Legacy);
+  EXPECT_EQ(TextByFirstBlock(run + run + "\xC0\xAF" + run, true), TextEncoding::Legacy);  // overlong
+  EXPECT_EQ(TextByFirstBlock(run + "\xED\xA0\x80" + run, true), TextEncoding::Legacy);   // a surrogate
+  // Enough UTF-8 first settles it, whatever stray byte comes later.
+  std::string letters;
+  for (int k = 0; k < 64; ++k) letters += "\xC3\xA9 ";
+  EXPECT_EQ(TextByFirstBlock(run + letters + "\xE9" + run, true), TextEncoding::Utf8);
+  EXPECT_EQ(TextByFirstBlock(run + letters.substr(0, 63 * 3) + "\xE9" + run, true), TextEncoding::Legacy);
 }
 
 TEST_F(TextEncodings, EdgeFilesAreTextWithoutMatchesOrStayAsTheyWere) {

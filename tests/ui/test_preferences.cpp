@@ -186,7 +186,9 @@ TEST_F(PreferencesTest, TypedLimitsArePulledIntoTheBoundsWhenLeftAndWhenStored) 
 }
 
 TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow) {
-  config.WriteStore(kStoreHead + "\"ExtractPassword\"=\"pw\"\n\"Threads\"=dword:00000003\n");
+  // One thread: a stored count above the machine's CPUs is refused, and
+  // every machine has one.
+  config.WriteStore(kStoreHead + "\"ExtractPassword\"=\"pw\"\n\"Threads\"=dword:00000001\n");
   MakeWindow();
   TempDir tools;
   const std::string editor = tools.path() + "/my tools/edit";
@@ -239,7 +241,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
   expected.PrintFontSize = 9;
   expected.ViewerTextColor = 0x563412;
   expected.ViewerHighColor = 0x00c800;
-  expected.Threads = 3;
+  expected.Threads = 1;
   expected.ContextLines = 4;
   EXPECT_EQ(frm->settings, expected);
   EXPECT_FALSE(HintsShown());
@@ -261,7 +263,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
       {"ViewerTextColor", RegValue::Integer(0x563412)},
       {"ViewerHighColor", RegValue::Integer(0x00c800)},
       {"ExtractPassword", RegValue::String("pw")},
-      {"Threads", RegValue::Integer(3)},
+      {"Threads", RegValue::Integer(1)},
       {"ContextLines", RegValue::Integer(4)},
   };
   for (const auto& [name, value] : stored) EXPECT_EQ(StoredValue(name), value) << name;

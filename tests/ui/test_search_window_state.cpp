@@ -113,7 +113,7 @@ TEST_F(WindowStateTest, AStoppedRunShowsTheRowsFoundBeforeThePress) {
   QTimer::singleShot(0, [&] { frm->cmdStopClick(); });  // before the first file
   Search("abc", "*.txt");
   EXPECT_EQ(Observe(*frm), kNoResults);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No files found"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The search was stopped before any file was searched"});
   EXPECT_EQ(Summary(), " Found 0 matches in 0 files of 0 searched - search canceled");
 }
 

@@ -83,9 +83,14 @@ TEST_F(ZipSearchTest, AnArchiveThatCannotBeUnpackedIsReportedAndTheRunGoesOn) {
   Search("abc", "*.txt", "arc");
   ASSERT_EQ(boxes.boxes.size(), 1u);
   const MessageBoxRequest& box = boxes.boxes[0];
-  EXPECT_EQ(box.text.toStdString(), "Error in Zip file: " + tree.path() +
-                                        "/arc/a-locked.zip\n\nThis file will not be searched, but "
-                                        "processing\nwill continue for other files.");
+  // The box says why, in the extractor's words, after the standard text.
+  EXPECT_EQ(box.text.toStdString().rfind("Error in Zip file: " + tree.path() +
+                                             "/arc/a-locked.zip\n\nThis file will not be searched, but "
+                                             "processing\nwill continue for other files.\n\nZip file \"" +
+                                             tree.path() + "/arc/a-locked.zip\", member \"secret.txt\": ",
+                                         0),
+            0u)
+      << box.text.toStdString();
   EXPECT_EQ(box.caption, "Zip File Error");
   EXPECT_EQ(box.icon, BoxIcon::Exclamation);
   EXPECT_EQ(box.owner, frm.get());

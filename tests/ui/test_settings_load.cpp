@@ -109,6 +109,7 @@ TEST(LoadSettings, ADamagedStoreStartsWithTheDefaultsAndIsKeptAside) {
   auto frm = MakeMainWindow();
   frm->show();
   ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].caption, "Settings File Error");  // not just the program's name
   const std::string text = recorder.boxes[0].text.toStdString();
   EXPECT_NE(text.find(config.StorePath().toStdString()), std::string::npos) << text;
   EXPECT_NE(text.find((config.StorePath() + ".damaged").toStdString()), std::string::npos) << text;

@@ -2,6 +2,7 @@
 // searches: where it opens, what it colours, how Previous and Next step,
 // binary and WordPerfect/compound-document files, its layout, its captions
 // and the files it cannot read.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -374,9 +375,12 @@ TEST_F(ViewerWindowTest, EveryControlHasAnAccessibleNameAndDescription) {
                              static_cast<QWidget*>(viewer.cmdPrev), static_cast<QWidget*>(viewer.cmdNext),
                              static_cast<QWidget*>(viewer.cmdClose)}) {
       SCOPED_TRACE(control->objectName().toStdString());
-      EXPECT_FALSE(control->accessibleName().isEmpty());
+      EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
       EXPECT_FALSE(control->accessibleDescription().isEmpty());
     }
+    // The window reads as its caption, which names the file.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&viewer)->text(QAccessible::Name), viewer.windowTitle());
+    EXPECT_TRUE(viewer.windowTitle().startsWith("File Viewer - "));
     EXPECT_EQ(viewer.cmdPrev->text(), "&Previous Match");
     EXPECT_EQ(viewer.cmdNext->text(), "&Next Match");
     EXPECT_EQ(viewer.cmdClose->text(), "&Close");
