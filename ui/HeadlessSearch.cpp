@@ -170,6 +170,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.lines.binaryChars = globals.BinaryChars;
     request.lines.ellipsis = MatchListEllipsis();
     request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
+    request.lines.contextLines = stored.settings.ContextLines;
     request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
     const ExportOutcome outcome = WriteExport(request);
     if (outcome.status != ExportStatus::Written) {

@@ -12,6 +12,7 @@
 #include "core/results/match_column.h"
 #include "platform/widgets/ListView.h"
 #include "ui/Mainform.h"
+#include "ui/MatchRows.h"
 #include "ui/RowTexts.h"
 
 namespace gleaner {
@@ -69,6 +70,7 @@ void TfrmMain::CopyLines1Click() {
   const QString path = Title(matchListSource_);
   QStringList lines;
   for (int row : lstLines1->SelectedRows()) {
+    if (lstLines1->Row(row).value(kLineKindCell) == kSeparatorKind) continue;
     const QString number = lstLines1->Text(row, 0);
     // A binary file's lines have no number: PATH:TEXT, as grep -o would.
     lines << (number.isEmpty() ? path + QLatin1Char(':') + lstLines1->Text(row, 1)

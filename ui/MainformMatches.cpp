@@ -5,9 +5,11 @@
 #include <QLabel>
 
 #include "core/results/compare_rows.h"
+#include "core/results/context_lines.h"
 #include "core/results/match_lines.h"
 #include "platform/widgets/ListView.h"
 #include "ui/Mainform.h"
+#include "ui/MatchRows.h"
 #include "ui/RowTexts.h"
 #include "ui/WaitCursor.h"
 
@@ -17,6 +19,20 @@ namespace {
 constexpr int kLineNumberWidth = 60;
 constexpr int kCompactLineNumberWidth = 45;
 constexpr int kSecondColumnMargin = 4;
+
+// With context lines, a separator stands between groups of lines that do
+// not follow each other; it is a context row without a number.
+std::vector<MatchLine> WithSeparators(std::vector<MatchLine> lines, int contextLines) {
+  std::vector<MatchLine> shown;
+  shown.reserve(lines.size());
+  for (MatchLine& line : lines) {
+    if (!shown.empty() && GroupBreakBetween(shown.back(), line, contextLines)) {
+      shown.push_back(MatchLine{std::string(), kSeparatorText, true});
+    }
+    shown.push_back(std::move(line));
+  }
+  return shown;
+}
 
 int64_t DecimalOrZero(const std::string& text) {
   try {
@@ -68,6 +84,7 @@ MatchListRequest TfrmMain::MatchListTemplate() const {
   request.binaryChars = globals_.BinaryChars;
   request.ellipsis = MatchListEllipsis();
   request.legacyEncoding = settings.LegacyTextEncoding;
+  request.contextLines = settings.ContextLines;
   return request;
 }
 
@@ -85,13 +102,18 @@ void TfrmMain::FillMatchList(bool hidden) {
   request.binary = row.Type == "B";
   request.size = DecimalOrZero(row.Size);
   if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
-  const std::vector<MatchLine> lines = matchLister_->List(request);
+  const std::vector<MatchLine> lines = WithSeparators(matchLister_->List(request), request.contextLines);
 
   std::vector<QStringList> rows;
   rows.reserve(lines.size());
   for (const MatchLine& line : lines) {
-    rows.push_back({QString::fromStdString(line.LineNumber), QString::fromLocal8Bit(QByteArrayView(line.Text.data(), static_cast<qsizetype>(line.Text.size())))});
+    QStringList texts{QString::fromStdString(line.LineNumber), QString::fromLocal8Bit(QByteArrayView(line.Text.data(), static_cast<qsizetype>(line.Text.size())))};
+    if (line.Context) texts << (line.LineNumber.empty() ? kSeparatorKind : kContextKind);
+    rows.push_back(std::move(texts));
   }
+  // Context lines and separators are greyed; the matching lines keep the
+  // list's own colours.
+  target->Rows()->SetDimCell(kLineKindCell, target->palette().color(QPalette::Disabled, QPalette::Text));
   target->SetRows(std::move(rows));
   if (hidden) return;
   matchListSource_ = source->Row(selected);

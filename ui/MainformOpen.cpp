@@ -87,6 +87,7 @@ void TfrmMain::Edit1Click() {
     MatchListRequest request = MatchListTemplate();
     request.path = RowFilePath(row);
     request.maxMatches = 1;
+    request.contextLines = 0;  // the first line listed is then the first match
     if (!matchLister_) matchLister_ = std::make_unique<MatchLister>();
     const std::vector<MatchLine> first = matchLister_->List(request);
     if (!first.empty()) {

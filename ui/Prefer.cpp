@@ -152,6 +152,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildFonts();
   BuildSession();
   BuildEncodings();
+  BuildContextLines();
   BuildArchives();
   BuildDocuments();
 
@@ -310,6 +311,7 @@ void TfrmPreferences::FormShow() {
   ShowArchiveOptions();
   ShowColorSample();
   ShowEncoding();
+  ShowContextLines();
 }
 
 void TfrmPreferences::ShowColorSample() {
@@ -388,6 +390,7 @@ void TfrmPreferences::cmdOKClick() {
   s.ShowHint = chkShowHint->isChecked();
   s.Editor = txtEditor->Text().toStdString();
   TakeEncoding();
+  TakeContextLines();
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);

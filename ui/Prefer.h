@@ -1,7 +1,7 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
 // "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
-// text encoding; tab "Archives" the nesting depth of archives.
+// text encoding and the context lines; tab "Archives" the nesting depth of archives.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -83,6 +83,9 @@ class TfrmPreferences : public QDialog {
   QCheckBox* chkRemember;
   QLabel* lblLegacyEncoding;
   QComboBox* cboLegacyEncoding;
+  QLabel* lblContextLines;  // PreferContext.cpp
+  TRxSpinEdit* txtContextLines;
+  QLabel* lblContextRange;
 
   QWidget* TabSheet5;  // "Archives" (PreferArchives.cpp)
   QLabel* lblNestedArchives;
@@ -119,6 +122,9 @@ class TfrmPreferences : public QDialog {
   void WriteArchiveOptions(TRegistry& registry);
   void BuildEncodings();
   void BuildEditorPresets();
+  void BuildContextLines();
+  void ShowContextLines();
+  void TakeContextLines();
   void ShowEncoding();
   void TakeEncoding();
   void ChangeFont(std::string& name, int& size, QLabel* label);

@@ -13,6 +13,7 @@
 #include "core/encoding/decoded_file.h"
 #include "core/encoding/file_encoding.h"
 #include "core/results/binary_lines.h"
+#include "core/results/context_lines.h"
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "regex/file_search.h"
@@ -162,7 +163,24 @@ class LineReader {
   bool heldAll_ = false;   // the file ends where they do
 };
 
+// A file's bytes as they are, for a second reading of a UTF-8 text.
+class FileBytes : public rx::ByteSource {
+ public:
+  explicit FileBytes(int fd) : fd_(fd) {}
+  ssize_t Read(char* buf, size_t capacity) override {
+    const ssize_t got = ReadFully(fd_, buf, capacity, offset_);
+    if (got > 0) offset_ += got;
+    return got;
+  }
+
+ private:
+  int fd_;
+  int64_t offset_ = 0;
+};
+
 struct MatchLister::Impl {
+  // LINES (a text file's matching lines) with their context lines.
+  void AddContext(const MatchListRequest& request, std::vector<MatchLine>& lines);
   void ListText(const MatchListRequest& request, int limit, std::vector<MatchLine>& lines);
   void ListBinary(const MatchListRequest& request, int limit, std::vector<MatchLine>& lines);
   // The first match of the memory search in LINE, for a line too long to show.
@@ -303,6 +321,20 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
   reader.Close();
 }
 
+void MatchLister::Impl::AddContext(const MatchListRequest& request, std::vector<MatchLine>& lines) {
+  const OpenedFile file = OpenNamedFile(request.path, OpenFor::Reading);
+  if (!file) return;
+  // Read as the matches were, so the numbers and texts agree with them.
+  const FileEncoding encoding = DetectFileEncoding(file.Fd(), request.legacyEncoding);
+  if (encoding.encoding != TextEncoding::Utf8) {
+    if (!decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, request.legacyEncoding)) return;
+    lines = WithContextLines(lines, decoded, request.contextLines, request.ellipsis);
+    return;
+  }
+  FileBytes bytes(file.Fd());
+  lines = WithContextLines(lines, bytes, request.contextLines, request.ellipsis);
+}
+
 void MatchLister::Impl::ListBinary(const MatchListRequest& request, int limit,
                                    std::vector<MatchLine>& lines) {
   const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
@@ -335,6 +367,7 @@ std::vector<MatchLine> MatchLister::List(const MatchListRequest& request) {
       impl_->ListBinary(request, limit, lines);
     } else {
       impl_->ListText(request, limit, lines);
+      if (request.contextLines > 0 && !lines.empty()) impl_->AddContext(request, lines);
     }
   } catch (const std::bad_alloc&) {
     // What was listed before memory ran out stays.

@@ -15,6 +15,12 @@
 // a few MiB, and reading stops once the lines are all found. At most
 // maxMatches lines either way (a value below 1 counts as 1).
 //
+// contextLines above 0 adds that many lines around each matching line of a
+// text file (core/results/context_lines.h), read from the same text; they
+// do not count toward maxMatches (when the limit cuts the list, a matching
+// line in the last match's context shows as context, as grep shows it). A
+// binary file gets none.
+//
 // A matching line longer than kLongestShownLine is never copied whole into
 // the list: it shows its start through its first match, cut with ELLIPSIS;
 // when the first match lies far in, the start and the stretch just before
@@ -60,6 +66,7 @@ struct MatchListRequest {
   std::string ellipsis = "...";  // what marks a cut in a huge line
   // The code page of text neither UTF-8 nor UTF-16/32; empty: as it stands.
   std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
+  int contextLines = 0;        // ContextLines: lines shown around each match
 };
 
 constexpr int kBinaryContext = 30;

@@ -36,6 +36,8 @@ struct Settings {
   int Threads = 0;
   // The code page of text files that are neither UTF-8 nor UTF-16/32.
   std::string LegacyTextEncoding = std::string(kDefaultLegacyEncoding);
+  // Lines shown before and after each matching line (0: the matches alone).
+  int ContextLines = 0;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -112,6 +112,7 @@ LoadedSettings ReadSettings(const RegKey* key) {
   s.ViewerTextColor = IntegerOrDefault(key, "ViewerTextColor", defaults.ViewerTextColor, errors);
   s.ViewerHighColor = IntegerOrDefault(key, "ViewerHighColor", defaults.ViewerHighColor, errors);
   s.Threads = IntegerOrDefault(key, kThreadsValue, defaults.Threads, errors);
+  s.ContextLines = IntegerOrDefault(key, kContextLinesValue, defaults.ContextLines, errors);
 
   s.ShowHint = IntegerOrDefault(key, "ShowHint", 1, errors) != 0;
   return loaded;
@@ -130,7 +131,8 @@ std::vector<std::pair<std::string_view, RegValue>> SettingsValues(const Settings
           {"PrintFontSize", RegValue::Integer(s.PrintFontSize)},
           {"ViewerTextColor", RegValue::Integer(s.ViewerTextColor)},
           {"ViewerHighColor", RegValue::Integer(s.ViewerHighColor)},
-          {kLegacyTextEncodingValue, RegValue::String(s.LegacyTextEncoding)}};
+          {kLegacyTextEncodingValue, RegValue::String(s.LegacyTextEncoding)},
+          {kContextLinesValue, RegValue::Integer(s.ContextLines)}};
 }
 
 }  // namespace gleaner

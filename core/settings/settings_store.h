@@ -81,6 +81,8 @@ inline constexpr std::string_view kThreadsValue = "Threads";
 // The value of "Legacy text encoding" (a string; a name the system does not
 // offer reads as the default).
 inline constexpr std::string_view kLegacyTextEncodingValue = "LegacyTextEncoding";
+// The value of "Context lines" (an integer, 0 to 10).
+inline constexpr std::string_view kContextLinesValue = "ContextLines";
 
 struct LoadedSettings {
   Settings settings;  // settings.ShowHint is the hint switch as read

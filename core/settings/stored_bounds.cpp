@@ -26,6 +26,7 @@ std::optional<StoredRange> RangeOf(std::string_view name) {
       {"PrintFontSize", {1, kLargestFontPoints}},
       {"ViewerTextColor", {0, kLargestColor}},
       {"ViewerHighColor", {0, kLargestColor}},
+      {"ContextLines", {0, 10}},
   };
   for (const auto& entry : kRanges) {
     if (SameText(entry.name, name)) return entry.range;

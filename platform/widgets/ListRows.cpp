@@ -122,6 +122,7 @@ QVariant ListRows::data(const QModelIndex& index, int role) const {
     const QString hint = Text(index.row(), hintCell_);
     if (!hint.isEmpty()) return hint;
   }
+  if (role == Qt::ForegroundRole && dimCell_ >= 0 && !Text(index.row(), dimCell_).isEmpty()) return dimColor_;
   return {};
 }
 

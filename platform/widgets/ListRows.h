@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
@@ -39,6 +40,12 @@ class ListRows : public QAbstractTableModel {
   // A row's text at CELL (one beyond the columns), when not empty, is the
   // hint and the spoken description of each of the row's cells. -1: none.
   void SetHintCell(int cell) { hintCell_ = cell; }
+  // A row whose text at CELL (one beyond the columns) is not empty has its
+  // texts drawn in COLOR. -1: none.
+  void SetDimCell(int cell, const QColor& color) {
+    dimCell_ = cell;
+    dimColor_ = color;
+  }
 
   void AddRow(const QStringList& texts);
   void SetRows(std::vector<QStringList> rows);  // replaces all rows at once
@@ -69,6 +76,8 @@ class ListRows : public QAbstractTableModel {
   std::vector<QStringList> rows_;  // shown rows, then pending ones
   int shownRows_ = 0;
   int hintCell_ = -1;
+  int dimCell_ = -1;
+  QColor dimColor_;
   QElapsedTimer sinceFlush_;
   QTimer flushTimer_;
 };

@@ -227,6 +227,32 @@ TEST_F(ExportFixture, LinesFollowTheMatchListsLimitsAndBinaryLinesHaveNoNumber) 
   EXPECT_EQ(records[4].toObject()["text"].toString(), QStringLiteral(" a hit "));
 }
 
+// Every format tells a context line from a match, and the limit still
+// counts matches only.
+TEST_F(ExportFixture, ContextLinesAreExportedAsSuch) {
+  AddFile("ctx.txt", "a\r\nhit 1\r\nb\r\nc\r\nhit 2\r\nhit 3\r\n", {"ctx.txt", {}});
+  request.lines.contextLines = 1;
+  request.lines.maxMatches = 2;
+  const std::vector<std::vector<std::string>> expected = {
+      {"file", "", ""},           {"context", "1", "a"},       {"match", "2", "hit 1"},
+      {"context", "3", "b"},      {"context", "4", "c"},       {"match", "5", "hit 2"},
+      {"context", "6", "hit 3"}};
+  for (const auto& [format, suffix] : {std::pair{ExportFormat::Csv, "csv"}, std::pair{ExportFormat::JsonLines, "jsonl"},
+                                       std::pair{ExportFormat::Html, "html"}}) {
+    SCOPED_TRACE(suffix);
+    request.target = dir.Path(std::string("out.") + suffix);
+    request.format = format;
+    ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+    std::vector<std::vector<std::string>> read;
+    for (const QJsonValue& record : ReadBack(suffix)) {
+      const QJsonObject o = record.toObject();
+      read.push_back({o["kind"].toString().toStdString(), o["line"].toString().toStdString(),
+                      o["text"].toString().toStdString()});
+    }
+    EXPECT_EQ(read, expected);
+  }
+}
+
 std::string Slurp(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return "<missing>";

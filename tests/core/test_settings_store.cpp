@@ -74,7 +74,8 @@ TEST(SettingsRead, NumbersOutOfRangeTakeTheNearestBoundAndAreTold) {
       {"ViewerFontSize", "7fffffff", 72},    {"MatchFontSize", "00000000", 1},
       {"PrintFontSize", "80000000", 1},      {"ViewerHighColor", "01000000", 0xFFFFFF},
       {"ViewerTextColor", "ffffffff", 0},    {"Threads", "7fffffff", cpus},
-      {"Threads", "ffffffff", 0},
+      {"Threads", "ffffffff", 0},            {"ContextLines", "0000000b", 10},
+      {"ContextLines", "ffffffff", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.stored);
@@ -86,7 +87,8 @@ TEST(SettingsRead, NumbersOutOfRangeTakeTheNearestBoundAndAreTold) {
         {"MaxMatches", s.MaxMatches},         {"MaxMatchLen", s.MaxMatchLen},
         {"ViewerFontSize", s.ViewerFontSize}, {"MatchFontSize", s.MatchFontSize},
         {"PrintFontSize", s.PrintFontSize},   {"ViewerHighColor", s.ViewerHighColor},
-        {"ViewerTextColor", s.ViewerTextColor}, {"Threads", s.Threads}};
+        {"ViewerTextColor", s.ViewerTextColor}, {"Threads", s.Threads},
+        {"ContextLines", s.ContextLines}};
     EXPECT_EQ(read.at(c.name), c.used);
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_EQ(loaded.errors[0].rfind("The stored value of '" + std::string(c.name) + "' (", 0), 0u) << loaded.errors[0];
@@ -140,6 +142,7 @@ TEST(SettingsWrite, TwelveValuesInOrderAndTheyReadBackTheSame) {
   s.PrintFontSize = 9;
   s.ViewerTextColor = 0x123456;
   s.ViewerHighColor = 0x00ff00;
+  s.ContextLines = 3;
   const auto values = SettingsValues(s);
   std::vector<std::string_view> names;
   RegKey key;
@@ -150,7 +153,8 @@ TEST(SettingsWrite, TwelveValuesInOrderAndTheyReadBackTheSame) {
   EXPECT_EQ(names, (std::vector<std::string_view>{
                        "MaxMatchLen", "MaxMatches", "ShowHint", "Editor", "MatchFontName",
                        "MatchFontSize", "ViewerFontName", "ViewerFontSize", "PrintFontName",
-                       "PrintFontSize", "ViewerTextColor", "ViewerHighColor", "LegacyTextEncoding"}));
+                       "PrintFontSize", "ViewerTextColor", "ViewerHighColor", "LegacyTextEncoding",
+                       "ContextLines"}));
   EXPECT_EQ(ReadInteger(key, "ShowHint"), 0);
 
   RegStore store;
@@ -171,6 +175,7 @@ TEST(SettingsWrite, TwelveValuesInOrderAndTheyReadBackTheSame) {
   EXPECT_EQ(loaded.settings.PrintFontSize, s.PrintFontSize);
   EXPECT_EQ(loaded.settings.ViewerTextColor, s.ViewerTextColor);
   EXPECT_EQ(loaded.settings.ViewerHighColor, s.ViewerHighColor);
+  EXPECT_EQ(loaded.settings.ContextLines, s.ContextLines);
 }
 
 TEST(StoreFormat, WritesTheExportTextAPersonCanRead) {

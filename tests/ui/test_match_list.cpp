@@ -1,7 +1,10 @@
 // Selecting a found file lists where it matches now: text lines with their
 // numbers within MaxMatches, binary matches with 30 characters of context
 // within MaxMatchLen, the label naming the file, the keys of the file list,
-// the hidden pair printing fills, and a huge line shown as a bounded piece.
+// the hidden pair printing fills, a huge line shown as a bounded piece, and
+// the greyed context lines around each match.
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
@@ -289,6 +292,51 @@ TEST_F(MatchListTest, AnotherFileIsShownFromTheStartOfItsLines) {
   ASSERT_GT(frm->lstLines1->horizontalScrollBar()->value(), 0);
   Click("b.txt");
   EXPECT_EQ(frm->lstLines1->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(MatchListTest, ContextLinesAreGreyedUnmarkedAndGroupsThatDoNotTouchAreSeparated) {
+  Write("ctx.txt", "a\nhit one\nb\nc\nd\ne\nhit two\nf\n");
+  frm->settings.ContextLines = 1;
+  Search("hit");
+  Click("ctx.txt");
+  EXPECT_EQ(Listed(), (Lines{{"1", "a"}, {"2", "hit one"}, {"3", "b"}, {"", "--"},
+                             {"6", "e"}, {"7", "hit two"}, {"8", "f"}}));
+  const QColor grey = frm->lstLines1->palette().color(QPalette::Disabled, QPalette::Text);
+  QAbstractItemModel* model = frm->lstLines1->model();
+  for (int row = 0; row < frm->lstLines1->RowCount(); ++row) {
+    const bool match = row == 1 || row == 5;
+    SCOPED_TRACE(row);
+    for (int column : {0, 1}) {
+      const QVariant foreground = model->data(model->index(row, column), Qt::ForegroundRole);
+      // The number is greyed with its line, not given a colour of its own.
+      EXPECT_EQ(foreground.isValid(), !match);
+      if (!match) {
+        EXPECT_EQ(foreground.value<QColor>(), grey);
+      }
+    }
+    EXPECT_EQ(frm->MatchMarks()->Marks(row).empty(), !match);
+  }
+  // Only the matching lines count toward the label's note.
+  EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/ctx.txt");
+
+  // Copying takes the lines, not the separator.
+  frm->lstLines1->selectAll();
+  frm->CopyLines1Click();
+  const std::string path = tree.path() + "/ctx.txt:";
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+            path + "1:a\n" + path + "2:hit one\n" + path + "3:b\n" + path + "6:e\n" + path + "7:hit two\n" +
+                path + "8:f\n");
+
+  // Printing's hidden list takes the same rows.
+  frm->lstFiles2->SetRows({frm->lstFiles1->Row(0)});
+  frm->lstFiles2->SelectRow(0);
+  frm->FillMatchList(true);
+  EXPECT_EQ(Listed(frm->lstLines2), Listed());
+
+  frm->settings.ContextLines = 0;
+  Click("ctx.txt");
+  EXPECT_EQ(Listed(), (Lines{{"2", "hit one"}, {"7", "hit two"}}));
+  EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
 }
 
 }  // namespace

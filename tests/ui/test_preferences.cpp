@@ -204,6 +204,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
   auto dialog = Open();
   Type(dialog->txtMaxMatchLen, "1234");
   Type(dialog->txtMaxMatches, "77");
+  Type(dialog->txtContextLines, "4");
   dialog->chkShowHint->click();
   Type(dialog->txtEditor->Edit(), QString::fromStdString("\"" + editor + "\""));
   FocusTo(dialog->txtMaxMatchLen);
@@ -241,6 +242,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
   expected.ViewerTextColor = 0x563412;
   expected.ViewerHighColor = 0x00c800;
   expected.Threads = 1;
+  expected.ContextLines = 4;
   EXPECT_EQ(frm->settings, expected);
   EXPECT_FALSE(HintsShown());
   EXPECT_EQ(frm->lstLines1->font().family(), matchFont.family);
@@ -262,6 +264,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
       {"ViewerHighColor", RegValue::Integer(0x00c800)},
       {"ExtractPassword", RegValue::String("pw")},
       {"Threads", RegValue::Integer(1)},
+      {"ContextLines", RegValue::Integer(4)},
   };
   for (const auto& [name, value] : stored) EXPECT_EQ(StoredValue(name), value) << name;
 
@@ -277,6 +280,7 @@ TEST_F(PreferencesTest, EveryValueGoesThroughOKIntoTheStoreAndBackIntoTheWindow)
   auto again = Open();
   EXPECT_EQ(again->txtMaxMatchLen->Text(), "1234");
   EXPECT_EQ(again->txtMaxMatches->Text(), "77");
+  EXPECT_EQ(again->txtContextLines->Text(), "4");
   EXPECT_FALSE(again->chkShowHint->isChecked());
   EXPECT_EQ(again->txtEditor->Text().toStdString(), expected.Editor);
   EXPECT_EQ(again->lblPrintFont->text(), FontText(printFont.family, 9));
