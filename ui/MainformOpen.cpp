@@ -48,7 +48,7 @@ void TfrmMain::lstLines1DblClick() {
   const int fileRow = lstFiles1->SelectedRow();
   const int matchRow = lstLines1->SelectedRow();
   if (fileRow < 0 || matchRow < 0) return;
-  if (lstFiles1->Text(fileRow, 3) != QLatin1String("T")) {
+  if (lstFiles1->Text(fileRow, 3) == QLatin1String("B")) {
     ShowViewer(matchRow);
     return;
   }
@@ -66,8 +66,9 @@ void TfrmMain::Open1Click() {
   const int selected = lstFiles1->SelectedRow();
   if (selected < 0) return;
   const ResultRow row = RowFromTexts(lstFiles1->Row(selected));
-  CurrentFilePath = RowFilePath(row);
-  if (!row.ExtractedPath.empty() && !ConfirmZipCopy()) return;
+  const bool document = IsDocumentOnDisk(row);
+  CurrentFilePath = document ? row.Directory + row.FileName : RowFilePath(row);
+  if (!document && !row.ExtractedPath.empty() && !ConfirmZipCopy()) return;
   // Asked before starting: once the opener runs it cannot tell us any more.
   if (!HasAssociatedApplication(CurrentFilePath) ||
       !OpenWithAssociatedApplication(CurrentFilePath).started) {

@@ -28,5 +28,8 @@ struct ResultRow {
 std::string RowFilePath(const ResultRow& row);
 // For headings: the file path, or for a zip member "NAME (in ARCHIVE)".
 std::string RowTitle(const ResultRow& row);
+// A document (Type "D") outside any archive, whose ExtractedPath is its text:
+// Open hands its application the document itself, not the text.
+bool IsDocumentOnDisk(const ResultRow& row);
 
 }  // namespace gleaner

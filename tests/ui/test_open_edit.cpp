@@ -1,6 +1,7 @@
 // Open and Edit on a listed file, with a stand-in opener and a stand-in
 // editor that record their arguments: the path arrives as one unchanged
-// argument, a zip member asks first, an ordinary file asks nothing, a file
+// argument, a zip member asks first, an ordinary file asks nothing, a
+// document opens as itself, a file
 // type without a program and an editor that cannot start are reported, and
 // the file list's right click offers the three commands.
 #include <QMenu>
@@ -95,6 +96,30 @@ TEST_F(OpenEditTest, AZipMemberAsksFirstNoEndsSilentlyYesUsesTheExtractedCopy) {
   EXPECT_EQ(yes.boxes.size(), 2u);  // one question each, nothing more
   EXPECT_EQ(programs.ArgumentsOf("xdg-open"), (Words{copy}));
   EXPECT_EQ(programs.ArgumentsOf("edit"), (Words{"--new", copy}));
+}
+
+TEST_F(OpenEditTest, ADocumentListsAndShowsItsTextAndOpensAsItself) {
+  frm->archiveOptions.SearchDocuments = true;
+  Write("doc/word/document.xml",
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        "<w:p><w:r><w:t>first line</w:t></w:r></w:p><w:p><w:r><w:t>Total in Zürich</w:t></w:r></w:p>"
+        "</w:body></w:document>");
+  Zip("doc", "../letter.docx word/document.xml");
+  fs::remove_all(tree.path() + "/doc");
+  Search("Total");
+  ASSERT_EQ(frm->lstFiles1->RowCount(), 1);
+  SelectFile("letter.docx");
+  frm->lstFiles1Click();
+  EXPECT_EQ(frm->lstFiles1->Text(0, 3), "D");
+  ASSERT_EQ(frm->lstLines1->RowCount(), 1);
+  EXPECT_EQ(frm->lstLines1->Text(0, 0), "2");
+  EXPECT_TRUE(frm->lstLines1->Text(0, 1).contains(QString::fromUtf8("Total in Zürich")));
+  EXPECT_TRUE(View([](TfrmViewer& viewer) {
+    EXPECT_TRUE(viewer.edtFile->Text().contains(QString::fromUtf8("first line\nTotal in Zürich")));
+  }));
+  frm->Open1Click();
+  EXPECT_EQ(programs.ArgumentsOf("xdg-open"), (Words{tree.path() + "/letter.docx"}));
+  EXPECT_TRUE(boxes.boxes.empty());  // the document itself: nothing to warn of
 }
 
 TEST_F(OpenEditTest, AFileTypeWithoutAProgramGivesTheMessageOnceAndStartsNothing) {
