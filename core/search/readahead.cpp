@@ -220,7 +220,14 @@ bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& 
 
 int SearchingThreads(int threads) {
   if (threads > 0) return threads;
-  return AvailableCpus();
+  return DefaultSearchingThreads(AvailableCpus());
+}
+
+int DefaultSearchingThreads(int cpus) {
+  constexpr int kEveryCpuUpTo = 8;
+  constexpr int kLeftToOthers = 3;
+  if (cpus <= kEveryCpuUpTo) return std::max(cpus, 1);
+  return std::max(kEveryCpuUpTo, cpus - kLeftToOthers);
 }
 
 struct ReadAhead::State {

@@ -73,9 +73,17 @@ struct ReadAheadWalk {
   std::string currentZip;
 };
 
-// The number of searching threads a Threads value stands for: 0 (or less)
-// every CPU the process may use (AvailableCpus), else the value itself.
+// The number of searching threads a Threads value stands for: the value
+// itself when above 0; else DefaultSearchingThreads(AvailableCpus()).
 int SearchingThreads(int threads);
+
+// The workers for CPUS usable CPUs: all of them up to eight; beyond that
+// three are left to the walker, the run and the rest of the system. On 15
+// CPUs a literal search of a source tree took 0.20-0.23 s with 10 to 12
+// workers and 0.33-0.48 s with 13 to 15, whose wake-ups then preempted the
+// walker and the run every worker waits for; on 2, 4 and 8 CPUs a worker
+// per CPU was as fast as any other count.
+int DefaultSearchingThreads(int cpus);
 
 class ReadAhead {
  public:

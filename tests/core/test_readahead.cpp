@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/without_file_overrides.h"
@@ -883,11 +884,16 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
   EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
 }
 
-TEST(SearchingThreads, ZeroMeansEveryCpuTheProcessHas) {
+TEST(SearchingThreads, ZeroMeansTheDefaultForTheCpusTheProcessHas) {
   EXPECT_EQ(SearchingThreads(1), 1);
   EXPECT_EQ(SearchingThreads(5), 5);
-  EXPECT_EQ(SearchingThreads(0), AvailableCpus());
+  EXPECT_EQ(SearchingThreads(40), 40);
+  EXPECT_EQ(SearchingThreads(0), DefaultSearchingThreads(AvailableCpus()));
   EXPECT_EQ(SearchingThreads(-3), SearchingThreads(0));
+  // A worker per CPU up to eight, then three CPUs left to the walker and the run.
+  const std::pair<int, int> table[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8},
+                                       {9, 8}, {11, 8}, {12, 9}, {15, 12}, {64, 61}};
+  for (const auto& [cpus, workers] : table) EXPECT_EQ(DefaultSearchingThreads(cpus), workers) << cpus;
 }
 
 }  // namespace
