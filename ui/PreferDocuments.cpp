@@ -9,8 +9,9 @@
 namespace gleaner {
 
 void TfrmPreferences::BuildDocuments() {
+  // Two lines: on one the caption is wider than the dialog.
   chkSearchDocuments =
-      new QCheckBox(QStringLiteral("Search the text of &documents (PDF, Office, OpenDocument, EPUB)"), TabSheet5);
+      new QCheckBox(QStringLiteral("Search the text of &documents\n(PDF, Office, OpenDocument, EPUB)"), TabSheet5);
   chkSearchDocuments->setObjectName(QStringLiteral("chkSearchDocuments"));
   chkSearchDocuments->move(8, 48);
   chkSearchDocuments->adjustSize();

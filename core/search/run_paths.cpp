@@ -20,7 +20,8 @@ std::string NestedArchiveTitle(const std::string& copyPath, const std::string& s
 }
 
 std::string ListedRowDirectory(const ResultRow& row) {
-  if (row.ExtractedPath.empty()) return row.Directory;
+  // A document's text is not what a listed run searches again: the document is.
+  if (row.ExtractedPath.empty() || IsDocumentOnDisk(row)) return row.Directory;
   return row.ExtractedPath.substr(0, AfterLastSeparator(row.ExtractedPath));
 }
 

@@ -27,7 +27,8 @@ class DocumentRun : public ::testing::Test {
   DocumentRun() { InitMainGlobals(globals_); }
   ~DocumentRun() override { RemovePrivateTempPath(globals_); }
 
-  std::vector<ResultRow> Run(const fs::path& start, const std::string& pattern, bool documents, int threads) {
+  std::vector<ResultRow> Run(const fs::path& start, const std::string& pattern, bool documents, int threads,
+                             const std::vector<ResultRow>* listed = nullptr) {
     std::vector<ResultRow> rows;
     SearchRunHooks hooks;
     hooks.rowFound = [&](const ResultRow& row) { rows.push_back(row); };
@@ -39,6 +40,10 @@ class DocumentRun : public ::testing::Test {
     input.threads = threads;
     input.searchDocuments = documents;
     input.documents = SearchDocumentReader();
+    if (listed) {
+      input.listedRun = true;
+      input.listedRows = *listed;
+    }
     run.Execute(input);
     notSearched_ = run.NotSearched();
     std::sort(rows.begin(), rows.end(),
@@ -95,6 +100,10 @@ TEST_F(DocumentRun, DocumentsAreSearchedAsTheirTextOnlyWhenAsked) {
   size_t texts = 0;
   for (const auto& entry : fs::directory_iterator(globals_.TempPath + kDocumentTextFolder)) texts += !entry.is_directory();
   EXPECT_EQ(texts, 2u);
+
+  // Searching within the results searches the documents again, not their texts.
+  const std::vector<ResultRow> found = Run(tree.src(), "Total", true, 1);
+  EXPECT_EQ(SeenOf(Run(tree.src(), "again", true, 1, &found)), (std::vector<Seen>{{"letter.docx", "1", "D"}}));
 
   // Off: the documents' words are compressed out of sight, as before.
   EXPECT_EQ(SeenOf(Run(tree.src(), "Zürich", false, 1)), std::vector<Seen>{});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,29 @@ TEST(DocumentText, UnreadableOrOverCapDocumentsAreSkippedWithAReason) {
       << "qpdf installed?";
   const std::string truncated = (tree.src() / "truncated.pdf").string();
   ziptest::WriteFile(truncated, ziptest::ReadFile(pdf).substr(0, 200));
+  // A page tree whose node is its own child.
+  const std::string loop = (tree.src() / "loop.pdf").string();
+  {
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"};
+    std::string bytes = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      offsets.push_back(bytes.size());
+      bytes += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = bytes.size();
+    bytes += "xref\n0 4\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+      char entry[32];
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+      bytes += entry;
+    }
+    bytes += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    ziptest::WriteFile(loop, bytes);
+  }
   const std::string notZip = (tree.src() / "plain.docx").string();
   ziptest::WriteFile(notZip, "just text, no package");
 
@@ -244,6 +268,9 @@ TEST(DocumentText, UnreadableOrOverCapDocumentsAreSkippedWithAReason) {
     EXPECT_NE(got.result.reason.find(test.reasonHas), std::string::npos) << got.result.reason;
     EXPECT_EQ(got.text.find("aaaaaaaaaa"), std::string::npos);
   }
+  // Read or refused, a loop must come back.
+  const Extracted looped = Extract(loop);
+  EXPECT_TRUE(looped.result.ok() || !looped.result.reason.empty());
 }
 
 TEST(DocumentText, TextPastItsCapIsCutOnACharacterBoundary) {

@@ -79,7 +79,7 @@ const ControlRow kPreferences[] = {
      "txtNestedArchives"},
     {"txtNestedArchives", "TabSheet5", {240, 8, 73, 25}, "0", true, nullptr},
     {"lblNestedRange", "TabSheet5", {332, 16, 0, 0}, "(0 - 5)", true, nullptr},
-    {"chkSearchDocuments", "TabSheet5", {8, 48, 0, 0}, "Search the text of &documents (PDF, Office, OpenDocument, EPUB)",
+    {"chkSearchDocuments", "TabSheet5", {8, 48, 0, 0}, "Search the text of &documents\n(PDF, Office, OpenDocument, EPUB)",
      true, nullptr},
 };
 
