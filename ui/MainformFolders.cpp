@@ -49,7 +49,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
-  // A run reads the folder and the specifications as it goes: not now.
+  // A run reads the folder and the masks as it goes: not now.
   if (searchRun_ && searchRun_->Running()) return;
   const QString dropped = DroppedPath(event->mimeData());
   if (!dropped.isEmpty() && DropPath(dropped)) event->acceptProposedAction();

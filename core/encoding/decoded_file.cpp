@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/files/read_fully.h"
 #include "regex/encoding.h"
 
 namespace gleaner {
@@ -104,19 +105,16 @@ bool DecodedFile::Refill() {
     inEnd_ -= inStart_;
     inStart_ = 0;
   }
-  while (true) {
-    const ssize_t n = pread(fd_, in_.get() + inEnd_, kBlockSize - inEnd_, static_cast<off_t>(offset_));
-    if (n > 0) {
-      inEnd_ += static_cast<size_t>(n);
-      offset_ += static_cast<uint64_t>(n);
-      if (knownSize_ >= 0 && offset_ >= static_cast<uint64_t>(knownSize_)) eof_ = true;
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = true;
-    eof_ = true;
-    return false;
+  const ssize_t n = ReadFully(fd_, in_.get() + inEnd_, kBlockSize - inEnd_, static_cast<int64_t>(offset_));
+  if (n > 0) {
+    inEnd_ += static_cast<size_t>(n);
+    offset_ += static_cast<uint64_t>(n);
+    if (knownSize_ >= 0 && offset_ >= static_cast<uint64_t>(knownSize_)) eof_ = true;
+    return true;
   }
+  if (n < 0) failed_ = true;
+  eof_ = true;
+  return false;
 }
 
 // Decodes what the input holds into TARGET: ROOM bytes, and kOutSlack more

@@ -81,6 +81,20 @@ std::string_view DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string_view() : std::string_view(path).substr(0, slash + 1);
 }
 
+// The cells a row takes from the file itself: its name and folder (a
+// member's folder is its archive), size and time.
+void FillFileCells(ResultRow& row, const std::string& path, const struct stat& st,
+                   const FileSearchOptions& options) {
+  row.FileName = NameOf(path);
+  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
+  const std::string_view format =
+      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
+  const std::time_t written = LastWriteTime(st);
+  row.DateTime = FormatDateTime(format, written, options.locale);
+  row.WriteTime = std::to_string(static_cast<int64_t>(written));
+}
+
 }  // namespace
 
 FileKind KindOfFirstBytes(std::string_view firstBytes) {
@@ -252,16 +266,9 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
 
   result.outcome = FileOutcome::Matched;
   ResultRow& row = result.row;
-  row.FileName = NameOf(path);
-  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  FillFileCells(row, path, st, options);
   row.Matches = std::to_string(result.count);
   row.Type.assign(1, kind == FileKind::Binary ? 'B' : 'T');
-  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
-  const std::string_view format =
-      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
-  const std::time_t written = LastWriteTime(st);
-  row.DateTime = FormatDateTime(format, written, options.locale);
-  row.WriteTime = std::to_string(static_cast<int64_t>(written));
   if (options.searchingZips) row.ExtractedPath = path;
   row.Encoding = EncodingLabel(encoding, byteOrderMark > 0, options.legacyEncoding);
   return result;
@@ -303,15 +310,8 @@ FileResult FileSearcher::HandleDocument(const std::string& path, const struct st
     return result;
   }
   ResultRow& row = result.row;
-  row.FileName = NameOf(path);
-  row.Directory = options.searchingZips ? std::string_view(options.currentZip) : DirectoryOf(path);
+  FillFileCells(row, path, st, options);
   row.Type = "D";
-  row.Size = std::to_string(static_cast<int64_t>(st.st_size));
-  const std::string_view format =
-      options.dateTimeFormat.empty() ? std::string_view(kFallbackDateTimeFormat) : options.dateTimeFormat;
-  const std::time_t written = LastWriteTime(st);
-  row.DateTime = FormatDateTime(format, written, options.locale);
-  row.WriteTime = std::to_string(static_cast<int64_t>(written));
   row.ExtractedPath = textPath;
   return result;
 }

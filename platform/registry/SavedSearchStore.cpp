@@ -1,5 +1,7 @@
 #include "platform/registry/SavedSearchStore.h"
 
+#include <utility>
+
 namespace gleaner {
 
 SavedSearchWrite AddSavedSearch(const SavedSearch& search, const QString& storePath) {
@@ -11,17 +13,23 @@ SavedSearchWrite AddSavedSearch(const SavedSearch& search, const QString& storeP
     return result;
   }
   TRegistry registry(storePath);
+  const std::optional<std::string> old = OpenSavedSearches(registry, result);
+  if (!old) return result;
+  registry.Write(kSearchesValue, RegValue::String(EntryText(search) + *old));
+  result.error = registry.CloseKey();
+  return result;
+}
+
+std::optional<std::string> OpenSavedSearches(TRegistry& registry, SavedSearchWrite& result) {
   registry.OpenKey(kSettingsKey, true);
   result.damage = registry.TakeDamageReport();
   StringRead old = ReadString(registry.Key(), kSearchesValue);
   if (old.error) {
     result.error = *old.error;
     registry.CloseKey();
-    return result;
+    return std::nullopt;
   }
-  registry.Write(kSearchesValue, RegValue::String(EntryText(search) + old.text));
-  result.error = registry.CloseKey();
-  return result;
+  return std::move(old.text);
 }
 
 SavedSearchRead ReadSavedSearches(const QString& storePath) {

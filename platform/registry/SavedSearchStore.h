@@ -43,4 +43,10 @@ SavedSearchWrite RemoveSavedSearch(const SavedSearch& search,
 
 SavedSearchRead ReadSavedSearches(const QString& storePath = SettingsStorePath());
 
+// Opens the settings key of REGISTRY for a change of the saved searches
+// and reads the stored value; on a read error the key is closed again,
+// RESULT says why, and nothing is returned. RESULT also takes the damage
+// report of the store.
+std::optional<std::string> OpenSavedSearches(TRegistry& registry, SavedSearchWrite& result);
+
 }  // namespace gleaner
