@@ -10,21 +10,29 @@
 // makes entries. On the kernel source the one walker that listed every
 // directory itself paced all workers.
 //
-// One mutex guards the queue, the listings, the plan and the options. Searches run
-// without it, and an entry's state is atomic, so a worker hands a result
-// over by publishing Done and the run reads it without the lock: the run
-// copies a window of entry pointers under the lock and then consumes them
-// one by one, taking the lock again only when the window is used up. The
-// walker is woken when the queue has drained to half its bound, workers
-// only when some are idle, and the run only while it waits for the walker
-// (it also looks every half millisecond); for a file under way it sleeps on
-// a futex word the worker wakes only for that file. Workers claim up to 32 files per lock. On small
-// files, lock and wake-up traffic per file would cost more than the
-// searches; on a loaded machine a thread descheduled while holding the
-// lock stalls everyone, so the lock is taken as rarely as possible.
+// Two locks. The queue's lock is the run's and the walker's: the queue, the
+// plan and the run's options. The work lock is the workers': the files
+// waiting to be claimed, the listings and the options files are searched
+// with. With one lock for all, twelve workers claiming and listing held up
+// the walker and the run, on whom every worker waits: on the kernel source
+// the walker spent 38 us per directory handing its entries over. The
+// queue's lock is taken before the work lock, never after.
+// Searches run without either, and an entry's state is atomic, so a worker
+// hands a result over by publishing Done and the run reads it without a
+// lock: the run copies a window of entry pointers under the queue's lock
+// and then consumes them one by one, taking the lock again only when the
+// window is used up. The walker is woken when the queue has drained to
+// half its bound, workers only when some are idle, and the run only while
+// it waits for the walker (it also looks every half millisecond); for a
+// file under way it sleeps on a futex word the worker wakes only for that
+// file. Workers claim up to 32 files per lock. On small files, lock and
+// wake-up traffic per file would cost more than the searches; on a loaded
+// machine a thread descheduled while holding a lock stalls everyone, so the
+// locks are taken as rarely as possible.
 #include "core/search/readahead.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -230,10 +238,28 @@ int DefaultSearchingThreads(int cpus) {
   return std::max(kEveryCpuUpTo, cpus - kLeftToOthers);
 }
 
+class AdaptiveMutex {
+ public:
+  AdaptiveMutex() {
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &attr);
+    pthread_mutexattr_destroy(&attr);
+  }
+  ~AdaptiveMutex() { pthread_mutex_destroy(&mutex_); }
+  void lock() { pthread_mutex_lock(&mutex_); }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+ private:
+  pthread_mutex_t mutex_;
+};
+
 struct ReadAhead::State {
-  std::mutex mutex;
-  std::condition_variable workersWake;  // a file to search, or stop
-  std::condition_variable extrasWake;   // files piling up, or stop
+  std::mutex mutex;  // the queue's lock
+  AdaptiveMutex workMutex;  // the work lock
+  std::condition_variable_any workersWake;  // a file to search, or stop (work lock)
+  std::condition_variable_any extrasWake;   // files piling up, or stop (work lock)
   std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
   std::condition_variable runWake;      // stop, or what the run waits for
   std::atomic<bool> runWaiting{false};  // the run waits in runWake
@@ -246,20 +272,25 @@ struct ReadAhead::State {
   bool stop = false;
   std::atomic<bool> stopNow{false};  // stop, for workers between two files
   size_t workerCount = 1;
-  size_t idleWorkers = 0;
-  size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
   FileSearchOptions options;  // the run's latest
-  // The options workers search a walk's files with, made once per walk and
-  // options; dropped when the options change.
+  std::atomic<bool> includeSubdirectories{true};  // the box as the run read it last
+
+  // Under the work lock: files appended and not yet claimed, in the walk's
+  // order (some no longer pending: the run took them, or dropped them);
+  // the options files are searched with, made once per walk and options;
+  // the workers waiting for work.
+  bool workStop = false;
+  std::deque<EntryPtr> claimable;
+  FileSearchOptions workOptions;
   std::shared_ptr<const ReadAheadWalk> optionsWalk;
   std::shared_ptr<const FileSearchOptions> walkOptions;
-  bool includeSubdirectories = true;
+  size_t idleWorkers = 0;
+  size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
+  int64_t claimedByExtras = 0;
 
   // Not yet popped; the front entries up to `consumed` are the run's own
   // and popped the next time it takes the lock.
   std::deque<EntryPtr> entries;
-  uint64_t frontSeq = 0;  // sequence number of entries.front()
-  uint64_t claimSeq = 0;  // no pending file before this sequence number
 
   // Entries the run is done with, freed by the walker, which made them,
   // outside the lock: freed on the run's thread, each entry and path went
@@ -267,8 +298,8 @@ struct ReadAhead::State {
   // walker every worker waits for.
   std::vector<EntryPtr> doneWith;
 
-  // The listing ahead of the walker's walk (listWalk): queued listings,
-  // the first in the walk's order on top (with several workers listing at
+  // Under the work lock, the listing ahead of the walker's walk (listWalk):
+  // queued listings, the first in the walk's order on top (with several workers listing at
   // once, a stack would list a later sibling's subtree before an earlier
   // one's, which the walker then lists itself), those the walker has not
   // taken by path, and how many of them are listed.
@@ -280,7 +311,7 @@ struct ReadAhead::State {
   size_t listingsAhead = 0;  // listed or under way by a worker, not taken
   size_t namesAhead = 0;     // their files
   const Listing* walkerWaitsFor = nullptr;
-  std::condition_variable listedWake;  // the listing the walker waits for, or stop
+  std::condition_variable_any listedWake;  // the listing the walker waits for, or stop
 
   std::deque<PlannedWalk> walkerPlan;  // not yet begun by the walker
   std::deque<PlannedWalk> runPlan;     // not yet begun by the run
@@ -305,9 +336,10 @@ struct ReadAhead::State {
 
   bool WalkGivenUp(uint64_t walk) const { return stop || walk < runWalk || walk == endedWalk; }
 
+  // Called with the work lock held.
   const std::shared_ptr<const FileSearchOptions>& OptionsFor(const Entry& entry) {
     if (!walkOptions || optionsWalk != entry.walkSpec) {
-      auto made = std::make_shared<FileSearchOptions>(options);
+      auto made = std::make_shared<FileSearchOptions>(workOptions);
       made->searchingZips = entry.walkSpec->searchingZips;
       made->currentZip = entry.walkSpec->currentZip;
       walkOptions = std::move(made);
@@ -341,30 +373,49 @@ struct ReadAhead::State {
     return entry;
   }
 
-  void Append(std::vector<EntryPtr>& batch) {
-    size_t files = 0;
+  // Called with the queue's lock held: BATCH joins the queue; its files
+  // are left in FILES for Offer once the lock is let go.
+  void Append(std::vector<EntryPtr>& batch, std::vector<EntryPtr>& files) {
     for (EntryPtr& entry : batch) {
-      if (entry->kind == EntryKind::File) ++files;
+      if (entry->kind == EntryKind::File && entry->state.load() == JobState::Pending) files.push_back(entry);
       entries.push_back(std::move(entry));
     }
     batch.clear();
     if (runWaiting.load()) runWake.notify_one();
     counts.mostAhead = std::max<int64_t>(counts.mostAhead, static_cast<int64_t>(entries.size()));
+  }
+
+  // Without either lock: FILES wait to be claimed (at the front when they
+  // are searched again, so that they come before later files).
+  void Offer(std::vector<EntryPtr>& files, bool atFront) {
+    if (files.empty()) return;
+    std::lock_guard<AdaptiveMutex> lock(workMutex);
+    OfferLocked(files, atFront);
+  }
+  void OfferLocked(std::vector<EntryPtr>& files, bool atFront) {
+    if (workStop) {
+      files.clear();
+      return;
+    }
+    if (atFront) {
+      claimable.insert(claimable.begin(), std::make_move_iterator(files.begin()),
+                       std::make_move_iterator(files.end()));
+    } else {
+      for (EntryPtr& file : files) claimable.push_back(std::move(file));
+    }
     // One idle worker per few files: waking them all for a small
     // directory would have most of them find nothing and sleep again.
-    const size_t wake = std::min(idleWorkers, (files + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
+    const size_t wake = std::min(idleWorkers, (files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
     for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    files.clear();
     WakeExtraIfBacklog();
   }
 
-  // Entries beyond the workers' claims: files no worker has looked at yet.
-  size_t Unclaimed() const {
-    const size_t claimedUpTo = claimSeq > frontSeq ? static_cast<size_t>(claimSeq - frontSeq) : 0;
-    return entries.size() - std::min(entries.size(), claimedUpTo);
-  }
+  // Called with the work lock held: files no worker has looked at yet.
+  size_t Unclaimed() const { return claimable.size(); }
 
   // One extra worker at a time; each that finds the backlog still there
-  // wakes the next.
+  // wakes the next. Called with the work lock held.
   void WakeExtraIfBacklog() {
     if (idleExtras > 0 && Unclaimed() >= kBacklog) extrasWake.notify_one();
   }
@@ -383,7 +434,6 @@ struct ReadAhead::State {
     for (; consumed > 0; --consumed) {
       doneWith.push_back(std::move(entries.front()));
       entries.pop_front();
-      ++frontSeq;
     }
     window.clear();
     WakeWalkerIfRoom();
@@ -426,7 +476,6 @@ struct ReadAhead::State {
       Drop(*entries.front());
       doneWith.push_back(std::move(entries.front()));
       entries.pop_front();
-      ++frontSeq;
     }
     WakeWalkerIfRoom();
   }
@@ -440,24 +489,23 @@ struct ReadAhead::State {
 
   // Files already searched with other options are searched again.
   // The run's own entries stay: the one it handles may be among them.
+  // Called with the queue's lock held; takes the work lock.
   void OptionsChanged(const FileSearchOptions& latest) {
     options = latest;
+    std::lock_guard<AdaptiveMutex> work(workMutex);
+    workOptions = latest;
     walkOptions.reset();
-    bool redo = false;
+    std::vector<EntryPtr> redo;
     for (size_t index = consumed; index < entries.size(); ++index) {
       Entry& entry = *entries[index];
       if (entry.kind != EntryKind::File || entry.state.load() != JobState::Done) continue;
       if (SameSearchOptions(*entry.options, options)) continue;
       if (!Move(entry.state, JobState::Done, JobState::Pending)) continue;
       entry.searching = false;
-      claimSeq = std::min(claimSeq, frontSeq + index);
       ++counts.searchedAgain;
-      redo = true;
+      redo.push_back(entries[index]);
     }
-    if (redo) {
-      workersWake.notify_all();
-      WakeExtraIfBacklog();
-    }
+    OfferLocked(redo, true);
   }
 
   // The run's wait: READY is tested under the lock; between looks the lock
@@ -570,28 +618,24 @@ struct ReadAhead::State {
 
   // ------------------------------------------------------------ threads
 
-  // Claims up to kClaimBatch pending files, the first at or after claimSeq,
-  // fewer while few are pending, so that idle workers share them.
+  // Called with the work lock held: claims up to kClaimBatch pending files,
+  // the first in the walk's order, fewer while few wait, so that idle
+  // workers share them.
   void Claim(std::vector<EntryPtr>& claimed) {
-    size_t index = claimSeq > frontSeq ? static_cast<size_t>(claimSeq - frontSeq) : 0;
-    for (; index < entries.size(); ++index) {
-      const Entry& entry = *entries[index];
-      if (entry.kind == EntryKind::File && entry.state.load() == JobState::Pending) break;
-    }
-    const size_t span = entries.size() - index;
-    const size_t wanted = std::clamp<size_t>(span / (2 * workerCount), kClaimBatch / 4, kClaimBatch);
-    for (; index < entries.size() && claimed.size() < wanted; ++index) {
-      const EntryPtr& entry = entries[index];
-      if (entry->kind != EntryKind::File || entry->state.load() != JobState::Pending) continue;
+    const size_t wanted =
+        std::clamp<size_t>(claimable.size() / (2 * workerCount), kClaimBatch / 4, kClaimBatch);
+    while (!claimable.empty() && claimed.size() < wanted) {
+      EntryPtr entry = std::move(claimable.front());
+      claimable.pop_front();
+      if (entry->state.load() != JobState::Pending) continue;
       entry->options = OptionsFor(*entry);
       entry->heldByWorker.store(true);
       if (Move(entry->state, JobState::Pending, JobState::Claimed)) {
-        claimed.push_back(entry);
+        claimed.push_back(std::move(entry));
       } else {
         entry->heldByWorker.store(false, std::memory_order_release);
       }
     }
-    claimSeq = frontSeq + index;
   }
 
   void Work(bool extra) {
@@ -600,9 +644,9 @@ struct ReadAhead::State {
     NameCollation collation;
     std::vector<EntryPtr> claimed;
     ListingPtr toList;
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<AdaptiveMutex> lock(workMutex);
     const auto foundWork = [&] {
-      if (stop) return true;
+      if (workStop) return true;
       // Listing first, up to the bound of what is listed ahead: a listing
       // costs a little of one directory's searches, and the walker, and so
       // every worker, is held up by a directory not yet listed.
@@ -612,7 +656,7 @@ struct ReadAhead::State {
       }
       if (extra && Unclaimed() < kBacklog) return false;
       Claim(claimed);
-      if (extra) counts.claimedByExtras += static_cast<int64_t>(claimed.size());
+      if (extra) claimedByExtras += static_cast<int64_t>(claimed.size());
       if (!claimed.empty()) return true;
       if (ListingWanted()) toList = TakeListingTask();
       return toList != nullptr;
@@ -622,13 +666,13 @@ struct ReadAhead::State {
         ++idleExtras;
         extrasWake.wait(lock, foundWork);
         --idleExtras;
-        if (!stop) WakeExtraIfBacklog();
+        if (!workStop) WakeExtraIfBacklog();
       } else {
         ++idleWorkers;
         workersWake.wait(lock, foundWork);
         --idleWorkers;
       }
-      if (stop) return;
+      if (workStop) return;
       if (toList) {
         const ListingPtr listing = std::move(toList);
         lock.unlock();
@@ -653,7 +697,7 @@ struct ReadAhead::State {
   }
 
   // ------------------------------------------------- the listing ahead
-  // Called with the mutex held unless said otherwise.
+  // Called with the work lock held unless said otherwise.
 
   bool ListingWanted() const {
     return !listQueue.empty() && listingsAhead < kListingsAhead && namesAhead < filesAhead * 2;
@@ -677,12 +721,11 @@ struct ReadAhead::State {
   // answer; the box and the mask are those of the walk under way.
   bool ListInto(Listing& listing, const NameCollation& collation) {
     std::shared_ptr<const ReadAheadWalk> spec;
-    bool subdirectories;
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::lock_guard<AdaptiveMutex> lock(workMutex);
       if (listing.walk == listWalk) spec = listSpec;
-      subdirectories = includeSubdirectories;
     }
+    const bool subdirectories = includeSubdirectories.load();
     const int fd = spec ? OpenListing(listing) : -1;
     if (listing.queued && listing.parent && listing.parent->unopened.fetch_sub(1) == 1) {
       listing.parent->CloseFd();
@@ -739,7 +782,7 @@ struct ReadAhead::State {
   void Published(const ListingPtr& listing, std::vector<ListingPtr>& children, bool byWorker) {
     listing->state = ListingState::Listed;
     if (walkerWaitsFor == listing.get()) listedWake.notify_one();
-    if (listing->walk != listWalk || stop) return;
+    if (listing->walk != listWalk || workStop) return;
     if (byWorker) namesAhead += listing->files.size();
     if (children.empty()) return;
     listing->unopened = children.size();
@@ -759,14 +802,14 @@ struct ReadAhead::State {
                          std::string_view name, uint32_t index, const NameCollation& collation) {
     ListingPtr listing;
     {
-      std::unique_lock<std::mutex> lock(mutex);
+      std::unique_lock<AdaptiveMutex> lock(workMutex);
       const auto found = listings.find(path);
       if (found != listings.end() && found->second->walk == walk) {
         listing = std::move(found->second);
         listings.erase(found);
         if (listing->state == ListingState::Listing) {
           walkerWaitsFor = listing.get();
-          listedWake.wait(lock, [&] { return stop || listing->state == ListingState::Listed; });
+          listedWake.wait(lock, [&] { return workStop || listing->state == ListingState::Listed; });
           walkerWaitsFor = nullptr;
           if (listing->state != ListingState::Listed) return nullptr;
         }
@@ -792,7 +835,7 @@ struct ReadAhead::State {
     }
     std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::lock_guard<AdaptiveMutex> lock(workMutex);
       Published(listing, children, false);
     }
     return listing;
@@ -803,7 +846,7 @@ struct ReadAhead::State {
     std::vector<ListingPtr> dropped;  // closed after the lock
     decltype(listQueue) queue;
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::lock_guard<AdaptiveMutex> lock(workMutex);
       listWalk = walk;
       listSpec = spec;
       queue.swap(listQueue);
@@ -871,6 +914,7 @@ struct ReadAhead::State {
       }
       done.clear();
     };
+    std::vector<EntryPtr> offered;
     const auto handOver = [&] {
       std::vector<EntryPtr> done;  // made new again after the lock is let go
       {
@@ -886,9 +930,10 @@ struct ReadAhead::State {
         if (givenUp) {
           batch.clear();
         } else {
-          Append(batch);
+          Append(batch, offered);
         }
       }
+      Offer(offered, false);
       keepSpare(done);
     };
     // The walk in the scanner's order, each directory's listing taken from
@@ -910,10 +955,9 @@ struct ReadAhead::State {
         keepScanning = false;
         return;
       }
-      bool subdirectories;
+      const bool subdirectories = includeSubdirectories.load();
       {
         std::lock_guard<std::mutex> lock(mutex);
-        subdirectories = includeSubdirectories;
         GiveUpIfUnwanted(id, givenUp);
       }
       if (givenUp) {
@@ -985,6 +1029,7 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   s.filesAhead = std::max<size_t>(filesAhead, 2);
   s.workerCount = static_cast<size_t>(std::max(workers, 1));
   s.options = options;
+  s.workOptions = options;
   s.includeSubdirectories = includeSubdirectories;
   try {
     s.walker = std::thread([&s] { s.WalkAhead(); });
@@ -1039,10 +1084,7 @@ void ReadAhead::BeginWalk(const ReadAheadWalk& walk) {
 void ReadAhead::EnterDirectory(const std::string& directory, bool includeSubdirectories,
                                const std::function<void()>& whileWaiting) {
   State& s = *state_;
-  if (includeSubdirectories != s.includeSubdirectories) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.includeSubdirectories = includeSubdirectories;
-  }
+  s.includeSubdirectories = includeSubdirectories;
   // The walker lists in the run's order, so the directory is normally the
   // next entry; entries before it are what the run did not come to.
   const std::optional<size_t> found = s.Find(
@@ -1157,8 +1199,6 @@ std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& wh
 
 void ReadAhead::IncludeSubdirectories(bool includeSubdirectories) {
   State& s = *state_;
-  if (includeSubdirectories == s.includeSubdirectories) return;
-  std::lock_guard<std::mutex> lock(s.mutex);
   s.includeSubdirectories = includeSubdirectories;
 }
 
@@ -1194,16 +1234,22 @@ void ReadAhead::Stop() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.stop = true;
   s.stopNow = true;
+  s.walkerWake.notify_all();
+  s.runWake.notify_all();
+  std::lock_guard<AdaptiveMutex> work(s.workMutex);
+  s.workStop = true;
+  s.claimable.clear();
   s.workersWake.notify_all();
   s.extrasWake.notify_all();
-  s.walkerWake.notify_all();
   s.listedWake.notify_all();
-  s.runWake.notify_all();
 }
 
 ReadAhead::Counts ReadAhead::Statistics() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->counts;
+  std::lock_guard<AdaptiveMutex> work(state_->workMutex);
+  ReadAhead::Counts counts = state_->counts;
+  counts.claimedByExtras = state_->claimedByExtras;
+  return counts;
 }
 
 }  // namespace gleaner
