@@ -17,6 +17,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/gleaner
+lib/gleaner/libgleaner-pdf.so
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
 share/doc/gleaner/changelog.gz
@@ -28,6 +29,13 @@ found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "installed files differ:
 $found"
 [ -x "$prefix/bin/gleaner" ] || fail "the program is not executable"
+
+# Poppler is loaded with the PDF module when a PDF is first read, not at
+# every start: the program does not need it, the module does and finds it.
+ldd "$prefix/bin/gleaner" | grep -q poppler && fail "the program itself needs poppler"
+modules=$(ldd "$prefix/lib/gleaner/libgleaner-pdf.so")
+echo "$modules" | grep -q "not found" && fail "the PDF module lacks a library: $modules"
+echo "$modules" | grep -q poppler-cpp || fail "the PDF module does not load poppler"
 
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (scripts/deps.sh installs desktop-file-utils)"
 entry="$prefix/share/applications/gleaner.desktop"
