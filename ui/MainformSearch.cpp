@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
@@ -16,6 +17,7 @@
 #include "platform/documents/search_documents.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/EventPump.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "ui/Mainform.h"
@@ -228,6 +230,7 @@ void TfrmMain::MakeSearchRun() {
   };
   SearchRunHooks hooks;
   hooks.processMessages = [] { QCoreApplication::processEvents(); };
+  hooks.processMessagesAtFile = [pump = std::make_shared<EventPump>()] { pump->Pump(); };
   // A file searched on another thread may take long (a huge file, a slow
   // mount); the window stays live while the run waits for it.
   hooks.whileWaiting = [] { QCoreApplication::processEvents(); };

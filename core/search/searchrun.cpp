@@ -346,7 +346,11 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
 }
 
 bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
-  ProcessMessages();
+  if (hooks_.processMessagesAtFile) {
+    hooks_.processMessagesAtFile();
+  } else {
+    ProcessMessages();
+  }
   if (stopRequested_) return false;
   RefreshFileOptions(ReadOptions());
 

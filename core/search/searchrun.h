@@ -86,6 +86,10 @@ struct LiveOptions {
 // Every hook may be left unset; an unset readOptions reads the defaults.
 struct SearchRunHooks {
   std::function<void()> processMessages;             // once per directory and per file
+  // At each file instead of processMessages, when set: a window lets its
+  // messages through there at a bounded rate, since a look per file (a
+  // poll of the display even when nothing waits) held up the run.
+  std::function<void()> processMessagesAtFile;
   std::function<LiveOptions()> readOptions;          // the boxes as they are now
   std::function<void(const ResultRow&)> rowFound;    // append a row, visible at once
   std::function<void(const std::string&)> setStatus; // status text, repainted at once

@@ -250,6 +250,27 @@ TEST_F(SearchRunTest, EachMaskGetsAWholeWalkOfItsOwnInTheOrderTyped) {
   EXPECT_EQ(statuses_.back(), result.summary);
 }
 
+TEST_F(SearchRunTest, AFileHookStandsInForTheMessagesAtEachFileAndOnlyThere) {
+  Write("a.txt", "abc\n");
+  Write("b.txt", "zzz\n");
+  Write("sub/c.txt", "abc\n");
+  live_.includeSubdirectories = true;
+  int messages[2] = {0, 0};
+  int atFiles[2] = {0, 0};
+  for (const int withFileHook : {0, 1}) {
+    SearchRunHooks hooks = hooks_;
+    hooks.processMessages = [&] { ++messages[withFileHook]; };
+    if (withFileHook) hooks.processMessagesAtFile = [&] { ++atFiles[withFileHook]; };
+    SearchRun run(globals_, hooks);
+    ASSERT_EQ(run.Execute(Ordinary("*.txt")).FilesSearched, 3);
+  }
+  // The three files' looks go to the file hook; the directories' stay.
+  EXPECT_EQ(atFiles[0], 0);
+  EXPECT_EQ(atFiles[1], 3);
+  EXPECT_EQ(messages[0] - messages[1], 3);
+  EXPECT_GE(messages[1], 2);
+}
+
 TEST_F(SearchRunTest, AFileMetByTwoMasksIsSearchedTwiceAndGivesTwoRows) {
   Write("A.TXT", "abc\n");
   Write("b.txt", "abc\n");

@@ -166,7 +166,7 @@ class PaintCounter : public QObject {
   }
 };
 
-TEST_F(SearchWindowTest, TheStatusFollowsEveryFileButIsPaintedAtABoundedRate) {
+TEST_F(SearchWindowTest, TheStatusFollowsTheFilesButIsPaintedAtABoundedRate) {
   constexpr int kFiles = 400;
   for (int index = 0; index < kFiles; ++index) Write("f" + std::to_string(index) + ".txt", "zzz\n");
   Write("zz-last.txt", "abc\n");
@@ -183,12 +183,16 @@ TEST_F(SearchWindowTest, TheStatusFollowsEveryFileButIsPaintedAtABoundedRate) {
   const qint64 elapsedMs = clock.elapsed();
   sampler.stop();
 
-  // Sampled before each file: the text names the file before it, every one.
+  // Sampled whenever the run lets the window's events through (at most
+  // every few milliseconds, not at every file): each time the text names a
+  // file of the tree, and it moves on with the run.
   std::set<std::string> searching;
   for (const std::string& text : seen) {
-    if (text.rfind(" Searching " + tree.path() + "/f", 0) == 0) searching.insert(text);
+    if (text.rfind(" Searching ", 0) != 0) continue;
+    EXPECT_EQ(text.rfind(" Searching " + tree.path() + "/f", 0), 0u) << text;
+    searching.insert(text);
   }
-  EXPECT_EQ(searching.size(), static_cast<size_t>(kFiles));
+  EXPECT_GE(searching.size(), 2u);
   const int bound = 4 + static_cast<int>(elapsedMs / 16) * 2;
   EXPECT_LE(counter.paints, bound) << elapsedMs << " ms";
   EXPECT_LT(counter.paints, kFiles / 2);
