@@ -167,7 +167,11 @@ class PaintCounter : public QObject {
 };
 
 TEST_F(SearchWindowTest, TheStatusFollowsTheFilesButIsPaintedAtABoundedRate) {
-  constexpr int kFiles = 400;
+  constexpr int kFiles = 1000;
+  // The run's own thread searches every file, so that the run lasts long
+  // enough for the window's events to go through several times (searched
+  // ahead, a thousand small files are handed over within one interval).
+  frm->settings.Threads = 1;
   for (int index = 0; index < kFiles; ++index) Write("f" + std::to_string(index) + ".txt", "zzz\n");
   Write("zz-last.txt", "abc\n");
   frm->show();
@@ -197,7 +201,7 @@ TEST_F(SearchWindowTest, TheStatusFollowsTheFilesButIsPaintedAtABoundedRate) {
   EXPECT_LE(counter.paints, bound) << elapsedMs << " ms";
   EXPECT_LT(counter.paints, kFiles / 2);
   EXPECT_EQ(frm->pnlStatus->text().toStdString(), Summary());  // the summary is painted at once
-  EXPECT_EQ(Summary().rfind(" Found 1 match in 1 file of 401 searched", 0), 0u);
+  EXPECT_EQ(Summary().rfind(" Found 1 match in 1 file of " + std::to_string(kFiles + 1) + " searched", 0), 0u);
 }
 
 TEST_F(SearchWindowTest, EveryAcceptedPressPutsItsTextFirstInTheHistory) {
