@@ -34,6 +34,7 @@
 #include "platform/zip/zipmaster.h"
 #include "ui/ListsLayout.h"
 #include "ui/LocaleFormats.h"
+#include "ui/RowTexts.h"
 #include "ui/Screen.h"
 
 class QAction;
@@ -326,6 +327,7 @@ class TfrmMain : public QMainWindow {
   MainGlobals globals_;
   std::unique_ptr<SearchRun> searchRun_;
   StatusThrottle* status_ = nullptr;  // paints pnlStatus
+  SharedRowTexts foundRowTexts_;      // the rows a run finds, cells shared with the row before
   bool zipFailed_ = false;            // set by Zip1Message during one extraction
   bool closeAfterRun_ = false;        // the window was closed while a run went on
   std::unique_ptr<TfrmSplash> splash_;

@@ -89,7 +89,7 @@ QString TfrmMain::StatusText() const { return status_->Text(); }
 void TfrmMain::Tree1FileFound(const ResultRow& row) {
   // One list as RowTexts made it: AddRow's caption/sub-values split would
   // only be joined again, two extra lists per row found.
-  lstFiles1->Rows()->AddRow(RowTexts(row));
+  lstFiles1->Rows()->AddRow(foundRowTexts_.Make(row));
 }
 
 void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {

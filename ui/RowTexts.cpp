@@ -116,6 +116,25 @@ QStringList RowTexts(const ResultRow& row) {
           QString::fromStdString(row.Encoding)};
 }
 
+QStringList SharedRowTexts::Make(const ResultRow& row) {
+  const std::string* const bytes[kCells] = {&row.FileName, &row.Directory, &row.Matches,
+                                            &row.Type,     &row.Size,      &row.DateTime,
+                                            &row.ExtractedPath, &row.WriteTime, &row.Encoding};
+  QStringList texts;
+  texts.reserve(kCells);
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (!primed_ || *bytes[cell] != lastBytes_[cell]) {
+      lastBytes_[cell] = *bytes[cell];
+      // As RowTexts makes each cell: paths through PathToText.
+      const bool path = cell == 0 || cell == 1 || cell == 6;
+      lastText_[cell] = path ? PathToText(*bytes[cell]) : QString::fromStdString(*bytes[cell]);
+    }
+    texts.push_back(lastText_[cell]);
+  }
+  primed_ = true;
+  return texts;
+}
+
 ResultRow RowFromTexts(const QStringList& texts) {
   ResultRow row;
   row.FileName = TextToPath(texts.value(0));

@@ -1164,9 +1164,10 @@ std::optional<FileResult> ReadAhead::State::TakeEntry(
     return searchedWithoutCount;
   }
   ++s.counts.taken;
-  FileResult result = std::move(entry.result);
-  if (!announced && Searched(result.outcome) && onSearching) onSearching(path);
-  return result;
+  if (!announced && Searched(entry.result.outcome) && onSearching) onSearching(path);
+  // Moved once, straight into the answer: a result is ten strings, and
+  // their moves were a good part of what the run spends on a file.
+  return std::optional<FileResult>(std::move(entry.result));
 }
 
 std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& whileWaiting) {

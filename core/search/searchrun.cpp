@@ -362,7 +362,9 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
     // after the press, and the run does not search it itself.
     if (stopRequested_) return false;
   }
-  FileResult result = ahead ? std::move(*ahead) : SearchItself(path, at);
+  FileResult searchedHere;
+  if (!ahead) searchedHere = SearchItself(path, at);
+  FileResult& result = ahead ? *ahead : searchedHere;
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
       // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
