@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs them all under ctest, offscreen.
+# runs them all under ctest, offscreen; then the core's tests, the threaded
+# search among them, under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 # ripgrep is not needed by the tests; grep's counts are the cross-check.
@@ -25,3 +26,21 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build/test
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+
+# The core's tests again under ThreadSanitizer, which the address sanitizer
+# cannot share a build with. Each suite runs in a process of its own: a test
+# that starts a child process (the export tests run Python) leaves
+# ThreadSanitizer's state in that process unusable, and every threaded test
+# after it then reports races that are not there.
+cd ../..
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DGLEANER_TSAN=ON >/dev/null
+cmake --build build/tsan -j"$(nproc)" --target core_tests
+export TSAN_OPTIONS="halt_on_error=0 exitcode=66"
+build/tsan/tests/core_tests --gtest_list_tests | grep -v '^ ' | grep -v '^Running' | sed 's/\.$//' |
+  xargs -P "$(nproc)" -I{} sh -c '
+    log=$(mktemp)
+    if ! build/tsan/tests/core_tests --gtest_filter="{}.*" >"$log" 2>&1; then
+      cat "$log"; rm -f "$log"; echo "FAILED under ThreadSanitizer: {}"; exit 255
+    fi
+    rm -f "$log"'
+echo "every core test suite passed under ThreadSanitizer"
