@@ -10,16 +10,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/archive/archive_calls.h"
+
 namespace gleaner {
 namespace {
+
+// Only reached once Open found the library loaded.
+const ArchiveLibrary& Lib() { return *ArchiveCalls(); }
 
 constexpr size_t kBlockSize = 64 * 1024;
 
 EntryInfo::Type TypeOf(archive_entry* entry) {
   // A hard link in tar or cpio carries no data of its own: written out it
   // would be an empty file standing in for its target.
-  if (archive_entry_hardlink(entry) != nullptr) return EntryInfo::Type::Link;
-  switch (archive_entry_filetype(entry)) {
+  if (Lib().entry_hardlink(entry) != nullptr) return EntryInfo::Type::Link;
+  switch (Lib().entry_filetype(entry)) {
     case AE_IFREG: return EntryInfo::Type::File;
     case AE_IFDIR: return EntryInfo::Type::Directory;
     case AE_IFLNK: return EntryInfo::Type::Link;
@@ -31,8 +36,8 @@ EntryInfo::Type TypeOf(archive_entry* entry) {
 // which only the UTF-8 form gives back in a C locale; tar and cpio store
 // bytes, which the plain form gives as they are when they are no UTF-8.
 std::string NameOf(archive_entry* entry) {
-  if (const char* name = archive_entry_pathname_utf8(entry)) return name;
-  if (const char* name = archive_entry_pathname(entry)) return name;
+  if (const char* name = Lib().entry_pathname_utf8(entry)) return name;
+  if (const char* name = Lib().entry_pathname(entry)) return name;
   return std::string();
 }
 
@@ -58,7 +63,7 @@ class Utf8Scope {
 }  // namespace
 
 ArchiveReader::~ArchiveReader() {
-  if (archive_ != nullptr) archive_read_free(archive_);
+  if (archive_ != nullptr) Lib().read_free(archive_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -73,23 +78,28 @@ bool ArchiveReader::Open(const std::string& path) {
     error_ = "it is not a regular file";
     return false;
   }
+  std::string why;
+  if (!ArchiveCalls(&why)) {
+    error_ = "the archive reader could not be loaded (" + why + ")";
+    return false;
+  }
   const Utf8Scope utf8;
-  archive_ = archive_read_new();
+  archive_ = Lib().read_new();
   if (archive_ == nullptr) {
     error_ = "out of memory";
     return false;
   }
-  archive_read_support_filter_all(archive_);
-  archive_read_support_format_tar(archive_);
-  archive_read_support_format_gnutar(archive_);
-  archive_read_support_format_cpio(archive_);
-  archive_read_support_format_7zip(archive_);
-  archive_read_support_format_rar(archive_);
-  archive_read_support_format_rar5(archive_);
-  archive_read_support_format_iso9660(archive_);
+  Lib().read_support_filter_all(archive_);
+  Lib().read_support_format_tar(archive_);
+  Lib().read_support_format_gnutar(archive_);
+  Lib().read_support_format_cpio(archive_);
+  Lib().read_support_format_7zip(archive_);
+  Lib().read_support_format_rar(archive_);
+  Lib().read_support_format_rar5(archive_);
+  Lib().read_support_format_iso9660(archive_);
   // Bids last: only what no other format claims is read as one member.
-  archive_read_support_format_raw(archive_);
-  if (archive_read_open_fd(archive_, fd_, kBlockSize) != ARCHIVE_OK) {
+  Lib().read_support_format_raw(archive_);
+  if (Lib().read_open_fd(archive_, fd_, kBlockSize) != ARCHIVE_OK) {
     TakeError("it is not an archive");
     return false;
   }
@@ -100,10 +110,10 @@ bool ArchiveReader::Next(EntryInfo* info) {
   if (end_ || archive_ == nullptr) return false;
   const Utf8Scope utf8;
   archive_entry* entry = nullptr;
-  const int status = archive_read_next_header(archive_, &entry);
+  const int status = Lib().read_next_header(archive_, &entry);
   if (status == ARCHIVE_EOF) {
     end_ = true;
-    if (first_ && archive_format(archive_) == 0) {
+    if (first_ && Lib().format(archive_) == 0) {
       error_ = "it is not an archive";
       return false;
     }
@@ -115,9 +125,9 @@ bool ArchiveReader::Next(EntryInfo* info) {
   }
   if (first_) {
     first_ = false;
-    raw_ = archive_format(archive_) == ARCHIVE_FORMAT_RAW;
+    raw_ = Lib().format(archive_) == ARCHIVE_FORMAT_RAW;
     // The raw reader takes anything; uncompressed, it is no archive at all.
-    if (raw_ && archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE) {
+    if (raw_ && Lib().filter_code(archive_, 0) == ARCHIVE_FILTER_NONE) {
       error_ = "it is not an archive";
       return false;
     }
@@ -126,17 +136,17 @@ bool ArchiveReader::Next(EntryInfo* info) {
   *info = EntryInfo{};
   info->name = NameOf(entry);
   info->type = TypeOf(entry);
-  info->sizeKnown = archive_entry_size_is_set(entry) != 0;
-  info->size = info->sizeKnown ? static_cast<uint64_t>(archive_entry_size(entry)) : 0;
-  info->encrypted = archive_entry_is_encrypted(entry) != 0;
-  info->hasModified = archive_entry_mtime_is_set(entry) != 0;
-  info->modified = info->hasModified ? archive_entry_mtime(entry) : 0;
+  info->sizeKnown = Lib().entry_size_is_set(entry) != 0;
+  info->size = info->sizeKnown ? static_cast<uint64_t>(Lib().entry_size(entry)) : 0;
+  info->encrypted = Lib().entry_is_encrypted(entry) != 0;
+  info->hasModified = Lib().entry_mtime_is_set(entry) != 0;
+  info->modified = info->hasModified ? Lib().entry_mtime(entry) : 0;
   return true;
 }
 
 int64_t ArchiveReader::Read(char* buffer, size_t size) {
   const Utf8Scope utf8;
-  const la_ssize_t got = archive_read_data(archive_, buffer, size);
+  const la_ssize_t got = Lib().read_data(archive_, buffer, size);
   if (got < 0) {
     TakeError("it is damaged");
     return -1;
@@ -146,7 +156,7 @@ int64_t ArchiveReader::Read(char* buffer, size_t size) {
 
 bool ArchiveReader::Skip() {
   const Utf8Scope utf8;
-  if (archive_read_data_skip(archive_) < ARCHIVE_WARN) {
+  if (Lib().read_data_skip(archive_) < ARCHIVE_WARN) {
     TakeError("it is damaged");
     return false;
   }
@@ -154,12 +164,12 @@ bool ArchiveReader::Skip() {
 }
 
 bool ArchiveReader::EntryEncrypted() const {
-  if (entry_ != nullptr && archive_entry_is_encrypted(entry_)) return true;
-  return archive_ != nullptr && archive_read_has_encrypted_entries(archive_) > 0;
+  if (entry_ != nullptr && Lib().entry_is_encrypted(entry_)) return true;
+  return archive_ != nullptr && Lib().read_has_encrypted_entries(archive_) > 0;
 }
 
 void ArchiveReader::TakeError(const char* fallback) {
-  const char* text = archive_ != nullptr ? archive_error_string(archive_) : nullptr;
+  const char* text = archive_ != nullptr ? Lib().error_string(archive_) : nullptr;
   error_ = text != nullptr && *text != '\0' ? text : fallback;
 }
 

@@ -1,8 +1,6 @@
 // The PDF reader's entry points, as the module that holds poppler exports
-// them. Poppler and the libraries it pulls in (fonts, images, NSS) took 6-7
-// ms to load at every start, a good part of a whole search of a source tree,
-// for a reader most runs never use; the program so loads the module the
-// first time a PDF is read.
+// them; the program loads the module (module_loader.h) the first time a PDF
+// is read.
 //
 // Contract: plain C entry points, so that the module and the program agree
 // without sharing a C++ object across them. Open gives null for a file
@@ -26,18 +24,12 @@ struct GleanerPdfReader {
   void (*close)(GleanerPdf* document);
 };
 
-// The module's one exported symbol.
-const GleanerPdfReader* gleaner_pdf_reader();
+// The module's one exported symbol: its GleanerPdfReader.
+const void* gleaner_pdf_reader();
 }
 
 namespace gleaner {
 
-// The module's file name, and where it lies from the program's folder: in
-// the build tree and once installed (set by the build).
 inline constexpr const char* kPdfModuleName = "libgleaner-pdf.so";
-
-// The reader, loaded on the first call; null with WHY set when the module
-// cannot be found or loaded.
-const GleanerPdfReader* LoadPdfReader(const char** why);
 
 }  // namespace gleaner

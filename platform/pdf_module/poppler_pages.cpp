@@ -45,6 +45,4 @@ constexpr GleanerPdfReader kReader{Open, Locked, Pages, PageText, Close};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const GleanerPdfReader* gleaner_pdf_reader() {
-  return &kReader;
-}
+extern "C" __attribute__((visibility("default"))) const void* gleaner_pdf_reader() { return &kReader; }

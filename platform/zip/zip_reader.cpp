@@ -8,16 +8,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/zip/zip_calls.h"
 #include "platform/zip/zip_codes.h"
 
 namespace gleaner {
 namespace {
 
+// Only reached once Open found the library loaded.
+const ZipLibrary& Zip() { return *ZipCalls(); }
+
 ZipStatus FromError(zip_error_t* error) {
-  return {zip_error_code_zip(error), zip_error_code_system(error), false};
+  return {Zip().error_code_zip(error), Zip().error_code_system(error), false, {}};
 }
 
-ZipStatus FromCode(int zipError) { return {zipError, 0, false}; }
+ZipStatus FromCode(int zipError) { return {zipError, 0, false, {}}; }
 
 bool NameIsFolder(const char* name) {
   const size_t length = std::strlen(name);
@@ -29,7 +33,7 @@ constexpr uint32_t kDosDirectoryAttribute = 0x10;
 void ReadKind(zip_t* archive, MemberInfo* info) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, info->index, 0, &system, &attributes) != 0) return;
+  if (Zip().file_get_external_attributes(archive, info->index, 0, &system, &attributes) != 0) return;
   if (system == ZIP_OPSYS_UNIX) {
     const mode_t type = (attributes >> 16) & S_IFMT;
     info->link = type == S_IFLNK;
@@ -43,12 +47,12 @@ void ReadKind(zip_t* archive, MemberInfo* info) {
 int OpenRegularFile(const std::string& path, uint64_t* size, ZipStatus* status) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    *status = {ZIP_ER_OPEN, errno, false};
+    *status = {ZIP_ER_OPEN, errno, false, {}};
     return -1;
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *status = {0, 0, true};
+    *status = {0, 0, true, {}};
     close(fd);
     return -1;
   }
@@ -61,37 +65,42 @@ int OpenRegularFile(const std::string& path, uint64_t* size, ZipStatus* status) 
 
 std::string ZipStatus::Describe() const {
   if (notRegularFile) return "it is not a regular file";
+  if (!unavailable.empty()) return "the ZIP reader could not be loaded (" + unavailable + ")";
   zip_error_t error;
-  zip_error_init(&error);
-  zip_error_set(&error, zipError, sysError);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  Zip().error_init(&error);
+  Zip().error_set(&error, zipError, sysError);
+  std::string text = Zip().error_strerror(&error);
+  Zip().error_fini(&error);
   return text;
 }
 
 MemberStream::~MemberStream() {
-  if (file_) zip_fclose(file_);
+  if (file_) Zip().fclose(file_);
 }
 
-int64_t MemberStream::Read(char* buffer, size_t size) { return zip_fread(file_, buffer, size); }
+int64_t MemberStream::Read(char* buffer, size_t size) { return Zip().fread(file_, buffer, size); }
 
-ZipStatus MemberStream::Status() const { return FromError(zip_file_get_error(file_)); }
+ZipStatus MemberStream::Status() const { return FromError(Zip().file_get_error(file_)); }
 
 ZipArchive::~ZipArchive() {
-  if (archive_) zip_discard(archive_);
+  if (archive_) Zip().discard(archive_);
 }
 
 ZipStatus ZipArchive::Open(const std::string& path) {
   ZipStatus status;
+  if (!ZipCalls(&status.unavailable)) {
+    if (status.unavailable.empty()) status.unavailable = "unknown reason";
+    return status;
+  }
   const int fd = OpenRegularFile(path, &fileSize_, &status);
   if (fd < 0) return status;
   int error = 0;
-  archive_ = zip_fdopen(fd, ZIP_CHECKCONS, &error);
+  archive_ = Zip().fdopen(fd, ZIP_CHECKCONS, &error);
   // The consistency check refuses a name stored twice only after every
   // other check has passed; such archives are sound (members are read by
   // index, never by name), so the same descriptor is opened again without
   // it. A failed zip_fdopen leaves the descriptor open.
-  if (!archive_ && error == ZIP_ER_EXISTS) archive_ = zip_fdopen(fd, 0, &error);
+  if (!archive_ && error == ZIP_ER_EXISTS) archive_ = Zip().fdopen(fd, 0, &error);
   if (!archive_) {
     close(fd);
     return FromCode(error);
@@ -100,14 +109,14 @@ ZipStatus ZipArchive::Open(const std::string& path) {
 }
 
 uint64_t ZipArchive::MemberCount() const {
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = Zip().get_num_entries(archive_, 0);
   return count < 0 ? 0 : static_cast<uint64_t>(count);
 }
 
 ZipStatus ZipArchive::Describe(uint64_t index, MemberInfo* info) const {
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(archive_, index, 0, &st) != 0) return FromError(zip_get_error(archive_));
+  Zip().stat_init(&st);
+  if (Zip().stat_index(archive_, index, 0, &st) != 0) return FromError(Zip().get_error(archive_));
   constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
   if ((st.valid & kNeeded) != kNeeded) return FromCode(ZIP_ER_INCONS);
   info->index = index;
@@ -125,13 +134,13 @@ ZipStatus ZipArchive::Describe(uint64_t index, MemberInfo* info) const {
 ZipStatus ZipArchive::OpenMember(const MemberInfo& member, const std::string& password,
                                  MemberStream* stream) const {
   const char* secret = password.empty() ? nullptr : password.c_str();
-  stream->file_ = zip_fopen_index_encrypted(archive_, member.index, 0, secret);
-  if (!stream->file_) return FromError(zip_get_error(archive_));
+  stream->file_ = Zip().fopen_index_encrypted(archive_, member.index, 0, secret);
+  if (!stream->file_) return FromError(Zip().get_error(archive_));
   return {};
 }
 
 int ClassifyOpenFailure(const ZipStatus& status) {
-  if (status.notRegularFile) return zipcode::kCannotOpen;
+  if (status.notRegularFile || !status.unavailable.empty()) return zipcode::kCannotOpen;
   switch (status.zipError) {
     case ZIP_ER_OPEN:
     case ZIP_ER_NOENT:

@@ -25,8 +25,9 @@ struct ZipStatus {
   int zipError = 0;  // a ZIP_ER_* code, 0 when all is well
   int sysError = 0;  // errno behind it, when there is one
   bool notRegularFile = false;
+  std::string unavailable;  // why the zip module could not be loaded
 
-  bool ok() const { return zipError == 0 && sysError == 0 && !notRegularFile; }
+  bool ok() const { return zipError == 0 && sysError == 0 && !notRegularFile && unavailable.empty(); }
   std::string Describe() const;
 };
 

@@ -17,7 +17,9 @@ fail() { echo "FAILED: $*"; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/gleaner
+lib/gleaner/libgleaner-archive.so
 lib/gleaner/libgleaner-pdf.so
+lib/gleaner/libgleaner-zip.so
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
 share/doc/gleaner/changelog.gz
@@ -30,12 +32,17 @@ found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 $found"
 [ -x "$prefix/bin/gleaner" ] || fail "the program is not executable"
 
-# Poppler is loaded with the PDF module when a PDF is first read, not at
-# every start: the program does not need it, the module does and finds it.
-ldd "$prefix/bin/gleaner" | grep -q poppler && fail "the program itself needs poppler"
-modules=$(ldd "$prefix/lib/gleaner/libgleaner-pdf.so")
-echo "$modules" | grep -q "not found" && fail "the PDF module lacks a library: $modules"
-echo "$modules" | grep -q poppler-cpp || fail "the PDF module does not load poppler"
+# Poppler, libzip and libarchive are loaded with their modules when first
+# needed, not at every start: the program does not need them, each module
+# needs its own and finds it.
+for pair in pdf:poppler-cpp zip:libzip archive:libarchive; do
+  module=${pair%%:*}
+  library=${pair#*:}
+  ldd "$prefix/bin/gleaner" | grep -q "$library" && fail "the program itself needs $library"
+  needs=$(ldd "$prefix/lib/gleaner/libgleaner-$module.so")
+  echo "$needs" | grep -q "not found" && fail "the $module module lacks a library: $needs"
+  echo "$needs" | grep -q "$library" || fail "the $module module does not load $library"
+done
 
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (scripts/deps.sh installs desktop-file-utils)"
 entry="$prefix/share/applications/gleaner.desktop"
