@@ -113,7 +113,7 @@ struct Entry {
   // In a worker's claim: the walker makes the entry new again only once
   // the worker let it go (a release the walker acquires), not on the
   // pointer's count alone, which orders nothing.
-  std::atomic<bool> heldByWorker{false};
+  std::atomic<int> heldByWorkers{0};
   bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
   size_t subdirectories = 0;           // a directory's, as listed
 };
@@ -281,6 +281,7 @@ struct ReadAhead::State {
   // the workers waiting for work.
   bool workStop = false;
   std::deque<EntryPtr> claimable;
+  std::vector<std::vector<EntryPtr>> batches;  // each worker's claim, read by others under the work lock
   FileSearchOptions workOptions;
   std::shared_ptr<const ReadAheadWalk> optionsWalk;
   std::shared_ptr<const FileSearchOptions> walkOptions;
@@ -629,20 +630,40 @@ struct ReadAhead::State {
       claimable.pop_front();
       if (entry->state.load() != JobState::Pending) continue;
       entry->options = OptionsFor(*entry);
-      entry->heldByWorker.store(true);
+      entry->heldByWorkers.fetch_add(1);
       if (Move(entry->state, JobState::Pending, JobState::Claimed)) {
         claimed.push_back(std::move(entry));
       } else {
-        entry->heldByWorker.store(false, std::memory_order_release);
+        entry->heldByWorkers.fetch_sub(1, std::memory_order_release);
       }
     }
   }
 
-  void Work(bool extra) {
+  // Takes over up to half of what another worker claimed and has not begun,
+  // the files nearest the run first: the run otherwise comes to them before
+  // their worker does and searches them itself, on the thread everyone
+  // waits for. Called with the work lock held.
+  void Steal(size_t self, std::vector<EntryPtr>& claimed) {
+    for (size_t other = 0; other < batches.size() && claimed.empty(); ++other) {
+      if (other == self) continue;
+      const std::vector<EntryPtr>& batch = batches[other];
+      size_t waiting = 0;
+      for (const EntryPtr& entry : batch) waiting += entry->state.load() == JobState::Claimed;
+      for (size_t index = 0, taken = 0; index < batch.size() && taken < waiting / 2; ++index) {
+        const EntryPtr& entry = batch[index];
+        if (entry->state.load() != JobState::Claimed) continue;
+        entry->heldByWorkers.fetch_add(1);
+        claimed.push_back(entry);
+        ++taken;
+      }
+    }
+  }
+
+  void Work(size_t self, bool extra) {
     FileSearcher searcher;
     searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
     NameCollation collation;
-    std::vector<EntryPtr> claimed;
+    std::vector<EntryPtr>& claimed = batches[self];
     ListingPtr toList;
     std::unique_lock<AdaptiveMutex> lock(workMutex);
     const auto foundWork = [&] {
@@ -657,6 +678,7 @@ struct ReadAhead::State {
       if (extra && Unclaimed() < kBacklog) return false;
       Claim(claimed);
       if (extra) claimedByExtras += static_cast<int64_t>(claimed.size());
+      if (claimed.empty()) Steal(self, claimed);
       if (!claimed.empty()) return true;
       if (ListingWanted()) toList = TakeListingTask();
       return toList != nullptr;
@@ -687,12 +709,13 @@ struct ReadAhead::State {
         continue;
       }
       lock.unlock();
+      // Read without the lock; changed only under it, by this thread.
       for (const EntryPtr& entry : claimed) {
         if (!stopNow.load()) Search(searcher, *entry);
-        entry->heldByWorker.store(false, std::memory_order_release);
+        entry->heldByWorkers.fetch_sub(1, std::memory_order_release);
       }
-      claimed.clear();
       lock.lock();
+      claimed.clear();
     }
   }
 
@@ -908,7 +931,7 @@ struct ReadAhead::State {
     const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
       for (EntryPtr& entry : done) {
         if (spare.size() >= kWalkerBatch * 2) break;
-        if (entry.use_count() == 1 && !entry->heldByWorker.load(std::memory_order_acquire)) {
+        if (entry.use_count() == 1 && entry->heldByWorkers.load(std::memory_order_acquire) == 0) {
           spare.push_back(std::move(entry));
         }
       }
@@ -1030,12 +1053,13 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   s.workerCount = static_cast<size_t>(std::max(workers, 1));
   s.options = options;
   s.workOptions = options;
+  s.batches.resize(s.workerCount);
   s.includeSubdirectories = includeSubdirectories;
   try {
     s.walker = std::thread([&s] { s.WalkAhead(); });
     for (size_t index = 0; index < s.workerCount; ++index) {
       const bool extra = index >= std::max<size_t>(steadyWorkers, 1);
-      s.workers.emplace_back([&s, extra] { s.Work(extra); });
+      s.workers.emplace_back([&s, index, extra] { s.Work(index, extra); });
     }
   } catch (...) {
     Stop();
