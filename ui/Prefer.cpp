@@ -27,6 +27,7 @@
 #include "core/settings/window_state.h"
 #include "ui/Mainform.h"
 #include "ui/Placement.h"
+#include "ui/PreferControls.h"
 #include "ui/StoreCaption.h"
 
 namespace gleaner {
@@ -58,33 +59,6 @@ class PageControl : public QTabWidget {
  public:
   explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new FixedTabBar(this)); }
 };
-
-template <typename Control>
-Control* Place(Control* control, const char* name, int left, int top, int width = 0,
-               int height = 0) {
-  control->setObjectName(QString::fromLatin1(name));
-  if (width > 0) {
-    control->setGeometry(left, top, width, height);
-  } else {
-    control->adjustSize();
-    control->move(left, top);
-  }
-  return control;
-}
-
-void Describe(QWidget* control, const QString& name, const QString& description) {
-  control->setAccessibleName(name);
-  control->setAccessibleDescription(description);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  QWidget* buddy = nullptr) {
-  auto* label = Place(new QLabel(text, parent), name, left, top);
-  if (buddy != nullptr) label->setBuddy(buddy);
-  QString plain = text;
-  Describe(label, plain.remove(QLatin1Char('&')).trimmed(), QString());
-  return label;
-}
 
 QFrame* MakeSeparator(QWidget* parent, const char* name, int top) {
   auto* line = new QFrame(parent);

@@ -5,23 +5,20 @@
 #include <QCheckBox>
 
 #include "ui/Prefer.h"
+#include "ui/PreferControls.h"
 
 namespace gleaner {
 
 void TfrmPreferences::BuildDocuments() {
   // Two lines: on one the caption is wider than the dialog.
-  chkSearchDocuments =
-      new QCheckBox(QStringLiteral("Search the text of &documents\n(PDF, Office, OpenDocument, EPUB)"), TabSheet5);
-  chkSearchDocuments->setObjectName(QStringLiteral("chkSearchDocuments"));
-  chkSearchDocuments->move(8, 48);
-  chkSearchDocuments->adjustSize();
+  chkSearchDocuments = Place(
+      new QCheckBox(QStringLiteral("Search the text of &documents\n(PDF, Office, OpenDocument, EPUB)"), TabSheet5),
+      "chkSearchDocuments", 8, 48);
   const QString description = QStringLiteral(
       "Search PDF, Office, OpenDocument and EPUB files as the text they show\n"
       "(unticked, they are searched as the bytes they are stored in)");
-  chkSearchDocuments->setAccessibleName(
-      QStringLiteral("Search the text of documents (PDF, Office, OpenDocument, EPUB)"));
-  chkSearchDocuments->setAccessibleDescription(description);
-  chkSearchDocuments->setToolTip(description);
+  DescribeWithHint(chkSearchDocuments,
+                   QStringLiteral("Search the text of documents (PDF, Office, OpenDocument, EPUB)"), description);
 }
 
 }  // namespace gleaner

@@ -6,6 +6,7 @@
 
 #include "core/encoding/legacy_encodings.h"
 #include "ui/Prefer.h"
+#include "ui/PreferControls.h"
 
 namespace gleaner {
 
@@ -14,23 +15,14 @@ void TfrmPreferences::BuildEncodings() {
   TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
   PageControl1->addTab(TabSheet4, QStringLiteral("Text"));
 
-  cboLegacyEncoding = new QComboBox(TabSheet4);
-  cboLegacyEncoding->setObjectName(QStringLiteral("cboLegacyEncoding"));
-  cboLegacyEncoding->setGeometry(200, 12, 150, 25);
+  cboLegacyEncoding = Place(new QComboBox(TabSheet4), "cboLegacyEncoding", 200, 12, 150, 25);
   for (const std::string& name : LegacyEncodingChoices()) cboLegacyEncoding->addItem(QString::fromStdString(name));
   const QString hint = QStringLiteral(
       "The code page of text files that are neither UTF-8 nor UTF-16 or UTF-32 (found by their "
       "byte-order mark or their pattern of zero bytes)");
-  cboLegacyEncoding->setAccessibleName(QStringLiteral("Legacy text encoding"));
-  cboLegacyEncoding->setAccessibleDescription(hint);
-  cboLegacyEncoding->setToolTip(hint);
-
-  lblLegacyEncoding = new QLabel(QStringLiteral("&Legacy text encoding"), TabSheet4);
-  lblLegacyEncoding->setObjectName(QStringLiteral("lblLegacyEncoding"));
-  lblLegacyEncoding->move(8, 16);
-  lblLegacyEncoding->adjustSize();
-  lblLegacyEncoding->setBuddy(cboLegacyEncoding);
-  lblLegacyEncoding->setAccessibleName(QStringLiteral("Legacy text encoding"));
+  DescribeWithHint(cboLegacyEncoding, QStringLiteral("Legacy text encoding"), hint);
+  lblLegacyEncoding =
+      MakeLabel(TabSheet4, "lblLegacyEncoding", QStringLiteral("&Legacy text encoding"), 8, 16, cboLegacyEncoding);
 }
 
 void TfrmPreferences::ShowEncoding() {

@@ -10,6 +10,7 @@
 #include "core/settings/window_state.h"
 #include "platform/registry/Registry.h"
 #include "ui/Prefer.h"
+#include "ui/PreferControls.h"
 
 namespace gleaner {
 
@@ -17,16 +18,13 @@ void TfrmPreferences::BuildSession() {
   TabSheet3 = new QWidget;
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
   PageControl1->addTab(TabSheet3, QStringLiteral("Session"));
-  chkRemember = new QCheckBox(QStringLiteral("&Remember the folder, options and searches"), TabSheet3);
-  chkRemember->setObjectName(QStringLiteral("chkRemember"));
-  chkRemember->setGeometry(8, 16, 380, 17);
+  chkRemember = Place(new QCheckBox(QStringLiteral("&Remember the folder, options and searches"), TabSheet3),
+                      "chkRemember", 8, 16, 380, 17);
   const QString hint = QStringLiteral(
       "Start the next time in the folder of this session, with its option\nboxes, its file "
       "specifications and the texts searched for in the\nsearch box's list (the newest first, "
       "at most 50)");
-  chkRemember->setToolTip(hint);
-  chkRemember->setAccessibleName(QStringLiteral("Remember the folder, options and searches"));
-  chkRemember->setAccessibleDescription(hint);
+  DescribeWithHint(chkRemember, QStringLiteral("Remember the folder, options and searches"), hint);
 }
 
 bool StoredRememberSession() {

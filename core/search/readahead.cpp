@@ -386,13 +386,14 @@ struct ReadAhead::State {
     counts.mostAhead = std::max<int64_t>(counts.mostAhead, static_cast<int64_t>(entries.size()));
   }
 
-  // Without either lock: FILES wait to be claimed (at the front when they
-  // are searched again, so that they come before later files).
-  void Offer(std::vector<EntryPtr>& files, bool atFront) {
+  // Without either lock: FILES wait to be claimed.
+  void Offer(std::vector<EntryPtr>& files) {
     if (files.empty()) return;
     std::lock_guard<AdaptiveMutex> lock(workMutex);
-    OfferLocked(files, atFront);
+    OfferLocked(files, false);
   }
+  // With the work lock: the same, at the front when ATFRONT (files searched
+  // again, which come before later files).
   void OfferLocked(std::vector<EntryPtr>& files, bool atFront) {
     if (workStop) {
       files.clear();
@@ -956,7 +957,7 @@ struct ReadAhead::State {
           Append(batch, offered);
         }
       }
-      Offer(offered, false);
+      Offer(offered);
       keepSpare(done);
     };
     // The walk in the scanner's order, each directory's listing taken from

@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "platform/modules/module_loader.h"
+
 namespace gleaner {
 
 struct ArchiveLibrary {
@@ -50,7 +52,9 @@ struct ArchiveLibrary {
 
 inline constexpr const char* kArchiveModuleName = "libgleaner-archive.so";
 
-const ArchiveLibrary* ArchiveCalls(std::string* why = nullptr);
+inline const ArchiveLibrary* ArchiveCalls(std::string* why = nullptr) {
+  return ModuleTable<ArchiveLibrary>(kArchiveModuleName, "gleaner_archive_library", why);
+}
 
 }  // namespace gleaner
 

@@ -23,8 +23,7 @@ struct CloseDocument {
 
 DocumentText PdfText(const std::string& path, const DocumentLimits& limits, TextOut& out) {
   std::string why;
-  const auto* reader =
-      static_cast<const GleanerPdfReader*>(LoadModuleTable(kPdfModuleName, "gleaner_pdf_reader", &why));
+  const auto* reader = ModuleTable<GleanerPdfReader>(kPdfModuleName, "gleaner_pdf_reader", &why);
   if (!reader) return Skipped("the PDF reader could not be loaded (" + why + ")");
   std::unique_ptr<GleanerPdf, CloseDocument> document(reader->open(path.c_str()), CloseDocument{reader});
   if (!document) return Skipped("it is not a PDF that can be read");

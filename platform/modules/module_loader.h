@@ -20,4 +20,14 @@ namespace gleaner {
 
 const void* LoadModuleTable(const char* fileName, const char* entry, std::string* why);
 
+// The module's TABLE, kept after the first call so that the calls made
+// through it (a read of every block) take no lock.
+template <class Table>
+const Table* ModuleTable(const char* fileName, const char* entry, std::string* why) {
+  static std::string failure;
+  static const Table* const table = static_cast<const Table*>(LoadModuleTable(fileName, entry, &failure));
+  if (!table && why) *why = failure;
+  return table;
+}
+
 }  // namespace gleaner

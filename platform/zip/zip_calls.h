@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "platform/modules/module_loader.h"
+
 namespace gleaner {
 
 struct ZipLibrary {
@@ -37,7 +39,9 @@ struct ZipLibrary {
 
 inline constexpr const char* kZipModuleName = "libgleaner-zip.so";
 
-const ZipLibrary* ZipCalls(std::string* why = nullptr);
+inline const ZipLibrary* ZipCalls(std::string* why = nullptr) {
+  return ModuleTable<ZipLibrary>(kZipModuleName, "gleaner_zip_library", why);
+}
 
 }  // namespace gleaner
 
