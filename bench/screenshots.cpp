@@ -7,7 +7,8 @@
 // gleaner-shots of the temporary folder (emptied first, removed at the end;
 // the user's own store is never touched), searches the project through the
 // real main window and saves one PNG per window into OUTDIR:
-// main-window-results, preferences-general, preferences-fonts,
+// main-window-results, preferences-general, preferences-fonts (and one per
+// tab added since: preferences-session, -text, -archives),
 // retrieve-search (over three saved searches), dir-listing, print-dialog
 // and about; then the main window at the size of a 1920 x 1080 screen
 // (maximised) and at 1280 x 800, and the viewer, each in a light and a dark
@@ -302,6 +303,12 @@ int main(int argc, char** argv) {
       ok &= Save(preferences, out + "/preferences-general.png", "Preferences, General");
       preferences.PageControl1->setCurrentIndex(1);
       ok &= Save(preferences, out + "/preferences-fonts.png", "Preferences, Fonts");
+      // The tabs added since: Session, Text, Archives.
+      for (int page = 2; page < preferences.PageControl1->count(); ++page) {
+        preferences.PageControl1->setCurrentIndex(page);
+        const QString tab = preferences.PageControl1->tabText(page).remove(QLatin1Char('&'));
+        ok &= Save(preferences, out + "/preferences-" + tab.toLower() + ".png", "Preferences, " + tab);
+      }
       ReportKeys(preferences);
     }
 
