@@ -45,10 +45,10 @@
 #include <deque>
 #include <mutex>
 #include <queue>
-#include <thread>
 #include <unordered_map>
 
 #include "core/files/cpu_count.h"
+#include "core/search/kept_threads.h"
 #include "core/walk/dir_listing.h"
 #include "core/walk/name_list.h"
 #include "core/walk/treescan.h"
@@ -238,6 +238,17 @@ int DefaultSearchingThreads(int cpus) {
   return std::max(kEveryCpuUpTo, cpus - kLeftToOthers);
 }
 
+// A worker's word to sleep on until another sets it (under the work lock)
+// and wakes it (after letting the lock go).
+struct alignas(64) Sleeper {
+  std::atomic<uint32_t> word{0};
+
+  void Sleep() {
+    while (word.load(std::memory_order_acquire) == 0) Futex(word, FUTEX_WAIT_PRIVATE, 0, nullptr);
+  }
+  void Wake() { Futex(word, FUTEX_WAKE_PRIVATE, 1, nullptr); }
+};
+
 class AdaptiveMutex {
  public:
   AdaptiveMutex() {
@@ -258,7 +269,6 @@ class AdaptiveMutex {
 struct ReadAhead::State {
   std::mutex mutex;  // the queue's lock
   AdaptiveMutex workMutex;  // the work lock
-  std::condition_variable_any workersWake;  // a file to search, or stop (work lock)
   std::condition_variable_any extrasWake;   // files piling up, or stop (work lock)
   std::condition_variable walkerWake;   // room, a plan, a walk given up, or stop
   std::condition_variable runWake;      // stop, or what the run waits for
@@ -285,7 +295,11 @@ struct ReadAhead::State {
   FileSearchOptions workOptions;
   std::shared_ptr<const ReadAheadWalk> optionsWalk;
   std::shared_ptr<const FileSearchOptions> walkOptions;
-  size_t idleWorkers = 0;
+  // The steady workers that sleep for work, each on its own word: a
+  // condition variable took a lock of its own at every wait and wake, which
+  // twelve workers going idle and waking by turns queued up on.
+  std::vector<uint32_t> idle;
+  std::unique_ptr<Sleeper[]> sleepers;
   size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
   int64_t claimedByExtras = 0;
 
@@ -330,8 +344,7 @@ struct ReadAhead::State {
   bool inDirectory = false;    // the run's directory was found in the queue
   Entry* listed = nullptr;     // the file Next gave last, until the run settles
 
-  std::thread walker;
-  std::vector<std::thread> workers;
+  ThreadGroup threads;  // the walker and the workers
 
   // ------------------------------------------------------------ helpers
 
@@ -349,6 +362,17 @@ struct ReadAhead::State {
     return walkOptions;
   }
 
+  // Called with the work lock held: ENTRY is given the options it is to be
+  // searched with. The walker gives them as it offers a file, and a file
+  // made from a spare entry of the same walk holds them already, so that a
+  // worker's claim seldom touches the count every entry shares: twelve
+  // workers taking that count in turn for each file cost more than the
+  // claims themselves.
+  void AssignOptions(Entry& entry) {
+    const std::shared_ptr<const FileSearchOptions>& current = OptionsFor(entry);
+    if (entry.options != current) entry.options = current;
+  }
+
   // A new entry, or one the run is done with made new again (SPARE): on
   // small files making and freeing an entry and its path per file cost the
   // walker, on whom every worker waits, a good part of its time.
@@ -361,7 +385,6 @@ struct ReadAhead::State {
       entry = std::move(spare.back());
       spare.pop_back();
       entry->state = JobState::Pending;
-      entry->options.reset();
       entry->result = FileResult();
       entry->searching = false;
       entry->subdirectoriesLeftOut = false;
@@ -387,18 +410,23 @@ struct ReadAhead::State {
   }
 
   // Without either lock: FILES wait to be claimed.
-  void Offer(std::vector<EntryPtr>& files) {
+  void Offer(std::vector<EntryPtr>& files, std::vector<uint32_t>& wake) {
     if (files.empty()) return;
-    std::lock_guard<AdaptiveMutex> lock(workMutex);
-    OfferLocked(files, false);
+    {
+      std::lock_guard<AdaptiveMutex> lock(workMutex);
+      OfferLocked(files, false, wake);
+    }
+    WakeWorkers(wake);
   }
   // With the work lock: the same, at the front when ATFRONT (files searched
-  // again, which come before later files).
-  void OfferLocked(std::vector<EntryPtr>& files, bool atFront) {
+  // again, which come before later files). The idle workers to wake are
+  // added to WAKE, for WakeWorkers once the lock is let go.
+  void OfferLocked(std::vector<EntryPtr>& files, bool atFront, std::vector<uint32_t>& wake) {
     if (workStop) {
       files.clear();
       return;
     }
+    for (const EntryPtr& file : files) AssignOptions(*file);
     if (atFront) {
       claimable.insert(claimable.begin(), std::make_move_iterator(files.begin()),
                        std::make_move_iterator(files.end()));
@@ -407,10 +435,27 @@ struct ReadAhead::State {
     }
     // One idle worker per few files: waking them all for a small
     // directory would have most of them find nothing and sleep again.
-    const size_t wake = std::min(idleWorkers, (files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4));
-    for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    PickIdle((files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4), wake);
     files.clear();
     WakeExtraIfBacklog();
+  }
+
+  // With the work lock: up to COUNT idle workers, most recently idle first,
+  // are told to wake and added to WAKE.
+  void PickIdle(size_t count, std::vector<uint32_t>& wake) {
+    for (; count > 0 && !idle.empty(); --count) {
+      const uint32_t worker = idle.back();
+      idle.pop_back();
+      sleepers[worker].word.store(1, std::memory_order_release);
+      wake.push_back(worker);
+    }
+  }
+
+  // Without the work lock: a wake-up is a system call, and made under the
+  // lock it kept every other worker waiting for the lock that long.
+  void WakeWorkers(std::vector<uint32_t>& wake) {
+    for (const uint32_t worker : wake) sleepers[worker].Wake();
+    wake.clear();
   }
 
   // Called with the work lock held: files no worker has looked at yet.
@@ -507,7 +552,9 @@ struct ReadAhead::State {
       ++counts.searchedAgain;
       redo.push_back(entries[index]);
     }
-    OfferLocked(redo, true);
+    std::vector<uint32_t> wake;
+    OfferLocked(redo, true, wake);
+    WakeWorkers(wake);  // under the lock, but rare: only when the options changed
   }
 
   // The run's wait: READY is tested under the lock; between looks the lock
@@ -630,7 +677,7 @@ struct ReadAhead::State {
       EntryPtr entry = std::move(claimable.front());
       claimable.pop_front();
       if (entry->state.load() != JobState::Pending) continue;
-      entry->options = OptionsFor(*entry);
+      AssignOptions(*entry);
       entry->heldByWorkers.fetch_add(1);
       if (Move(entry->state, JobState::Pending, JobState::Claimed)) {
         claimed.push_back(std::move(entry));
@@ -666,6 +713,7 @@ struct ReadAhead::State {
     NameCollation collation;
     std::vector<EntryPtr>& claimed = batches[self];
     ListingPtr toList;
+    std::vector<uint32_t> wake;
     std::unique_lock<AdaptiveMutex> lock(workMutex);
     const auto foundWork = [&] {
       if (workStop) return true;
@@ -691,9 +739,14 @@ struct ReadAhead::State {
         --idleExtras;
         if (!workStop) WakeExtraIfBacklog();
       } else {
-        ++idleWorkers;
-        workersWake.wait(lock, foundWork);
-        --idleWorkers;
+        while (!foundWork()) {
+          Sleeper& sleeper = sleepers[self];
+          sleeper.word.store(0, std::memory_order_relaxed);
+          idle.push_back(static_cast<uint32_t>(self));
+          lock.unlock();
+          sleeper.Sleep();
+          lock.lock();
+        }
       }
       if (workStop) return;
       if (toList) {
@@ -701,9 +754,10 @@ struct ReadAhead::State {
         lock.unlock();
         std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
         lock.lock();
-        Published(listing, children, true);
-        if (!children.empty()) {  // the walk moved on: freed without the lock
+        Published(listing, children, true, wake);
+        if (!wake.empty() || !children.empty()) {  // children left: the walk moved on
           lock.unlock();
+          WakeWorkers(wake);
           children.clear();
           lock.lock();
         }
@@ -802,8 +856,10 @@ struct ReadAhead::State {
 
   // LISTING is listed: a worker's waits for the walker, and its
   // subdirectories' listings CHILDREN are queued to be listed in turn
-  // (left to the caller to free when the walk moved on).
-  void Published(const ListingPtr& listing, std::vector<ListingPtr>& children, bool byWorker) {
+  // (left to the caller to free when the walk moved on). The idle workers
+  // to wake once the lock is let go are added to WAKE.
+  void Published(const ListingPtr& listing, std::vector<ListingPtr>& children, bool byWorker,
+                 std::vector<uint32_t>& wake) {
     listing->state = ListingState::Listed;
     if (walkerWaitsFor == listing.get()) listedWake.notify_one();
     if (listing->walk != listWalk || workStop) return;
@@ -814,8 +870,7 @@ struct ReadAhead::State {
       listQueue.push(child);
       listings.insert_or_assign(child->path, std::move(child));
     }
-    const size_t wake = std::min(idleWorkers, children.size());
-    for (size_t woken = 0; woken < wake; ++woken) workersWake.notify_one();
+    PickIdle(children.size(), wake);
     children.clear();
   }
 
@@ -825,6 +880,7 @@ struct ReadAhead::State {
   ListingPtr TakeListing(uint64_t walk, const std::string& path, const ListingPtr& parent,
                          std::string_view name, uint32_t index, const NameCollation& collation) {
     ListingPtr listing;
+    std::vector<uint32_t> wake;
     {
       std::unique_lock<AdaptiveMutex> lock(workMutex);
       const auto found = listings.find(path);
@@ -840,7 +896,9 @@ struct ReadAhead::State {
         if (listing->state == ListingState::Listed) {
           --listingsAhead;
           namesAhead -= std::min(namesAhead, listing->files.size());
-          if (ListingWanted() && idleWorkers > 0) workersWake.notify_one();
+          if (ListingWanted()) PickIdle(1, wake);
+          lock.unlock();
+          WakeWorkers(wake);
           return listing;
         }
       } else {
@@ -860,8 +918,9 @@ struct ReadAhead::State {
     std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
     {
       std::lock_guard<AdaptiveMutex> lock(workMutex);
-      Published(listing, children, false);
+      Published(listing, children, false, wake);
     }
+    WakeWorkers(wake);
     return listing;
   }
 
@@ -939,6 +998,7 @@ struct ReadAhead::State {
       done.clear();
     };
     std::vector<EntryPtr> offered;
+    std::vector<uint32_t> wake;
     const auto handOver = [&] {
       std::vector<EntryPtr> done;  // made new again after the lock is let go
       {
@@ -957,7 +1017,7 @@ struct ReadAhead::State {
           Append(batch, offered);
         }
       }
-      Offer(offered);
+      Offer(offered, wake);
       keepSpare(done);
     };
     // The walk in the scanner's order, each directory's listing taken from
@@ -1055,26 +1115,25 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   s.options = options;
   s.workOptions = options;
   s.batches.resize(s.workerCount);
+  s.sleepers = std::make_unique<Sleeper[]>(s.workerCount);
+  s.idle.reserve(s.workerCount);
   s.includeSubdirectories = includeSubdirectories;
   try {
-    s.walker = std::thread([&s] { s.WalkAhead(); });
+    s.threads.Start([&s] { s.WalkAhead(); });
     for (size_t index = 0; index < s.workerCount; ++index) {
       const bool extra = index >= std::max<size_t>(steadyWorkers, 1);
-      s.workers.emplace_back([&s, index, extra] { s.Work(index, extra); });
+      s.threads.Start([&s, index, extra] { s.Work(index, extra); });
     }
   } catch (...) {
     Stop();
-    if (s.walker.joinable()) s.walker.join();
-    for (std::thread& worker : s.workers) worker.join();
+    s.threads.Wait();
     throw;
   }
 }
 
 ReadAhead::~ReadAhead() {
   Stop();
-  State& s = *state_;
-  if (s.walker.joinable()) s.walker.join();
-  for (std::thread& worker : s.workers) worker.join();
+  state_->threads.Wait();
 }
 
 void ReadAhead::Plan(const std::vector<ReadAheadWalk>& walks) {
@@ -1265,7 +1324,9 @@ void ReadAhead::Stop() {
   std::lock_guard<AdaptiveMutex> work(s.workMutex);
   s.workStop = true;
   s.claimable.clear();
-  s.workersWake.notify_all();
+  std::vector<uint32_t> wake;
+  s.PickIdle(s.idle.size(), wake);
+  s.WakeWorkers(wake);
   s.extrasWake.notify_all();
   s.listedWake.notify_all();
 }

@@ -24,6 +24,7 @@
 #include "common/without_file_overrides.h"
 #include "deep_tree.h"
 #include "core/files/cpu_count.h"
+#include "core/search/kept_threads.h"
 #include "core/search/pattern.h"
 #include "core/search/readahead.h"
 #include "core/search/searchrun.h"
@@ -366,16 +367,25 @@ size_t Entries(const char* folder) {
   return count;
 }
 
-// This process's threads once those that were joined have left: a joined
-// thread may still be listed for a moment after the join returns.
-size_t ThreadsOnceSettled(size_t expected) {
-  size_t count = Entries("/proc/self/task");
-  for (int look = 0; look < 5000 && count != expected; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    count = Entries("/proc/self/task");
+// The process's threads when made: afterwards every searching thread is
+// back to waiting for a task, and the process has no thread but those and
+// the searching threads kept since.
+class ThreadsBefore {
+ public:
+  ThreadsBefore() : threads_(Entries("/proc/self/task")), kept_(KeptThreads().kept) {}
+
+  void ExpectSettled() const {
+    const KeptThreadCount now = KeptThreads();
+    EXPECT_EQ(now.idle, now.kept) << "a searching thread is still at a task";
+    EXPECT_EQ(Entries("/proc/self/task"), threads_ + now.kept - kept_);
   }
-  return count;
-}
+  // Threads started beyond those kept before.
+  size_t Added() const { return KeptThreads().kept - kept_; }
+
+ private:
+  size_t threads_;
+  size_t kept_;
+};
 
 // Waits until this process holds PATH open (a search thread is in it);
 // false when that does not happen within a long while.
@@ -402,7 +412,7 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
   MakeTree(tree_, 400);
   LiveOptions start;
   const std::string pattern = BuildSearchPattern("a[bc]+", false, false);
-  const size_t threadsBefore = Entries("/proc/self/task");
+  const ThreadsBefore threadsBefore;
   const size_t filesBefore = Entries("/proc/self/fd");
   for (int pressAt : {1, 30, 200}) {
     onMessage_ = [&](int point, SearchRun* run) {
@@ -412,7 +422,7 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
     EXPECT_TRUE(single.stopped);
     for (const Parallel& parallel : kParallel) {
       ExpectSameInParallel(single, Input("*.*,*.C", pattern, parallel), start, "stop at " + std::to_string(pressAt));
-      EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+      threadsBefore.ExpectSettled();
       EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
     }
   }
@@ -582,7 +592,7 @@ TEST_F(ParallelRunTest, FoldersListedBySeveralThreadsGiveTheSingleThreadedRunExa
                                {0, 40, 150}, "abc\n");
   ASSERT_GT(deep.Deepest().size(), 4096u);
   const std::string pattern = BuildSearchPattern("abc", true, false);
-  const size_t threadsBefore = Entries("/proc/self/task");
+  const ThreadsBefore threadsBefore;
   const size_t filesBefore = Entries("/proc/self/fd");
   const Observed single = Run(Input("*.*,*.TXT", pattern, 1), LiveOptions{});
   ASSERT_GT(single.rows.size(), 400u);
@@ -590,7 +600,7 @@ TEST_F(ParallelRunTest, FoldersListedBySeveralThreadsGiveTheSingleThreadedRunExa
   for (const Parallel& parallel : {Parallel{2, 0}, Parallel{16, 0}, Parallel{8, 6}, Parallel{4, 2}}) {
     ExpectSameInParallel(single, Input("*.*,*.TXT", pattern, parallel), LiveOptions{}, "bush, wide and deep",
                          &takenAhead);
-    EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+    threadsBefore.ExpectSettled();
     EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
   }
   EXPECT_GT(takenAhead, 0);
@@ -673,7 +683,7 @@ TEST_F(ParallelRunTest, StopWhileTheRunWaitsForAFileAddsNoRowAfterThePress) {
   const std::string slow = tree_.Write("a-long.txt", LongText());
   tree_.Write("b.txt", "abc\n");
   tree_.Write("sub/c.txt", "abc\n");
-  const size_t threadsBefore = Entries("/proc/self/task");
+  const ThreadsBefore threadsBefore;
   bool seenOpen = false;
   int rowsAtPress = -1;
   onMessage_ = [&](int, SearchRun*) {
@@ -691,7 +701,7 @@ TEST_F(ParallelRunTest, StopWhileTheRunWaitsForAFileAddsNoRowAfterThePress) {
   ASSERT_GE(rowsAtPress, 0) << "the run never waited";
   EXPECT_EQ(static_cast<int>(parallel.rows.size()), rowsAtPress);
   EXPECT_TRUE(parallel.stopped);
-  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+  threadsBefore.ExpectSettled();
 }
 
 TEST_F(ParallelRunTest, OneThreadUsesNoReadAheadAndEveryCoreDoes) {
@@ -840,11 +850,12 @@ TEST_F(ReadAheadSeam, UntickingSubdirectoriesDropsWhatWasReadBelow) {
   EXPECT_TRUE(Take(ahead, "a.txt", options_));
 }
 
-TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsEnd) {
-  const size_t threadsBefore = Entries("/proc/self/task");
+TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsGoBackToWaiting) {
+  const ThreadsBefore threadsBefore;
   {
     ReadAhead ahead(4, options_, true);
-    EXPECT_EQ(Entries("/proc/self/task"), threadsBefore + 5);
+    const KeptThreadCount running = KeptThreads();
+    EXPECT_EQ(running.kept - running.idle, 5u);  // the walker and four workers
     ahead.Plan({Walk()});
     ahead.BeginWalk(Walk());
     ahead.Stop();
@@ -852,7 +863,7 @@ TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsEnd) {
     EXPECT_FALSE(Take(ahead, "a.txt", options_));
     ahead.Stop();
   }
-  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+  threadsBefore.ExpectSettled();
 }
 
 TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive) {
@@ -865,7 +876,7 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
     file.seekp(kSize - 4);
     file.write("abc\n", 4);
   }
-  const size_t threadsBefore = Entries("/proc/self/task");
+  const ThreadsBefore threadsBefore;
   const size_t filesBefore = Entries("/proc/self/fd");
   {
     ReadAhead ahead(1, options_, true);
@@ -880,7 +891,7 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
     EXPECT_GE(waits, 1);  // the run was given its turns while the worker searched
     EXPECT_TRUE(!result || result->outcome != FileOutcome::Matched);  // cut short, not searched to the end
   }
-  EXPECT_EQ(ThreadsOnceSettled(threadsBefore), threadsBefore);
+  threadsBefore.ExpectSettled();
   EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
 }
 
