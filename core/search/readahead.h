@@ -41,8 +41,10 @@
 //   - Stop: workers take no further file and the walker ends its walk; a
 //     worker in the middle of a binary file ends it at its next block (256
 //     KiB), in a text file at the file's end (the text search has no cancel
-//     point), and closes it. The destructor stops and joins every thread,
-//     so nothing opened here outlives the object.
+//     point), and closes it. The destructor stops every thread and waits
+//     until each has left its work here, so nothing opened here outlives
+//     the object; the threads themselves are kept for the next read-ahead
+//     (kept_threads.h).
 //
 // Failure: a file a worker could not handle (an exception inside the
 // search) is left to the run. Nothing is thrown to the run, except

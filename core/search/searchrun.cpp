@@ -44,7 +44,7 @@ class ReadAheadScope {
 
  private:
   ReadAhead*& pointer_;
-  std::unique_ptr<ReadAhead> readAhead_;  // joins its threads when it goes
+  std::unique_ptr<ReadAhead> readAhead_;  // waits for its threads when it goes
 };
 
 int32_t SaturatingAdd(int32_t total, int64_t amount) {
