@@ -48,6 +48,7 @@
 #include <unordered_map>
 
 #include "core/files/cpu_count.h"
+#include "core/files/own_descriptors.h"
 #include "core/search/kept_threads.h"
 #include "core/walk/dir_listing.h"
 #include "core/walk/name_list.h"
@@ -77,7 +78,8 @@ constexpr size_t kRunWindow = 256;
 constexpr size_t kBacklog = 512;
 
 // Directories listed ahead of the walker, at most; and directory
-// descriptors kept open for opening their subdirectories (beyond this a
+// descriptors kept open for opening their subdirectories, where threads
+// share one table (beyond this, and with tables of their own, a
 // subdirectory is opened through its parent's path, the parent checked to
 // be the one listed).
 constexpr size_t kListingsAhead = 512;
@@ -249,6 +251,8 @@ struct alignas(64) Sleeper {
   void Wake() { Futex(word, FUTEX_WAKE_PRIVATE, 1, nullptr); }
 };
 
+constexpr int kPatientLooks = 1000;
+
 class AdaptiveMutex {
  public:
   AdaptiveMutex() {
@@ -262,6 +266,18 @@ class AdaptiveMutex {
   void lock() { pthread_mutex_lock(&mutex_); }
   void unlock() { pthread_mutex_unlock(&mutex_); }
   bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+  // For the thread every other waits on: a worker holds the lock a couple
+  // of microseconds, and going to sleep behind it costs that thread a
+  // wake-up many times as long, so it looks again for a while first.
+  void lockPatiently() {
+    for (int look = 0; look < kPatientLooks; ++look) {
+      if (try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    lock();
+  }
  private:
   pthread_mutex_t mutex_;
 };
@@ -319,6 +335,9 @@ struct ReadAhead::State {
   // one's, which the walker then lists itself), those the walker has not
   // taken by path, and how many of them are listed.
   std::atomic<int> keptFds{0};  // before the listings, which count down on it
+  // Threads with descriptor tables of their own cannot open through one
+  // another's descriptors, so none is kept where they have them.
+  bool keepDirectoryFds = true;
   uint64_t listWalk = 0;
   std::shared_ptr<const ReadAheadWalk> listSpec;
   std::priority_queue<ListingPtr, std::vector<ListingPtr>, LaterInTheWalk> listQueue;
@@ -413,7 +432,8 @@ struct ReadAhead::State {
   void Offer(std::vector<EntryPtr>& files, std::vector<uint32_t>& wake) {
     if (files.empty()) return;
     {
-      std::lock_guard<AdaptiveMutex> lock(workMutex);
+      workMutex.lockPatiently();
+      std::lock_guard<AdaptiveMutex> lock(workMutex, std::adopt_lock);
       OfferLocked(files, false, wake);
     }
     WakeWorkers(wake);
@@ -708,6 +728,7 @@ struct ReadAhead::State {
   }
 
   void Work(size_t self, bool extra) {
+    if (!keepDirectoryFds) TakeOwnDescriptors();
     FileSearcher searcher;
     searcher.SetCancel(&stopNow);  // a huge binary file does not hold up Stop
     NameCollation collation;
@@ -820,10 +841,11 @@ struct ReadAhead::State {
       listing.subdirectories.Sort(collation);
       // Kept for the subdirectories while few are held: each then costs one
       // openat instead of a path walk and a check.
-      if (subdirectories && !listing.subdirectories.empty() && keptFds.fetch_add(1) < kKeptDirectoryFds) {
+      const bool keep = keepDirectoryFds && subdirectories && !listing.subdirectories.empty();
+      if (keep && keptFds.fetch_add(1) < kKeptDirectoryFds) {
         listing.fd = fd;
       } else {
-        if (subdirectories && !listing.subdirectories.empty()) keptFds.fetch_sub(1);
+        if (keep) keptFds.fetch_sub(1);
         close(fd);
       }
     }
@@ -882,7 +904,8 @@ struct ReadAhead::State {
     ListingPtr listing;
     std::vector<uint32_t> wake;
     {
-      std::unique_lock<AdaptiveMutex> lock(workMutex);
+      workMutex.lockPatiently();
+      std::unique_lock<AdaptiveMutex> lock(workMutex, std::adopt_lock);
       const auto found = listings.find(path);
       if (found != listings.end() && found->second->walk == walk) {
         listing = std::move(found->second);
@@ -917,7 +940,8 @@ struct ReadAhead::State {
     }
     std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
     {
-      std::lock_guard<AdaptiveMutex> lock(workMutex);
+      workMutex.lockPatiently();
+      std::lock_guard<AdaptiveMutex> lock(workMutex, std::adopt_lock);
       Published(listing, children, false, wake);
     }
     WakeWorkers(wake);
@@ -957,6 +981,7 @@ struct ReadAhead::State {
   }
 
   void WalkAhead() {
+    if (!keepDirectoryFds) TakeOwnDescriptors();
     while (true) {
       PlannedWalk planned;
       std::vector<EntryPtr> freeing;  // what an earlier walk left, after the lock
@@ -1116,6 +1141,7 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   s.workOptions = options;
   s.batches.resize(s.workerCount);
   s.sleepers = std::make_unique<Sleeper[]>(s.workerCount);
+  s.keepDirectoryFds = !OwnDescriptorsOffered();
   s.idle.reserve(s.workerCount);
   s.includeSubdirectories = includeSubdirectories;
   try {

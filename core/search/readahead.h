@@ -28,10 +28,13 @@
 //     By default every worker searches whenever a file waits; with
 //     steadyWorkers fewer, the rest join only while files pile up beyond
 //     the workers' claims. At most a few hundred directories are listed
-//     ahead of the walker, and at most 128 of their descriptors are kept
-//     open to open their subdirectories through (the others are opened by
-//     path, the parent checked to be the directory listed; never through a
-//     link).
+//     ahead of the walker. Where the kernel gives a thread a descriptor
+//     table of its own (own_descriptors.h), the walker and every worker
+//     take one, so their opens and closes queue on no lock of the
+//     process's, and each directory is opened by path, the parent checked
+//     to be the directory listed (never through a link). Elsewhere at most
+//     128 directories' descriptors are kept open to open their
+//     subdirectories through, the others opened that way.
 //   - The run waits for a file under way without the lock and without
 //     spinning for more than a few microseconds: it sleeps until the
 //     worker hands that file over.

@@ -387,14 +387,41 @@ class ThreadsBefore {
   size_t kept_;
 };
 
-// Waits until this process holds PATH open (a search thread is in it);
-// false when that does not happen within a long while.
+// What the descriptors of every thread of this process are open on: the
+// searching threads may have descriptor tables of their own.
+std::vector<fs::path> OpenByAnyThread() {
+  std::vector<fs::path> targets;
+  std::error_code error;
+  for (auto task = fs::directory_iterator("/proc/self/task", error); !error && task != fs::directory_iterator();
+       task.increment(error)) {
+    std::error_code gone;  // a thread may end while its table is read
+    for (auto fd = fs::directory_iterator(task->path() / "fd", gone); !gone && fd != fs::directory_iterator();
+         fd.increment(gone)) {
+      std::error_code ignored;
+      targets.push_back(fs::read_symlink(fd->path(), ignored));
+    }
+  }
+  return targets;
+}
+
+// Descriptors of any thread open on FOLDER or on anything in it.
+size_t OpenUnder(const std::string& folder) {
+  const std::string root = fs::weakly_canonical(folder).string();
+  size_t count = 0;
+  for (const fs::path& target : OpenByAnyThread()) {
+    const std::string path = target.string();
+    if (path == root || path.rfind(root + "/", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Waits until some thread of this process holds PATH open (a search thread
+// is in it); false when that does not happen within a long while.
 bool WaitUntilOpen(const std::string& file) {
   const fs::path path = fs::weakly_canonical(file);
   for (int look = 0; look < 30000; ++look) {
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-      std::error_code ignored;
-      if (fs::read_symlink(entry.path(), ignored) == path) return true;
+    for (const fs::path& target : OpenByAnyThread()) {
+      if (target == path) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -424,6 +451,7 @@ TEST_F(ParallelRunTest, StopAddsNoRowAfterThePressAndLeavesNoThreadOrFileBehind)
       ExpectSameInParallel(single, Input("*.*,*.C", pattern, parallel), start, "stop at " + std::to_string(pressAt));
       threadsBefore.ExpectSettled();
       EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
+      EXPECT_EQ(OpenUnder(tree_.Root()), 0u);
     }
   }
 }
@@ -602,6 +630,7 @@ TEST_F(ParallelRunTest, FoldersListedBySeveralThreadsGiveTheSingleThreadedRunExa
                          &takenAhead);
     threadsBefore.ExpectSettled();
     EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
+    EXPECT_EQ(OpenUnder(tree_.Root()), 0u);
   }
   EXPECT_GT(takenAhead, 0);
 }
@@ -652,6 +681,7 @@ TEST_F(ParallelRunTest, FoldersThatComeAndGoWhileListedGiveRowsOfTheTreeInOrder)
     EXPECT_EQ(observed.matched, static_cast<int32_t>(observed.rows.size())) << described;
     EXPECT_EQ(observed.matches, matches) << described;
     EXPECT_EQ(Entries("/proc/self/fd"), filesBefore) << described;
+    EXPECT_EQ(OpenUnder(tree_.Root()) + OpenUnder(stash.Root()), 0u) << described;
   }
 }
 
@@ -893,6 +923,7 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
   }
   threadsBefore.ExpectSettled();
   EXPECT_EQ(Entries("/proc/self/fd"), filesBefore);
+  EXPECT_EQ(OpenUnder(tree_.Root()), 0u);
 }
 
 TEST(SearchingThreads, ZeroMeansTheDefaultForTheCpusTheProcessHas) {
