@@ -381,6 +381,12 @@ struct ReadAhead::State {
     return walkOptions;
   }
 
+  // The work lock as the walker takes it (AdaptiveMutex::lockPatiently).
+  std::unique_lock<AdaptiveMutex> WalkerLock() {
+    workMutex.lockPatiently();
+    return std::unique_lock<AdaptiveMutex>(workMutex, std::adopt_lock);
+  }
+
   // Called with the work lock held: ENTRY is given the options it is to be
   // searched with. The walker gives them as it offers a file, and a file
   // made from a spare entry of the same walk holds them already, so that a
@@ -432,8 +438,7 @@ struct ReadAhead::State {
   void Offer(std::vector<EntryPtr>& files, std::vector<uint32_t>& wake) {
     if (files.empty()) return;
     {
-      workMutex.lockPatiently();
-      std::lock_guard<AdaptiveMutex> lock(workMutex, std::adopt_lock);
+      const std::unique_lock<AdaptiveMutex> lock = WalkerLock();
       OfferLocked(files, false, wake);
     }
     WakeWorkers(wake);
@@ -904,8 +909,7 @@ struct ReadAhead::State {
     ListingPtr listing;
     std::vector<uint32_t> wake;
     {
-      workMutex.lockPatiently();
-      std::unique_lock<AdaptiveMutex> lock(workMutex, std::adopt_lock);
+      std::unique_lock<AdaptiveMutex> lock = WalkerLock();
       const auto found = listings.find(path);
       if (found != listings.end() && found->second->walk == walk) {
         listing = std::move(found->second);
@@ -940,8 +944,7 @@ struct ReadAhead::State {
     }
     std::vector<ListingPtr> children = Subdirectories(listing, ListInto(*listing, collation));
     {
-      workMutex.lockPatiently();
-      std::lock_guard<AdaptiveMutex> lock(workMutex, std::adopt_lock);
+      const std::unique_lock<AdaptiveMutex> lock = WalkerLock();
       Published(listing, children, false, wake);
     }
     WakeWorkers(wake);
