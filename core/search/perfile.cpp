@@ -21,6 +21,7 @@
 #include "core/encoding/text_encoding.h"
 #include "core/search/archive_kind.h"
 #include "core/files/read_fully.h"
+#include "core/files/stat_open_file.h"
 #include "core/search/binary_count.h"
 #include "core/search/unreadable.h"
 #include "regex/file_search.h"
@@ -198,7 +199,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   // open returns at once and fstat turns it away.
   const FileDescriptor file(openat(at.dirFd, at.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
-  if (file.get() < 0 || fstat(file.get(), &st) != 0) {
+  if (file.get() < 0 || StatOpenFile(file.get(), st) != 0) {
     result.unreadable = UnreadableReason(errno);
     return result;
   }

@@ -18,13 +18,18 @@
 //   - Entering a directory with Include subdirectories unticked ends the
 //     run's walk after that directory's files, so everything read ahead
 //     below and after it in that walk is dropped and the walker leaves it.
-//   - Workers open files by path; a file whose path is too long for that
-//     is left to the run, which opens it through the walk's descriptors.
+//   - Workers open files by name relative to their directory, opened by
+//     path (folder_at.h); a file whose path is too long for that is left to
+//     the run, which opens it through the walk's descriptors.
 //   - Bounded: at most filesAhead entries (directories and files) are held
 //     beyond the run's position (a directory of more files than that is
 //     handed over in parts); the walker waits while the queue is full.
 //     Results are rows, never file contents.
-//   - Workers list while few files wait to be claimed and search otherwise.
+//   - Workers list while few files wait to be claimed and search otherwise;
+//     a worker that lists a directory searches its first files right away
+//     (up to a quarter of filesAhead, and no further once the walker waits
+//     for that directory), with the options of that moment, so those
+//     results come to the run like any other.
 //     By default every worker searches whenever a file waits; with
 //     steadyWorkers fewer, the rest join only while files pile up beyond
 //     the workers' claims. At most a few hundred directories are listed
@@ -155,6 +160,7 @@ class ReadAhead {
     int64_t searchedAgain = 0;  // results computed again after an option changed
     int64_t mostAhead = 0;  // the most entries held at once
     int64_t claimedByExtras = 0;  // files claimed by workers beyond the steady ones
+    int64_t searchedAsListed = 0;  // files searched by the worker that listed their directory
   };
   Counts Statistics() const;
 

@@ -176,6 +176,7 @@ void SearchRun::Walk(const std::string& directory, const std::string& mask) {
   if (readAhead_) {
     readAhead_->BeginWalk(WalkOf(directory, mask));
     WalkAsListed(directory, mask);
+    listedFolders_.Close();  // nothing of the walk's stays open after it
     return;
   }
   scanner_.InitialDirectory = directory;
@@ -388,8 +389,9 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
 // A listed file's path may be too long to open at once: then its directory
 // is opened a component at a time.
 FileResult SearchRun::SearchItself(const std::string& path, FileAt at) {
-  if (at.dirFd != AT_FDCWD || path.size() < PATH_MAX) {
-    return searcher_.Handle(path, at, fileOptions_, onSearching_);
+  if (at.dirFd != AT_FDCWD) return searcher_.Handle(path, at, fileOptions_, onSearching_);
+  if (path.size() < PATH_MAX) {
+    return searcher_.Handle(path, listedFolders_.At(path), fileOptions_, onSearching_);
   }
   const size_t slash = path.rfind('/');
   const int dirFd = OpenDirectoryPath(path.substr(0, slash + 1));

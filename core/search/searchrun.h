@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "core/search/filespec.h"
+#include "core/search/folder_at.h"
 #include "core/globals/globals.h"
 #include "core/search/perfile.h"
 #include "core/search/result_row.h"
@@ -208,6 +209,7 @@ class SearchRun {
   std::function<void(const std::string&)> onSearching_;
   ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
   std::string listedPath_;          // the listed file being handled
+  FolderAt listedFolders_;          // where listed files the run searches itself are opened
   // While set, the scanner's walk passes over everything up to and with
   // this directory's files (the run handed them over from the listing).
   std::string resumeAfter_;

@@ -797,6 +797,61 @@ TEST_F(ReadAheadSeam, GivesEachFileItsResultInWalkOrder) {
   EXPECT_EQ(ahead.Statistics().taken, 3);
 }
 
+// A worker that lists a folder ahead of the walker searches its first
+// files there and then; those results come to the run as any other, rows
+// and all, and never with options the run no longer has. The walker is
+// held up in the root's files (more than the 64 entries held ahead), so
+// the workers list the folder below it.
+TEST_F(ReadAheadSeam, FilesSearchedByTheWorkerThatListedThemComeWithTheirOwnResults) {
+  constexpr size_t kAhead = 64;
+  for (int index = 0; index < 100; ++index) tree_.Write("r" + std::to_string(100 + index) + ".txt", "x\n");
+  for (int index = 0; index < 40; ++index) {
+    tree_.Write("listed/f" + std::to_string(100 + index) + ".txt", index % 4 == 0 ? "abc\nabc abc\n" : "x\n");
+  }
+  const auto takeListed = [&](ReadAhead& ahead, const FileSearchOptions& options, int64_t expectedCount) {
+    // The root's files first: only what the run is done with makes room.
+    for (const char* file : {"a.txt", "b.txt"}) Take(ahead, file, options);
+    for (int index = 0; index < 100; ++index) Take(ahead, "r" + std::to_string(100 + index) + ".txt", options);
+    ahead.EnterDirectory(tree_.Path("listed/"), true, nullptr);
+    int taken = 0;
+    for (int index = 0; index < 40; ++index) {
+      const std::string name = "listed/f" + std::to_string(100 + index) + ".txt";
+      const std::optional<FileResult> result = Take(ahead, name, options);
+      if (!result) continue;  // the run came first: timing, not a fault
+      ++taken;
+      if (index % 4 == 0) {
+        EXPECT_EQ(result->outcome, FileOutcome::Matched) << name;
+        EXPECT_EQ(result->count, expectedCount) << name;
+        EXPECT_EQ(result->row.Directory, tree_.Path("listed/")) << name;
+        EXPECT_EQ(result->row.Matches, std::to_string(expectedCount)) << name;
+      } else {
+        EXPECT_EQ(result->outcome, FileOutcome::NoMatch) << name;
+      }
+    }
+    return taken;
+  };
+  {
+    ReadAhead ahead(4, options_, true, kAhead);
+    ahead.Plan({Walk()});
+    ahead.BeginWalk(Walk());
+    ahead.EnterDirectory(tree_.Root(), true, nullptr);
+    LetTheWorkersGetAhead();
+    const int64_t searchedAsListed = ahead.Statistics().searchedAsListed;
+    EXPECT_GT(takeListed(ahead, options_, 2), 0);
+    EXPECT_GT(ahead.Statistics().searchedAsListed, searchedAsListed);
+  }
+  // The options change after the workers searched ahead: what they found
+  // with the old ones is searched again or left to the run.
+  ReadAhead ahead(4, options_, true, kAhead);
+  ahead.Plan({Walk()});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  LetTheWorkersGetAhead();
+  FileSearchOptions longer = options_;
+  longer.pattern = "abc abc";
+  takeListed(ahead, longer, 1);
+}
+
 TEST_F(ReadAheadSeam, WorkersBeyondTheSteadyOnesJoinOnlyWhileFilesPileUp) {
   // Few files: the steady worker alone searches them.
   {
