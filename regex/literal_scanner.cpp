@@ -61,6 +61,12 @@ size_t LiteralScanner::LongestAt(std::string_view text, size_t pos) const {
     const size_t n = p.lowered.size();
     if (n <= best || pos + n > text.size()) continue;
     const char* at = text.data() + pos;
+    // A position the vector filter let through for one needle is tried
+    // against every needle: its two probe bytes turn most away first.
+    if ((static_cast<unsigned char>(at[p.offset1]) | p.foldMask1) != p.byte1 ||
+        (static_cast<unsigned char>(at[p.offset2]) | p.foldMask2) != p.byte2) {
+      continue;
+    }
     bool same = true;
     if (!p.fold) {
       same = std::memcmp(at, p.lowered.data(), n) == 0;
