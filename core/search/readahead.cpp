@@ -437,7 +437,7 @@ struct ReadAhead::State {
     entry->kind = kind;
     entry->walk = walk;
     entry->path = path;
-    entry->walkSpec = spec;
+    if (entry->walkSpec != spec) entry->walkSpec = spec;  // a spare entry of the walk has it
     return entry;
   }
 
@@ -1077,9 +1077,12 @@ struct ReadAhead::State {
     std::vector<EntryPtr> spare;
     // Entries no thread holds any more are made new again; an entry whose
     // worker still holds it is left to that worker to free.
-    const auto keepSpare = [&spare](std::vector<EntryPtr>& done) {
+    // As many as the queue may hold: the run hands entries back in bursts,
+    // and each one not kept was freed and made again.
+    const size_t spareLimit = filesAhead + kWalkerBatch;
+    const auto keepSpare = [&spare, spareLimit](std::vector<EntryPtr>& done) {
       for (EntryPtr& entry : done) {
-        if (spare.size() >= kWalkerBatch * 2) break;
+        if (spare.size() >= spareLimit) break;
         if (entry.use_count() == 1 && entry->heldByWorkers.load(std::memory_order_acquire) == 0) {
           spare.push_back(std::move(entry));
         }
