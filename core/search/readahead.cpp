@@ -335,6 +335,7 @@ struct ReadAhead::State {
   std::unique_ptr<Sleeper[]> sleepers;
   size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
   int64_t claimedByExtras = 0;
+  int64_t mostClaimable = 0;
   std::atomic<int64_t> searchedAsListed{0};  // the walker's count, read by Statistics
 
   // Not yet popped; the front entries up to `consumed` are the run's own
@@ -471,12 +472,19 @@ struct ReadAhead::State {
       return;
     }
     for (const EntryPtr& file : files) AssignOptions(*file);
+    // Files the run took over or passed by stay here until a worker claims
+    // past them, each holding its entry: while workers list and search
+    // what they list, that can be most of the walk (51 MB on four kernel
+    // trees, two workers). The run goes in the walk's order, so they are
+    // the first ones.
+    while (!claimable.empty() && claimable.front()->state.load() != JobState::Pending) claimable.pop_front();
     if (atFront) {
       claimable.insert(claimable.begin(), std::make_move_iterator(files.begin()),
                        std::make_move_iterator(files.end()));
     } else {
       for (EntryPtr& file : files) claimable.push_back(std::move(file));
     }
+    mostClaimable = std::max(mostClaimable, static_cast<int64_t>(claimable.size()));
     // One idle worker per few files: waking them all for a small
     // directory would have most of them find nothing and sleep again.
     PickIdle((files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4), wake);
@@ -1449,6 +1457,7 @@ ReadAhead::Counts ReadAhead::Statistics() const {
   std::lock_guard<AdaptiveMutex> work(state_->workMutex);
   ReadAhead::Counts counts = state_->counts;
   counts.claimedByExtras = state_->claimedByExtras;
+  counts.mostClaimable = state_->mostClaimable;
   counts.searchedAsListed = state_->searchedAsListed.load(std::memory_order_relaxed);
   return counts;
 }

@@ -161,6 +161,7 @@ class ReadAhead {
     int64_t mostAhead = 0;  // the most entries held at once
     int64_t claimedByExtras = 0;  // files claimed by workers beyond the steady ones
     int64_t searchedAsListed = 0;  // files searched by the worker that listed their directory
+    int64_t mostClaimable = 0;  // the most files held for workers to claim at once
   };
   Counts Statistics() const;
 

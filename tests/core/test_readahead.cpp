@@ -981,6 +981,28 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
   EXPECT_EQ(OpenUnder(tree_.Root()), 0u);
 }
 
+// Files the run took over while every worker was busy elsewhere are not
+// kept for the workers to claim: held until a worker claimed past them,
+// they added up to most of the walk.
+TEST_F(ReadAheadSeam, FilesTheRunTookOverAreNotHeldForTheWorkers) {
+  const std::string huge = tree_.Write("a-huge.bin", std::string(1, '\x01'));
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);  // sparse: the one worker's long search
+  constexpr int kFiles = 2000;
+  for (int index = 0; index < kFiles; ++index) tree_.Write("many/f" + std::to_string(10000 + index) + ".txt", "x\n");
+  constexpr size_t kAhead = 64;
+  ReadAhead ahead(1, options_, true, kAhead);
+  ahead.Plan({Walk()});
+  ahead.BeginWalk(Walk());
+  ahead.EnterDirectory(tree_.Root(), true, nullptr);
+  ASSERT_TRUE(WaitUntilOpen(huge));
+  ahead.EnterDirectory(tree_.Path("many/"), true, nullptr);
+  for (int index = 0; index < kFiles; ++index) Take(ahead, "many/f" + std::to_string(10000 + index) + ".txt", options_);
+  const ReadAhead::Counts counts = ahead.Statistics();
+  ahead.Stop();
+  EXPECT_GT(counts.leftToRun, kFiles / 2);  // the worker was in the huge file meanwhile
+  EXPECT_LE(counts.mostClaimable, static_cast<int64_t>(2 * kAhead));
+}
+
 TEST(SearchingThreads, ZeroMeansTheDefaultForTheCpusTheProcessHas) {
   EXPECT_EQ(SearchingThreads(1), 1);
   EXPECT_EQ(SearchingThreads(5), 5);
