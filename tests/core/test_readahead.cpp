@@ -986,7 +986,7 @@ TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive)
 // they added up to most of the walk.
 TEST_F(ReadAheadSeam, FilesTheRunTookOverAreNotHeldForTheWorkers) {
   const std::string huge = tree_.Write("a-huge.bin", std::string(1, '\x01'));
-  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);  // sparse: the one worker's long search
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 32), 0);  // sparse: the one worker's long search
   constexpr int kFiles = 2000;
   for (int index = 0; index < kFiles; ++index) tree_.Write("many/f" + std::to_string(10000 + index) + ".txt", "x\n");
   constexpr size_t kAhead = 64;
