@@ -1,9 +1,12 @@
 #include "core/search/folder_at.h"
 
 #include <fcntl.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <string_view>
+
+#include "core/walk/treescan.h"
 
 namespace gleaner {
 
@@ -23,6 +26,7 @@ FileAt FolderAt::At(const std::string& path) {
     Close();
     folder_.assign(folder);
     fd_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENAMETOOLONG) fd_ = OpenDirectoryPath(folder_);
   }
   if (fd_ < 0) return FileAt{AT_FDCWD, path.c_str()};
   return FileAt{fd_, path.c_str() + slash + 1};

@@ -9,11 +9,13 @@
 //     name after the last '/'}; the descriptor is the folder's at the first
 //     of its files asked for in a row, reached through its path exactly as
 //     opening the file by its full path would reach it (links followed),
-//     opened without read access (O_PATH). It stays valid, and the name
-//     pointer with PATH, until the next call or the object's end.
+//     opened without read access (O_PATH); a folder path longer than the
+//     system opens at once is opened a component at a time
+//     (OpenDirectoryPath). It stays valid, and the name pointer with PATH,
+//     until the next call or the object's end.
 //   - A path without '/', or whose folder cannot be opened (gone, no
-//     search right, too long), gives {AT_FDCWD, path}: opening that reports
-//     the reason as an open by path would. A folder that failed is tried
+//     search right), gives {AT_FDCWD, path}: opening that reports the
+//     reason as an open by path would. A folder that failed is tried
 //     again only once another folder came between.
 //   - The object owns one descriptor at most, closed by Close() or when it
 //     goes; after Close() the next call opens its folder again.

@@ -3,11 +3,9 @@
 #include "core/search/searchrun.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -386,18 +384,11 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
   return true;
 }
 
-// A listed file's path may be too long to open at once: then its directory
-// is opened a component at a time.
+// A listed file comes by path: it is opened through its folder (FolderAt),
+// which opens a folder path too long for one call a component at a time.
 FileResult SearchRun::SearchItself(const std::string& path, FileAt at) {
-  if (at.dirFd != AT_FDCWD) return searcher_.Handle(path, at, fileOptions_, onSearching_);
-  if (path.size() < PATH_MAX) {
-    return searcher_.Handle(path, listedFolders_.At(path), fileOptions_, onSearching_);
-  }
-  const size_t slash = path.rfind('/');
-  const int dirFd = OpenDirectoryPath(path.substr(0, slash + 1));
-  FileResult result = searcher_.Handle(path, FileAt{dirFd, path.c_str() + slash + 1}, fileOptions_, onSearching_);
-  if (dirFd >= 0) close(dirFd);
-  return result;
+  if (at.dirFd == AT_FDCWD) at = listedFolders_.At(path);
+  return searcher_.Handle(path, at, fileOptions_, onSearching_);
 }
 
 void SearchRun::RefreshFileOptions(const LiveOptions& live) {
