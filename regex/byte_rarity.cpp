@@ -1,5 +1,6 @@
 #include "regex/byte_rarity.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace gleaner::rx {
@@ -28,6 +29,13 @@ int ByteCommonness(unsigned char b, bool fold) {
     return lower > upper ? lower : upper;
   }
   return Rank(b);
+}
+
+// The table's order read as a falling curve: the commonest byte is about
+// one in six of a source file, each step down the list about 8% rarer.
+double ByteShare(unsigned char b, bool fold) {
+  const int below = 200 - ByteCommonness(b, fold);
+  return 0.16 * std::pow(0.92, below);
 }
 
 }  // namespace gleaner::rx

@@ -2,8 +2,10 @@
 // for choosing which bytes of a needle to look for first.
 //
 // Contract: ByteCommonness returns a rank, higher for more common bytes;
-// an ASCII letter ranks by its more common case when FOLD is set. It is a
-// guess from typical texts, so it only steers speed, never results.
+// an ASCII letter ranks by its more common case when FOLD is set.
+// ByteShare turns that rank into a rough share of a text's bytes (0 to 1),
+// for weighing how often a pair of bytes would come. Both are guesses from
+// typical texts, so they only steer speed, never results.
 //
 // Thread safety: a pure function.
 #pragma once
@@ -11,5 +13,6 @@
 namespace gleaner::rx {
 
 int ByteCommonness(unsigned char b, bool fold);
+double ByteShare(unsigned char b, bool fold);
 
 }  // namespace gleaner::rx

@@ -1,7 +1,5 @@
 #include "regex/literal_scanner.h"
 
-#include "regex/byte_rarity.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -19,23 +17,10 @@ namespace {
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 unsigned char Lower(unsigned char c) { return IsAsciiLetter(c) ? (c | 0x20) : c; }
 
-// The offsets of the two rarest bytes of NEEDLE (the same one twice for a
-// single byte), so the vector filter lets few false candidates through.
-void PickRareOffsets(const std::string& needle, bool fold, size_t* first, size_t* second) {
-  const auto rank = [&](size_t k) { return ByteCommonness(static_cast<unsigned char>(needle[k]), fold); };
-  *first = 0;
-  for (size_t k = 1; k < needle.size(); ++k) {
-    if (rank(k) < rank(*first)) *first = k;
-  }
-  *second = *first;
-  for (size_t k = 0; k < needle.size(); ++k) {
-    if (k != *first && (*second == *first || rank(k) < rank(*second))) *second = k;
-  }
-}
-
 }  // namespace
 
 LiteralScanner::LiteralScanner(std::vector<Needle> needles) {
+  std::vector<PlannedNeedle> planned;
   for (Needle& n : needles) {
     Probe p;
     p.fold = n.foldAscii;
@@ -43,16 +28,17 @@ LiteralScanner::LiteralScanner(std::vector<Needle> needles) {
     if (p.fold) {
       for (char& c : p.lowered) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
     }
-    PickRareOffsets(p.lowered, p.fold, &p.offset1, &p.offset2);
-    p.byte1 = static_cast<unsigned char>(p.lowered[p.offset1]);
-    p.byte2 = static_cast<unsigned char>(p.lowered[p.offset2]);
-    p.foldMask1 = p.fold && IsAsciiLetter(p.byte1) ? 0x20 : 0;
-    p.foldMask2 = p.fold && IsAsciiLetter(p.byte2) ? 0x20 : 0;
+    planned.push_back({p.lowered, p.fold});
+    p.rare = RarestPair(planned.back());
     maxLength_ = std::max(maxLength_, p.lowered.size());
-    anyFold_ = anyFold_ || p.foldMask1 != 0 || p.foldMask2 != 0;
     probes_.push_back(std::move(p));
   }
-  singleByte_ = probes_.size() == 1 && probes_[0].lowered.size() == 1 && probes_[0].foldMask1 == 0;
+  filters_ = PlanFilters(planned);
+  for (const NeedleFilter& f : filters_) {
+    anyFold_ = anyFold_ || f.pair.foldMask1 != 0 || f.pair.foldMask2 != 0;
+    for (const FilterMember& m : f.members) maxLag_ = std::max(maxLag_, m.lag);
+  }
+  singleByte_ = probes_.size() == 1 && probes_[0].lowered.size() == 1 && probes_[0].rare.foldMask1 == 0;
 }
 
 size_t LiteralScanner::LongestAt(std::string_view text, size_t pos) const {
@@ -63,8 +49,8 @@ size_t LiteralScanner::LongestAt(std::string_view text, size_t pos) const {
     const char* at = text.data() + pos;
     // A position the vector filter let through for one needle is tried
     // against every needle: its two probe bytes turn most away first.
-    if ((static_cast<unsigned char>(at[p.offset1]) | p.foldMask1) != p.byte1 ||
-        (static_cast<unsigned char>(at[p.offset2]) | p.foldMask2) != p.byte2) {
+    if ((static_cast<unsigned char>(at[p.rare.offset1]) | p.rare.foldMask1) != p.rare.byte1 ||
+        (static_cast<unsigned char>(at[p.rare.offset2]) | p.rare.foldMask2) != p.rare.byte2) {
       continue;
     }
     bool same = true;
@@ -121,9 +107,9 @@ inline uint64_t Sse2Candidates(const char* at, const Sse2Probe& p) {
 template <bool kFold>
 size_t LiteralScanner::FindSse2(std::string_view text, size_t from, size_t* length) const {
   Sse2Probe probes[kMaxNeedles];
-  const size_t count = std::min(probes_.size(), kMaxNeedles);
+  const size_t count = std::min(filters_.size(), kMaxNeedles);
   for (size_t k = 0; k < count; ++k) {
-    const Probe& p = probes_[k];
+    const BytePair& p = filters_[k].pair;
     probes[k] = {_mm_set1_epi8(static_cast<char>(p.byte1)), _mm_set1_epi8(static_cast<char>(p.byte2)),
                  _mm_set1_epi8(static_cast<char>(p.foldMask1)), _mm_set1_epi8(static_cast<char>(p.foldMask2)),
                  p.offset1, p.offset2};
@@ -133,11 +119,12 @@ size_t LiteralScanner::FindSse2(std::string_view text, size_t from, size_t* leng
     uint64_t mask = Sse2Candidates<kFold>(text.data() + i, probes[0]);
     for (size_t k = 1; k < count; ++k) mask |= Sse2Candidates<kFold>(text.data() + i, probes[k]);
     if (mask != 0) {
-      const size_t pos = FirstConfirmed(text, i, mask, length);
+      const size_t pos = maxLag_ == 0 ? FirstConfirmed(text, i, mask, length)
+                                      : FirstLagging(text, from, i, 32, mask, length);
       if (pos != std::string_view::npos) return pos;
     }
   }
-  return FindScalar(text, i, length);
+  return FindScalar(text, TailFrom(from, i), length);
 }
 #endif
 
@@ -161,14 +148,15 @@ __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view
                                                                 size_t* length) const {
   __m256i byte1[kMaxNeedles], byte2[kMaxNeedles], fold1[kMaxNeedles], fold2[kMaxNeedles];
   size_t offset1[kMaxNeedles], offset2[kMaxNeedles];
-  const size_t count = std::min(probes_.size(), kMaxNeedles);
+  const size_t count = std::min(filters_.size(), kMaxNeedles);
   for (size_t k = 0; k < count; ++k) {
-    byte1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte1));
-    byte2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].byte2));
-    fold1[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask1));
-    fold2[k] = _mm256_set1_epi8(static_cast<char>(probes_[k].foldMask2));
-    offset1[k] = probes_[k].offset1;
-    offset2[k] = probes_[k].offset2;
+    const BytePair& p = filters_[k].pair;
+    byte1[k] = _mm256_set1_epi8(static_cast<char>(p.byte1));
+    byte2[k] = _mm256_set1_epi8(static_cast<char>(p.byte2));
+    fold1[k] = _mm256_set1_epi8(static_cast<char>(p.foldMask1));
+    fold2[k] = _mm256_set1_epi8(static_cast<char>(p.foldMask2));
+    offset1[k] = p.offset1;
+    offset2[k] = p.offset2;
   }
   size_t i = from;
   for (; i + 64 + maxLength_ <= text.size(); i += 64) {
@@ -188,15 +176,19 @@ __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view
       mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(any))) << delta;
     }
     if (mask != 0) {
-      const size_t pos = FirstConfirmed(text, i, mask, length);
+      const size_t pos = maxLag_ == 0 ? FirstConfirmed(text, i, mask, length)
+                                      : FirstLagging(text, from, i, 64, mask, length);
       if (pos != std::string_view::npos) return pos;
     }
   }
-  return FindScalar(text, i, length);
+  return FindScalar(text, TailFrom(from, i), length);
 }
 #endif
 
-size_t LiteralScanner::FirstConfirmed(std::string_view text, size_t base, uint64_t mask, size_t* length) const {
+// Kept out of the vector loops, so that the needles' comparison is inlined
+// here instead: where candidates are dense that is worth about a tenth.
+[[gnu::noinline]] size_t LiteralScanner::FirstConfirmed(std::string_view text, size_t base, uint64_t mask,
+                                                        size_t* length) const {
   for (; mask != 0; mask &= mask - 1) {
     const size_t pos = base + static_cast<size_t>(__builtin_ctzll(mask));
     if (const size_t n = LongestAt(text, pos)) {
@@ -207,6 +199,38 @@ size_t LiteralScanner::FirstConfirmed(std::string_view text, size_t base, uint64
   return std::string_view::npos;
 }
 
+// Here a flag is where a filter's members would start LAG bytes earlier, so
+// the earliest start is kept over the whole block, and a needle starting
+// before it whose filter position lies past the block is looked for
+// directly.
+[[gnu::noinline]] size_t LiteralScanner::FirstLagging(std::string_view text, size_t from, size_t base, size_t block,
+                                                      uint64_t mask, size_t* length) const {
+  size_t best = std::string_view::npos, bestLength = 0;
+  for (; mask != 0; mask &= mask - 1) {
+    const size_t at = base + static_cast<size_t>(__builtin_ctzll(mask));
+    for (const NeedleFilter& f : filters_) {
+      const BytePair& p = f.pair;
+      if ((static_cast<unsigned char>(text[at + p.offset1]) | p.foldMask1) != p.byte1 ||
+          (static_cast<unsigned char>(text[at + p.offset2]) | p.foldMask2) != p.byte2) {
+        continue;
+      }
+      for (const FilterMember& m : f.members) {
+        if (m.lag > at - from || at - m.lag >= best) continue;
+        if (const size_t n = LongestAt(text, at - m.lag)) best = at - m.lag, bestLength = n;
+      }
+    }
+  }
+  if (best == std::string_view::npos) return best;
+  for (size_t pos = TailFrom(from, base + block); pos < best; ++pos) {
+    if (const size_t n = LongestAt(text, pos)) {
+      *length = n;
+      return pos;
+    }
+  }
+  *length = bestLength;
+  return best;
+}
+
 size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) const {
   size_t ignored = 0;
   size_t* out = length != nullptr ? length : &ignored;
@@ -214,7 +238,7 @@ size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) 
   // One byte matched exactly: the C library's scan starts faster, which
   // counts where matches come every few dozen bytes.
   if (singleByte_) {
-    const void* hit = std::memchr(text.data() + from, probes_[0].byte1, text.size() - from);
+    const void* hit = std::memchr(text.data() + from, probes_[0].rare.byte1, text.size() - from);
     if (hit == nullptr) return std::string_view::npos;
     *out = 1;
     return static_cast<size_t>(static_cast<const char*>(hit) - text.data());

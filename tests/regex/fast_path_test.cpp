@@ -213,8 +213,19 @@ INSTANTIATE_TEST_SUITE_P(Table, MemoryFastPaths, ::testing::Values(
 
 // The scanner against a plain search, at every start, on texts whose
 // length puts the needles at each offset of the vector loop and its tail.
-TEST(LiteralScannerFind, AgreesWithASimpleSearch) {
-  const std::vector<Needle> needles = {{"aB@", true}, {"zz", false}, {"Q", false}, {"a`b", true}};
+// The later sets share parts at different offsets, so one pair of bytes
+// serves needles that start before it by different lags, one of them
+// longer than a vector block.
+struct ScanCase {
+  std::vector<Needle> needles;
+  const char* alphabet;
+};
+
+class LiteralScannerFind : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(LiteralScannerFind, AgreesWithASimpleSearch) {
+  const std::vector<Needle>& needles = GetParam().needles;
+  const std::string alphabet = GetParam().alphabet;
   const LiteralScanner scanner(needles);
   const auto simple = [&](std::string_view text, size_t from, size_t* length) {
     for (size_t pos = from; pos < text.size(); ++pos) {
@@ -238,10 +249,14 @@ TEST(LiteralScannerFind, AgreesWithASimpleSearch) {
     return std::string_view::npos;
   };
   std::mt19937 rng(7);
-  const char alphabet[] = "aAbB@`zZqQ .";
   for (int round = 0; round < 300; ++round) {
-    std::string text(rng() % 200, ' ');
-    for (char& ch : text) ch = alphabet[rng() % (sizeof alphabet - 1)];
+    std::string text(rng() % 300, ' ');
+    for (char& ch : text) ch = alphabet[rng() % alphabet.size()];
+    // Plant whole needles too, so long ones occur at all.
+    for (int planted = rng() % 3; planted > 0 && !text.empty(); --planted) {
+      const Needle& n = needles[rng() % needles.size()];
+      text.insert(rng() % text.size(), n.bytes);
+    }
     for (size_t from = 0; from <= text.size(); from += 1 + rng() % 5) {
       size_t gotLength = 0, wantLength = 0;
       const size_t got = scanner.Find(text, from, &gotLength);
@@ -251,6 +266,33 @@ TEST(LiteralScannerFind, AgreesWithASimpleSearch) {
         ASSERT_EQ(gotLength, wantLength);
       }
     }
+  }
+}
+
+const std::string kLongNeedle = std::string(70, 'b') + "QzQ";
+
+INSTANTIATE_TEST_SUITE_P(Table, LiteralScannerFind, ::testing::Values(
+    ScanCase{{{"aB@", true}, {"zz", false}, {"Q", false}, {"a`b", true}}, "aAbB@`zZqQ ."},
+    ScanCase{{{"xQzQ", false}, {"bxQzQ", false}, {"abbxQzQ", false}, {"Q@", false}}, "abxQz@ ."},
+    ScanCase{{{"xqZq", true}, {"QZQ", true}, {"bQzQ", false}}, "abxqQzZ ."},
+    ScanCase{{{kLongNeedle, false}, {"QzQ", false}, {"xQzQ", false}}, "bxQz ."}));
+
+// Needles that share a part are looked for with one pair of bytes; a
+// shared pair far commoner than the needles' own is not taken.
+TEST(LiteralScannerFilters, NeedlesShareAPairWhereItPays) {
+  struct Case {
+    std::vector<Needle> needles;
+    size_t filters;
+  };
+  const Case cases[] = {
+      {{{"PM_RESUME"}, {"ERR_RESUME"}, {"PM_SUSPEND"}, {"DEV_RESUME"}}, 1},
+      {{{"mutex_lock"}, {"spin_lock"}, {"rcu_read_lock"}}, 1},
+      {{{"PM_RESUME", true}, {"pm_resume", false}}, 2},  // one folds, one does not
+      {{{"foo"}, {"bar"}}, 2},
+      {{{"QX e"}, {"JZ e"}}, 2},  // only " e" in common
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LiteralScanner(c.needles).FilterCount(), c.filters) << c.needles[0].bytes;
   }
 }
 
