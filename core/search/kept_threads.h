@@ -17,6 +17,8 @@
 //     sees it done, so whatever the task freed or closed is freed or closed.
 //   - A task that throws ends the program, as it would on a thread of its
 //     own.
+//   - Tasks run under the batch scheduling policy where the system allows
+//     it: their wake-ups never preempt the thread that started them.
 //   - Kept threads are never joined; what a task leaves in its thread's
 //     thread_local storage stays for the next task. A thread is counted
 //     idle again before its group hears its task ended, so once Wait

@@ -3,6 +3,7 @@
 // and groups at once never wait behind each other.
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,6 +41,20 @@ TEST(KeptThreads, WaitReturnsOnceEveryTaskReturnedAndTheThreadsWaitAgain) {
   }
   ThreadGroup none;
   none.Wait();  // a group that started nothing does not wait
+}
+
+// A search thread woken while the window's thread runs must not take the
+// CPU from it: the tasks run as batch threads, the starter as it was.
+TEST(KeptThreads, TasksRunAsBatchThreadsAndLeaveTheStarterAlone) {
+  const int starter = sched_getscheduler(0);
+  std::atomic<int> policy{-1};
+  {
+    ThreadGroup group;
+    group.Start([&policy] { policy = sched_getscheduler(0); });
+    group.Wait();
+  }
+  EXPECT_EQ(policy.load(), SCHED_BATCH);
+  EXPECT_EQ(sched_getscheduler(0), starter);
 }
 
 TEST(KeptThreads, ALaterGroupRunsOnTheThreadsThatWaitAndKeepsTheirThreadLocals) {
