@@ -185,8 +185,8 @@ __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view
 }
 #endif
 
-// Kept out of the vector loops, so that the needles' comparison is inlined
-// here instead: where candidates are dense that is worth about a tenth.
+// Kept out of the vector loops: inlined into them, it made texts dense with
+// candidates up to a tenth slower to scan.
 [[gnu::noinline]] size_t LiteralScanner::FirstConfirmed(std::string_view text, size_t base, uint64_t mask,
                                                         size_t* length) const {
   for (; mask != 0; mask &= mask - 1) {
