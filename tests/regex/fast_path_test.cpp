@@ -275,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LiteralScannerFind, ::testing::Values(
     ScanCase{{{"aB@", true}, {"zz", false}, {"Q", false}, {"a`b", true}}, "aAbB@`zZqQ ."},
     ScanCase{{{"xQzQ", false}, {"bxQzQ", false}, {"abbxQzQ", false}, {"Q@", false}}, "abxQz@ ."},
     ScanCase{{{"xqZq", true}, {"QZQ", true}, {"bQzQ", false}}, "abxqQzZ ."},
-    ScanCase{{{kLongNeedle, false}, {"QzQ", false}, {"xQzQ", false}}, "bxQz ."}));
+    ScanCase{{{kLongNeedle, false}, {"QzQ", false}, {"xQzQ", false}}, "bxQz ."},
+    ScanCase{{{"xxqZq", true}, {"QzQ", true}}, "xqQzZ ."}));
 
 // Needles that share a part are looked for with one pair of bytes; a
 // shared pair far commoner than the needles' own is not taken.
