@@ -138,53 +138,19 @@ bool HasAvx2() {
 
 }  // namespace
 
-// One pair (one needle, or needles that all share it), the commonest case:
-// its four constants are all the loop holds.
-template <bool kFold>
-__attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2One(std::string_view text, size_t from,
-                                                                   size_t* length) const {
-  const BytePair& p = filters_[0].pair;
-  const __m256i byte1 = _mm256_set1_epi8(static_cast<char>(p.byte1));
-  const __m256i byte2 = _mm256_set1_epi8(static_cast<char>(p.byte2));
-  const __m256i fold1 = _mm256_set1_epi8(static_cast<char>(p.foldMask1));
-  const __m256i fold2 = _mm256_set1_epi8(static_cast<char>(p.foldMask2));
-  size_t i = from;
-  while (true) {
-    uint64_t mask = 0;
-    for (; i + 64 + maxLength_ <= text.size(); i += 64) {
-      for (size_t delta = 0; delta < 64; delta += 32) {
-        const char* at = text.data() + i + delta;
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.offset1));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.offset2));
-        if constexpr (kFold) {
-          a = _mm256_or_si256(a, fold1);
-          b = _mm256_or_si256(b, fold2);
-        }
-        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi8(a, byte1), _mm256_cmpeq_epi8(b, byte2));
-        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(both))) << delta;
-      }
-      if (mask != 0) break;
-    }
-    if (mask == 0) break;
-    const size_t pos = maxLag_ == 0 ? FirstConfirmed(text, i, mask, length)
-                                    : FirstLagging(text, from, i, 64, mask, length);
-    if (pos != std::string_view::npos) return pos;
-    i += 64;
-  }
-  return FindScalar(text, TailFrom(from, i), length);
-}
-
 // AVX2 is not the baseline: this runs only where the processor has it, and
 // is written out by hand because helpers would not inherit the target.
 // The needles' agreements are joined while still vectors, so a half block
 // costs one movemask however many needles there are; without KFOLD no
-// fold mask is applied.
-template <bool kFold>
+// fold mask is applied. KONE is a single pair (one needle, or needles that
+// all share it), the commonest case: its four constants are all the loop
+// holds.
+template <bool kFold, bool kOne>
 __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view text, size_t from,
                                                                 size_t* length) const {
   __m256i byte1[kMaxNeedles], byte2[kMaxNeedles], fold1[kMaxNeedles], fold2[kMaxNeedles];
   size_t offset1[kMaxNeedles], offset2[kMaxNeedles];
-  const size_t count = std::min(filters_.size(), kMaxNeedles);
+  const size_t count = kOne ? 1 : std::min(filters_.size(), kMaxNeedles);
   for (size_t k = 0; k < count; ++k) {
     const BytePair& p = filters_[k].pair;
     byte1[k] = _mm256_set1_epi8(static_cast<char>(p.byte1));
@@ -204,7 +170,7 @@ __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view
       for (size_t delta = 0; delta < 64; delta += 32) {
         const char* at = text.data() + i + delta;
         __m256i any = _mm256_setzero_si256();
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < (kOne ? 1 : count); ++k) {
           __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset1[k]));
           __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset2[k]));
           if constexpr (kFold) {
@@ -286,10 +252,12 @@ size_t LiteralScanner::Find(std::string_view text, size_t from, size_t* length) 
     return static_cast<size_t>(static_cast<const char*>(hit) - text.data());
   }
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (HasAvx2() && filters_.size() == 1) {
-    return anyFold_ ? FindAvx2One<true>(text, from, out) : FindAvx2One<false>(text, from, out);
+  if (HasAvx2()) {
+    if (filters_.size() == 1) {
+      return anyFold_ ? FindAvx2<true, true>(text, from, out) : FindAvx2<false, true>(text, from, out);
+    }
+    return anyFold_ ? FindAvx2<true, false>(text, from, out) : FindAvx2<false, false>(text, from, out);
   }
-  if (HasAvx2()) return anyFold_ ? FindAvx2<true>(text, from, out) : FindAvx2<false>(text, from, out);
 #endif
 #if defined(__SSE2__)
   return anyFold_ ? FindSse2<true>(text, from, out) : FindSse2<false>(text, from, out);

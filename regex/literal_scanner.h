@@ -54,10 +54,8 @@ class LiteralScanner {
                       size_t* length) const;
   template <bool kFold>
   size_t FindSse2(std::string_view text, size_t from, size_t* length) const;
-  template <bool kFold>
+  template <bool kFold, bool kOne>
   size_t FindAvx2(std::string_view text, size_t from, size_t* length) const;
-  template <bool kFold>
-  size_t FindAvx2One(std::string_view text, size_t from, size_t* length) const;
   size_t FindScalar(std::string_view text, size_t from, size_t* length) const;
   // Where the vector pass left off at END: the scalar tail starts early
   // enough for a needle that lags its filter's position.
