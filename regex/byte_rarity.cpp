@@ -19,8 +19,6 @@ int Rank(unsigned char b) {
   return b >= 0x80 ? 60 : 1;  // bytes of other scripts; other control bytes
 }
 
-bool IsAsciiLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
-
 }  // namespace
 
 int ByteCommonness(unsigned char b, bool fold) {

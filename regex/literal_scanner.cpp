@@ -1,5 +1,7 @@
 #include "regex/literal_scanner.h"
 
+#include "regex/byte_rarity.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +16,6 @@
 namespace gleaner::rx {
 namespace {
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 unsigned char Lower(unsigned char c) { return IsAsciiLetter(c) ? (c | 0x20) : c; }
 
 }  // namespace
@@ -170,7 +171,7 @@ __attribute__((target("avx2"))) size_t LiteralScanner::FindAvx2(std::string_view
       for (size_t delta = 0; delta < 64; delta += 32) {
         const char* at = text.data() + i + delta;
         __m256i any = _mm256_setzero_si256();
-        for (size_t k = 0; k < (kOne ? 1 : count); ++k) {
+        for (size_t k = 0; k < count; ++k) {
           __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset1[k]));
           __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + offset2[k]));
           if constexpr (kFold) {

@@ -17,8 +17,6 @@ constexpr size_t kMaxOffset = 256;
 // candidate in a thousand positions does.
 constexpr double kComparisonWorth = 1.0 / 1024;
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 unsigned char FoldMask(unsigned char c, bool fold) { return fold && IsAsciiLetter(c) ? 0x20 : 0; }
 
 double PairRate(const BytePair& p) {
@@ -93,8 +91,12 @@ BytePair RarestPair(const PlannedNeedle& needle) {
 }
 
 std::vector<NeedleFilter> PlanFilters(const std::vector<PlannedNeedle>& needles) {
+  std::vector<BytePair> own(needles.size());
   std::vector<double> ownRate(needles.size());
-  for (size_t k = 0; k < needles.size(); ++k) ownRate[k] = PairRate(RarestPair(needles[k]));
+  for (size_t k = 0; k < needles.size(); ++k) {
+    own[k] = RarestPair(needles[k]);
+    ownRate[k] = PairRate(own[k]);
+  }
 
   std::vector<NeedleFilter> filters;
   std::vector<bool> covered(needles.size(), false);
@@ -135,7 +137,7 @@ std::vector<NeedleFilter> PlanFilters(const std::vector<PlannedNeedle>& needles)
     filters.push_back(std::move(f));
   }
   for (size_t k = 0; k < needles.size(); ++k) {
-    if (!covered[k]) filters.push_back({RarestPair(needles[k]), {{k, 0}}});
+    if (!covered[k]) filters.push_back({own[k], {{k, 0}}});
   }
   return filters;
 }
