@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessSearch.h"
+#include "app/StartArguments.h"
 #include "core/cli/command_line.h"
-#include "platform/widgets/PopupReach.h"
 #include "platform/os/ShutdownSignals.h"
-#include "ui/HeadlessSearch.h"
-#include "ui/Mainform.h"
-#include "ui/ShutdownClose.h"
-#include "ui/StartArguments.h"
-#include "ui/Startup.h"
+#include "platform/widgets/PopupReach.h"
+#include "ui/main/Mainform.h"
+#include "ui/shell/ShutdownClose.h"
+#include "ui/shell/Startup.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
-#include "ui/CurrentPrinter.h"
-#include "ui/Mainform.h"
-#include "ui/Print.h"
+#include "ui/main/Mainform.h"
+#include "ui/print/CurrentPrinter.h"
+#include "ui/print/Print.h"
 
 namespace {
 

@@ -39,7 +39,7 @@
 
 #include "core/search/result_row.h"
 #include "platform/widgets/ListView.h"
-#include "ui/Mainform.h"
+#include "ui/main/Mainform.h"
 
 namespace {
 

@@ -45,13 +45,13 @@
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
-#include "ui/About.h"
-#include "ui/Dirlist.h"
-#include "ui/Fileview.h"
-#include "ui/Mainform.h"
-#include "ui/Prefer.h"
-#include "ui/Print.h"
-#include "ui/Searches.h"
+#include "ui/folders/Dirlist.h"
+#include "ui/main/Mainform.h"
+#include "ui/prefs/Prefer.h"
+#include "ui/print/Print.h"
+#include "ui/searches/Searches.h"
+#include "ui/shell/About.h"
+#include "ui/viewer/Fileview.h"
 
 namespace {
 

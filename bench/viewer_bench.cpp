@@ -35,8 +35,8 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/RichEdit.h"
-#include "ui/Fileview.h"
-#include "ui/Mainform.h"
+#include "ui/main/Mainform.h"
+#include "ui/viewer/Fileview.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "core/search/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/MessageBox.h"
-#include "ui/Mainform.h"
+#include "ui/main/Mainform.h"
 
 namespace {
 

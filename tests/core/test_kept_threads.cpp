@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -26,10 +26,13 @@ using gleaner::ThreadGroup;
 TEST(KeptThreads, WaitReturnsOnceEveryTaskReturnedAndTheThreadsWaitAgain) {
   std::atomic<int> finished{0};
   {
+    // Every task waits for all six to have started, so no thread is free
+    // for a later task however slowly they are started.
+    std::latch allStarted(6);
     ThreadGroup group;
     for (int task = 0; task < 6; ++task) {
-      group.Start([&finished] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      group.Start([&finished, &allStarted] {
+        allStarted.arrive_and_wait();
         finished.fetch_add(1);
       });
     }

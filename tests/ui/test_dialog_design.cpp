@@ -18,8 +18,8 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/SpinEdit.h"
 #include "prefs_fixture.h"
-#include "ui/Prefer.h"
-#include "ui/Searches.h"
+#include "ui/prefs/Prefer.h"
+#include "ui/searches/Searches.h"
 
 namespace gleaner::testing {
 namespace {

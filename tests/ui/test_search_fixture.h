@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/search/row_texts.h"
 #include "core/search/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
-#include "ui/RowTexts.h"
 #include "ui_fixture.h"
 
 namespace gleaner::testing {

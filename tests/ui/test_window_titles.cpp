@@ -14,9 +14,9 @@
 
 #include "platform/widgets/MessageBox.h"
 #include "test_search_fixture.h"
-#include "ui/About.h"
-#include "ui/Print.h"
-#include "ui/Startup.h"
+#include "ui/print/Print.h"
+#include "ui/shell/About.h"
+#include "ui/shell/Startup.h"
 
 namespace gleaner::testing {
 namespace {

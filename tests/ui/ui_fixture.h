@@ -6,7 +6,7 @@
 
 #include "fixtures.h"
 #include "qt_main.h"
-#include "ui/Mainform.h"
+#include "ui/main/Mainform.h"
 
 namespace gleaner::testing {
 

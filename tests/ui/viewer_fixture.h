@@ -11,7 +11,7 @@
 #include "core/results/viewer_state.h"
 #include "platform/widgets/RichEdit.h"
 #include "test_search_fixture.h"
-#include "ui/Fileview.h"
+#include "ui/viewer/Fileview.h"
 
 namespace gleaner::testing {
 

@@ -1,0 +1,136 @@
+// Gleaner started from a command line: the fields it puts in the window, a
+// search run at once, and the search run without a window whose export
+// equals what pressing Search and exporting gives, with grep's exit codes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "app/StartArguments.h"
+#include "core/cli/command_line.h"
+#include "ui/test_search_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+struct Finished {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class CommandLineTest : public SearchWindowTest {
+ protected:
+  // Runs the program with ARGUMENTS and no window system at all: no display,
+  // no platform plugin named, so a window made by mistake fails the run.
+  Finished Run(const QStringList& arguments) const {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path()));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(GLEANER_PROGRAM), arguments);
+    Finished finished;
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit) return finished;
+    finished.exitCode = program.exitCode();
+    finished.out = program.readAllStandardOutput().toStdString();
+    finished.err = program.readAllStandardError().toStdString();
+    return finished;
+  }
+  std::string Read(const std::string& path) const {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+  }
+  QString Tree() const { return QString::fromStdString(tree.path()); }
+  QString Out(const char* name) const { return QString::fromStdString(output.path() + "/" + name); }
+
+  TempDir config;
+  TempDir output;
+};
+
+TEST_F(CommandLineTest, HeadlessRunsGiveGrepsExitCodes) {
+  Write("a.txt", "alpha\nBeta\n");
+  Write("sub/b.txt", "beta\n");
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    const char* said;  // on stdout or stderr
+  } cases[] = {
+      {{Tree(), "--search", "beta", "--run", "--export", Out("found.csv")}, 0, ""},
+      {{Tree(), "--search", "nowhere", "--run", "--export", Out("none.csv")}, 1, ""},
+      {{Tree(), "--search", "[", "--run", "--export", Out("bad.csv")}, 2, "Regular Expression Error"},
+      {{Tree(), "--search", "*", "--run", "--export", Out("op.csv")}, 2, "gleaner: "},
+      {{Tree() + "/missing", "--search", "x", "--run", "--export", Out("m.csv")}, 2, "not a folder"},
+      {{Tree(), "--search", "beta", "--run", "--export", Tree() + "/no/such/dir/x.csv"}, 2, "Cannot write"},
+      {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{Tree(), "--search", "x", "--export", Out("x.csv")}, 2, "--export needs --run"},
+      {{"--help"}, 0, "Usage: gleaner [DIR]"},
+      {{"--version"}, 0, "gleaner "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Finished finished = Run(c.arguments);
+    EXPECT_EQ(finished.exitCode, c.exitCode) << finished.err;
+    EXPECT_NE((finished.out + finished.err).find(c.said), std::string::npos) << finished.out << finished.err;
+  }
+  // Nothing found still writes the export, with its header only.
+  EXPECT_EQ(Read(Out("none.csv").toStdString()), "Record,File Name,Directory,Matches,Type,Size,Date/Time,Line,Text\r\n");
+  EXPECT_FALSE(QFile::exists(Out("bad.csv")));
+}
+
+TEST_F(CommandLineTest, HeadlessRowsAreThoseOfPressingSearchInEveryFormat) {
+  Write("a.txt", "alpha beta\nBeta\n");
+  Write("sub/b.dat", std::string("\x01\x02 beta \x03", 10));
+  Write("sub/c.txt", "gamma\nbetas\n");
+  Write("skip.log", "beta\n");
+  frm->chkInclSub->setChecked(true);
+  frm->chkWord->setChecked(true);
+  Search("beta", "*.txt,*.dat");
+  ASSERT_EQ(frm->lstFiles1->RowCount(), 2);  // whole words: not "betas"
+
+  for (const char* name : {"r.csv", "r.tsv", "r.jsonl"}) {
+    SCOPED_TRACE(name);
+    const std::string windowFile = output.path() + "/window-" + name;
+    ASSERT_EQ(frm->ExportToFile(QString::fromStdString(windowFile), *ExportFormatForName(name)).status,
+              ExportStatus::Written);
+    const Finished finished = Run({Tree(), "--masks", "*.txt,*.dat", "--search", "beta", "--subdirs", "--word",
+                                   "--run", "--export", Out(name)});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_EQ(Read(Out(name).toStdString()), Read(windowFile));
+  }
+  // The page tells the search and marks the matches.
+  ASSERT_EQ(Run({Tree(), "--masks", "*.txt", "--search", "beta", "--run", "--export", Out("r.html")}).exitCode, 0);
+  const std::string page = Read(Out("r.html").toStdString());
+  EXPECT_NE(page.find("Search for &quot;beta&quot;"), std::string::npos);
+  EXPECT_NE(page.find("<mark>Beta</mark>"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, TheWindowTakesTheFieldsTheLineNames) {
+  Write("a.txt", "alpha\n");
+  const QString typedBefore = frm->cboSearch->currentText();
+  ApplyCommandLine(*frm, ParseCommandLine({}));
+  EXPECT_EQ(frm->cboSearch->currentText(), typedBefore);
+  EXPECT_EQ(frm->txtFilespec->text(), QStringLiteral("*.*"));
+  EXPECT_FALSE(frm->chkInclSub->isChecked());
+
+  ApplyCommandLine(*frm, ParseCommandLine({tree.path() + "/.", "--masks", "*.txt", "--search", "alp",
+                                           "--case", "--word", "--literal", "--subdirs", "--zip", "--run"}));
+  EXPECT_EQ(frm->Dir1->Directory(), tree.path());
+  EXPECT_EQ(frm->txtFilespec->text(), QStringLiteral("*.txt"));
+  EXPECT_EQ(frm->cboSearch->currentText(), QStringLiteral("alp"));
+  for (QCheckBox* box : {frm->chkCase, frm->chkWord, frm->chkLiteral, frm->chkInclSub, frm->chkSearchZip}) {
+    EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+  }
+  EXPECT_EQ(frm->lstFiles1->RowCount(), 0);  // Search is pressed from the event loop
+  QCoreApplication::processEvents();
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{}));  // "alp" is no whole word
+  frm->chkWord->setChecked(false);
+  frm->cmdSearchClick();
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt"}));
+}
+
+}  // namespace
+}  // namespace gleaner::testing

@@ -1,0 +1,229 @@
+// The main window at any size: the lists grow and share the height as the
+// split bar says, the bottom panel and status line stay at the bottom, the
+// design layout comes back exactly at the design size; and what a closed
+// window leaves in the store for the next one (place, size, split, columns,
+// and the session when the Preferences box asks for it).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "core/settings/window_state.h"
+#include "platform/widgets/BitButton.h"
+#include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/SplitBar.h"
+#include "ui/prefs/Prefer.h"
+#include "ui/prefs_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+struct Geometry {
+  QRect files, label, split, lines, bottom, status;
+  int lastFileColumn;
+  friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+
+Geometry GeometryOf(const TfrmMain& frm) {
+  return {frm.lstFiles1->geometry(), QRect(frm.lblMatches->pos(), QSize()), frm.splLists->geometry(),
+          frm.lstLines1->geometry(), frm.pnlBottom->geometry(), frm.pnlStatus->geometry(),
+          frm.lstFiles1->columnWidth(5)};
+}
+
+void ShowAndWait(TfrmMain& frm) {
+  frm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+}
+
+void ResizeClient(TfrmMain& frm, QSize client) {
+  frm.resize(client + (frm.size() - frm.Client->size()));
+  QApplication::processEvents();
+  ASSERT_EQ(frm.Client->size(), client);
+}
+
+// A press on the bar, a move of DY, a release, as a mouse does them.
+void DragBar(TSplitBar* bar, int dy) {
+  const QPointF local(bar->width() / 2.0, bar->height() / 2.0);
+  const QPointF global = bar->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(bar, &press);
+  const QPointF to = global + QPointF(0, dy);
+  QMouseEvent move(QEvent::MouseMove, local + QPointF(0, dy), to, Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(bar, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(0, dy), to, Qt::LeftButton,
+                      Qt::NoButton, {});
+  QApplication::sendEvent(bar, &release);
+}
+
+class MainWindowResize : public DialogTest {};
+
+TEST_F(MainWindowResize, ListsGrowWithTheWindowAndComeBackToTheDesignExactly) {
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  const Geometry design = GeometryOf(*frm);
+  EXPECT_EQ(design.split.top(), 193);  // in the gap under the file list
+  EXPECT_LE(design.split.bottom(), 200);
+
+  ResizeClient(*frm, {1920, 1040});
+  const Geometry large = GeometryOf(*frm);
+  const int extraWidth = 1920 - 914, extraHeight = 1040 - 651;
+  EXPECT_EQ(large.files.width(), 914 + extraWidth);
+  EXPECT_EQ(large.lines.width(), 914 + extraWidth);
+  EXPECT_EQ(large.files.height() + large.lines.height(), 193 + 215 + extraHeight);
+  // The lists keep their proportion of the height.
+  EXPECT_NEAR(large.files.height() * 215.0 / large.lines.height(), 193, 2);
+  EXPECT_EQ(large.label.top(), large.files.bottom() + 1 + 8);
+  EXPECT_EQ(large.lines.top(), large.files.bottom() + 1 + 31);
+  EXPECT_EQ(large.bottom, QRect(0, 441 + extraHeight, 915 + extraWidth, 180));
+  EXPECT_EQ(large.status.bottom(), 1039);
+  EXPECT_EQ(large.status.width(), 1920);  // the status line spans the client
+  EXPECT_EQ(large.lastFileColumn, 130 + extraWidth);
+  EXPECT_EQ(frm->lstLines1->columnWidth(1), 830 + extraWidth);
+  // The controls inside the bottom panel keep their places.
+  EXPECT_EQ(frm->cmdSearch->geometry(), QRect(680, 27, 99, 49));
+
+  ResizeClient(*frm, {914, 651});
+  EXPECT_EQ(GeometryOf(*frm), design);
+  EXPECT_EQ(frm->lstLines1->columnWidth(1), 830);
+}
+
+TEST_F(MainWindowResize, TheWindowIsNeverSmallerThanItsDesign) {
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  frm->resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_GE(frm->Client->width(), 914);
+  EXPECT_GE(frm->Client->height(), 651);
+}
+
+TEST_F(MainWindowResize, TheSplitBarMovesTheBoundaryByMouseAndByKeys) {
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  DragBar(frm->splLists, 50);
+  EXPECT_EQ(frm->lstFiles1->height(), 243);
+  EXPECT_EQ(frm->lstLines1->height(), 165);
+  EXPECT_EQ(frm->lstLines1->y(), 224 + 50);
+  EXPECT_EQ(frm->splLists->y(), 193 + 50);
+
+  frm->splLists->setFocus();
+  QTest::keyClick(frm->splLists, Qt::Key_Up);
+  EXPECT_EQ(frm->lstFiles1->height(), 243 - TSplitBar::kKeyStep);
+
+  // Neither list can be dragged away.
+  DragBar(frm->splLists, 5000);
+  EXPECT_EQ(frm->lstLines1->height(), kMinListHeight);
+  EXPECT_EQ(frm->pnlBottom->y(), 441);
+}
+
+TEST_F(MainWindowResize, ASecondWindowComesBackWithThePlaceSizeSplitAndColumnsOfTheFirst) {
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  ResizeClient(*frm, {1400, 900});
+  frm->move(40, 30);
+  DragBar(frm->splLists, 60);
+  frm->lstFiles1->setColumnWidth(0, 321);
+  const Geometry before = GeometryOf(*frm);
+  const QRect place = frm->geometry();
+  frm->close();
+
+  auto second = MakeMainWindow();
+  ShowAndWait(*second);
+  QApplication::processEvents();
+  EXPECT_EQ(second->geometry().size(), place.size());
+  EXPECT_EQ(second->Client->size(), QSize(1400, 900));
+  EXPECT_EQ(GeometryOf(*second), before);
+  EXPECT_EQ(second->lstFiles1->columnWidth(0), 321);
+  ASSERT_TRUE(StoredValue("WindowLeft").has_value());
+  EXPECT_EQ(StoredValue("WindowLeft")->integer, static_cast<uint32_t>(place.x()));
+}
+
+TEST_F(MainWindowResize, StoredValuesOutOfBoundsAreLeftOutAndTheDesignStands) {
+  config.WriteStore(kStoreHead +
+                    "\"WindowLeft\"=dword:00000000\n\"WindowTop\"=dword:00000000\n"
+                    "\"WindowWidth\"=dword:7fffffff\n\"WindowHeight\"=dword:00000300\n"
+                    "\"SplitFiles\"=dword:ffffffff\n\"SplitMatches\"=dword:00000010\n"
+                    "\"FileColumns\"=\"1,2,3\"\n");
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  EXPECT_EQ(frm->Client->size(), QSize(914, 651));
+  EXPECT_EQ(frm->lstFiles1->geometry(), QRect(0, 0, 914, 193));
+  EXPECT_EQ(frm->lstFiles1->columnWidth(0), 250);
+  EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(MainWindowResize, APlaceOnNoScreenKeepsTheSizeAtTheDesignPlace) {
+  config.WriteStore(kStoreHead +
+                    "\"WindowLeft\"=dword:00005000\n\"WindowTop\"=dword:00005000\n"
+                    "\"WindowWidth\"=dword:00000500\n\"WindowHeight\"=dword:00000320\n");
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  EXPECT_EQ(frm->pos(), QPoint(0, 0));
+  EXPECT_EQ(frm->size(), QSize(0x500, 0x320));
+}
+
+// The session as a user left it: a folder, boxes, specifications, searches.
+void LeaveASession(TfrmMain& frm, const std::string& folder) {
+  ASSERT_TRUE(frm.Dir1->SetDirectory(folder));
+  frm.chkTextFiles->setChecked(false);
+  frm.chkCase->setChecked(true);
+  frm.chkInclSub->setChecked(true);
+  frm.txtFilespec->setText(QStringLiteral("*.cpp,*.h"));
+  for (const char* typed : {"alpha", "beta", "alpha", "gamma"}) frm.cboSearch->insertItem(0, typed);
+}
+
+TEST_F(MainWindowResize, TheSessionComesBackOnlyWhenThePreferencesBoxIsOn) {
+  TempDir tree;
+  const std::string folder = tree.Make("work");
+  for (const bool remember : {false, true}) {
+    SCOPED_TRACE(remember);
+    config.WriteStore(kStoreHead + "\"RememberSession\"=dword:0000000" + (remember ? "1" : "0") + "\n");
+    frm = MakeMainWindow();
+    ShowAndWait(*frm);
+    LeaveASession(*frm, folder);
+    frm->close();
+    frm.reset();
+
+    auto next = MakeMainWindow();
+    ShowAndWait(*next);
+    if (!remember) {
+      EXPECT_EQ(next->Dir1->Directory(), "/");
+      EXPECT_TRUE(next->chkTextFiles->isChecked());
+      EXPECT_FALSE(next->chkCase->isChecked());
+      EXPECT_EQ(next->txtFilespec->text(), "*.*");
+      EXPECT_EQ(next->cboSearch->count(), 0);
+      continue;
+    }
+    EXPECT_EQ(next->Dir1->Directory(), folder);
+    EXPECT_FALSE(next->chkTextFiles->isChecked());
+    EXPECT_TRUE(next->chkBinaryFiles->isChecked());
+    EXPECT_TRUE(next->chkCase->isChecked());
+    EXPECT_TRUE(next->chkInclSub->isChecked());
+    EXPECT_FALSE(next->chkWord->isChecked());
+    EXPECT_EQ(next->txtFilespec->text(), "*.cpp,*.h");
+    QStringList history;
+    for (int index = 0; index < next->cboSearch->count(); ++index) history << next->cboSearch->itemText(index);
+    EXPECT_EQ(history, QStringList({"gamma", "alpha", "beta"}));  // newest first, merged
+  }
+}
+
+TEST_F(MainWindowResize, ThePreferencesBoxIsOffAtFirstAndOKStoresIt) {
+  MakeWindow();
+  for (const bool expected : {false, true}) {
+    TfrmPreferences dialog(*frm);
+    ShowActive(&dialog);
+    EXPECT_EQ(dialog.chkRemember->isChecked(), expected);
+    if (!expected) {
+      dialog.chkRemember->click();
+      dialog.cmdOK->click();
+      ASSERT_TRUE(StoredValue(kRememberValue).has_value());
+      EXPECT_EQ(StoredValue(kRememberValue)->integer, 1u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gleaner::testing

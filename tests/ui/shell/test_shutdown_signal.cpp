@@ -1,0 +1,158 @@
+// A signal to end the program closes it as the window's close does: a run
+// in progress stops (a member being unpacked is cut short and no further
+// archive is unpacked), open boxes and dialogs are answered, and the private
+// folder with every extraction folder in it is deleted.
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+#include "common/deadline.h"
+#include "platform/os/ShutdownSignals.h"
+#include "ui/folders/Dirlist.h"
+#include "ui/shell/ShutdownClose.h"
+#include "ui/test_search_fixture.h"
+
+namespace gleaner::testing {
+namespace {
+
+class ShutdownTest : public SearchWindowTest {
+ protected:
+  ShutdownTest() {
+    QObject::connect(&watcher, &ShutdownSignals::Received, [](int) { CloseForShutdown(); });
+    frm->show();
+  }
+  // The sweep after a close ends once it finds nothing left; the next test's
+  // windows are not for it to close.
+  ~ShutdownTest() override {
+    for (int turn = 0; turn < 100 && qApp->findChild<QObject*>("ShutdownSweep") != nullptr; ++turn) {
+      QTest::qWait(20);
+    }
+  }
+
+  ShutdownSignals watcher;
+};
+
+TEST_F(ShutdownTest, ATerminationDuringARunStopsItAndTakesTheFoldersAlong) {
+  ASSERT_TRUE(watcher.Installed());
+  for (int i = 0; i < 400; ++i) Write("many/f" + std::to_string(i) + ".txt", "needle\n");
+  Write("z/member.txt", "needle\n");
+  Zip("z", "../a.zip member.txt");
+  frm->chkSearchZip->setChecked(true);
+  frm->chkInclSub->setChecked(true);
+  // A first run leaves an extraction folder for the second to find.
+  Search("needle", "*.*");
+  ASSERT_EQ(frm->Globals().TempFolders.size(), 1u);
+  const std::string privateFolder = frm->Globals().TempPath;
+  const std::string extracted = frm->Globals().TempFolders[0];
+  ASSERT_TRUE(fs::exists(extracted));
+
+  QTimer::singleShot(0, frm.get(), [] { raise(SIGTERM); });
+  Search("needle", "*.*");
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_NE(Summary().find(" - search canceled"), std::string::npos) << Summary();
+  EXPECT_LT(frm->lstFiles1->RowCount(), 401);
+  EXPECT_FALSE(fs::exists(extracted));
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, ATerminationDuringAnExtractionCutsItShortAndLeavesNothing) {
+  ASSERT_TRUE(watcher.Installed());
+  Write("big/big.txt", std::string(8 << 20, 'x') + "\nneedle\n");
+  Zip("big", "../a.zip big.txt");
+  // Unpacked after a.zip, it would raise an error box.
+  Write("b.zip", "PK\x03\x04 not really an archive");
+  frm->chkSearchZip->setChecked(true);
+  const std::string privateFolder = frm->Globals().TempPath;
+  const fs::path folder = fs::path(privateFolder) / "a.zip";
+  // Signalled once the member is being written: its folder then holds a
+  // part that is not yet the member.
+  bool signalled = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    std::error_code error;
+    if (signalled || !fs::is_directory(folder, error)) return;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().filename() == "big.txt") return;
+      signalled = true;
+    }
+    if (signalled) raise(SIGTERM);
+  });
+  watch.start(0);
+  Search("needle", "*.*", "");
+  watch.stop();
+  EXPECT_TRUE(signalled) << "the window was not live while the member was unpacked";
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_TRUE(BoxTexts().empty()) << "an archive was unpacked after the signal";
+  EXPECT_EQ(frm->lstFiles1->RowCount(), 0);
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, AnOpenErrorBoxIsAnsweredAndTheWindowClosesAfterTheRun) {
+  Write("bad.zip", "PK\x03\x04 not really an archive");
+  Write("good.txt", "needle\n");
+  frm->chkSearchZip->setChecked(true);
+  SetMessageBoxHandler({});  // the real box, as the user sees it
+  QString boxTitle;
+  QTimer waitForBox;
+  QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !boxTitle.isEmpty()) return;
+    boxTitle = box->windowTitle();
+    raise(SIGINT);
+  });
+  waitForBox.start(10);
+  const std::string privateFolder = frm->Globals().TempPath;
+  Search("needle", "*.*");
+  waitForBox.stop();
+  EXPECT_EQ(boxTitle, "Zip File Error");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+TEST_F(ShutdownTest, ATerminationWhileTheViewerRaisesABoxClosesBothAndTheWindow) {
+  const fixture::Deadline bound;  // the viewer's loop once waited on with nothing shown
+  const std::string gone = Write("gone.txt", "needle\n");
+  Search("needle", "*.*");
+  fs::remove(gone);
+  frm->lstFiles1->SelectRow(0);
+  SetMessageBoxHandler({});  // the real box, as the user sees it
+  QString boxText;
+  QTimer waitForBox;
+  QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !boxText.isEmpty()) return;
+    boxText = box->text();
+    raise(SIGTERM);
+  });
+  waitForBox.start(10);
+  frm->View1Click();
+  waitForBox.stop();
+  EXPECT_TRUE(boxText.startsWith("Cannot open file")) << boxText.toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(frm->isVisible());
+}
+
+TEST_F(ShutdownTest, AHangUpWithTheDirectoryListingOpenClosesBoth) {
+  Write("a.txt", "x");
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  const std::string privateFolder = frm->Globals().TempPath;
+  QPointer<TfrmDirListing> listing;
+  bool wasOpen = false;
+  QTimer::singleShot(0, frm.get(), [&] {
+    listing = qobject_cast<TfrmDirListing*>(QApplication::activeModalWidget());
+    wasOpen = !listing.isNull();
+    raise(SIGHUP);
+  });
+  frm->Dir1MouseDown(Qt::RightButton, {});
+  EXPECT_TRUE(wasOpen);
+  EXPECT_TRUE(listing.isNull());  // freed on its close
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(frm->isVisible());
+  EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+}  // namespace
+}  // namespace gleaner::testing

@@ -1,0 +1,350 @@
+// TfrmMain: the main window. It holds the search controls, the file list
+// and the match list, the status line and the main menu; closing it ends
+// the program. Its own life is handled here: FormCreate (the lasting values
+// of the window), FormShow (the splash goes, the layout fits the screen),
+// FormActivate (the date/time format follows the locale), FormClose (the
+// extraction folders still listed are deleted).
+//
+// Contract: controls are public, named as the program's units refer to
+// them, and carry the same object names, so every unit (and test) finds
+// them. Positions and sizes are pixels on a client area of 914 x 651; on a
+// screen exactly 800 wide or exactly 600 high the window switches to a
+// compact layout when it is first shown. The screen size and the locale
+// come from the functions in MainformEnvironment (the real ones by default).
+//
+// The Search button runs a whole search (MainformSearch.cpp) through a
+// SearchRun whose hooks are this window's boxes, file list and status panel;
+// a press while a run is in progress is ignored, and an error inside a run
+// puts the window back before it is shown.
+//
+// Failure: handlers turn failures into message boxes owned by this window
+// (ShowMessageBox); closing deletes folders without reporting anything.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+#include "core/export/export_file.h"
+#include "core/globals/globals.h"
+#include "core/globals/locale_formats.h"
+#include "core/layout/lists_layout.h"
+#include "core/search/row_texts.h"
+#include "core/settings/archive_options.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_defaults.h"
+#include "platform/report/BandReport.h"
+#include "platform/zip/zipmaster.h"
+#include "ui/shell/Screen.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QDragEnterEvent;
+class QDropEvent;
+
+namespace gleaner {
+
+class SearchRun;
+class StatusThrottle;
+struct LiveOptions;
+struct ResultRow;
+struct SearchRunInput;
+struct SearchRunResult;
+struct SearchBoxes;
+class TBitBtn;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TListView;
+class TSplitBar;
+class MarkedTextDelegate;
+struct MatchLine;
+struct MatchListRequest;
+class TfrmAbout;
+class TfrmPrint;
+class TfrmSplash;
+class MatchLister;
+
+struct MainformEnvironment {
+  ScreenSizeFn screenSize = PrimaryScreenSize;
+  DateTimeLocaleFn dateTimeLocale = SystemDateTimeLocale;
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmMain(MainformEnvironment environment = {}, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The windows made at start beside this one (About box, print dialog) and
+  // the splash window, which FormShow removes.
+  void SetCompanions(TfrmAbout* about, TfrmPrint* print);
+  // A folder dropped on the window goes there; a file goes to its folder
+  // with its name as the file specifications. False: neither, nothing changed.
+  bool DropPath(const QString& dropped);
+  void AdoptSplash(std::unique_ptr<TfrmSplash> splash);
+  bool HasSplash() const { return splash_ != nullptr; }
+
+  MainGlobals& Globals() { return globals_; }
+  const MainGlobals& Globals() const { return globals_; }
+
+  // The Settings in memory (the globals named like the stored values);
+  // readers take them when they run.
+  gleaner::Settings settings;
+  // What a search reaches inside archives and documents (Preferences).
+  gleaner::ArchiveOptions archiveOptions;
+  // Reads the Settings (and the extraction password) from the store and
+  // applies the hint switch and the match list's font; a damaged store or
+  // a value of the wrong type is told in one box and takes the defaults.
+  void LoadSettings();
+
+  QWidget* Client;  // the client area: every control's coordinates are on it
+  TListView* lstFiles1;
+  QLabel* lblMatches;
+  TListView* lstLines1;
+  QFrame* pnlBottom;
+  TDirectoryListBox* Dir1;
+  TDriveComboBox* Drive1;
+  QLabel* Label2;
+  QComboBox* cboSearch;
+  QLabel* Label1;
+  QLineEdit* txtFilespec;
+  QGroupBox* GroupBox1;
+  QCheckBox* chkTextFiles;
+  QCheckBox* chkBinaryFiles;
+  QLabel* Label3;
+  QComboBox* cboRegExp;
+  QGroupBox* GroupBox6;
+  QCheckBox* chkInclSub;
+  QCheckBox* chkSearchListed;
+  QCheckBox* chkSearchZip;
+  QCheckBox* chkCase;
+  QCheckBox* chkWord;
+  QCheckBox* chkLiteral;
+  TBitBtn* cmdSearch;
+  TBitBtn* cmdPrint;
+  TBitBtn* cmdStop;
+  QLabel* pnlStatus;
+  TListView* lstFiles2;
+  TListView* lstLines2;
+  TSplitBar* splLists;  // drags the boundary between the two lists
+  // The marked stretches of lstLines1's texts (MainformMarks.cpp).
+  const MarkedTextDelegate* MatchMarks() const { return matchMarks_; }
+
+  // The heights the two lists share the room between them in, as the split
+  // bar (or the stored window state) last set them (MainformStretch.cpp).
+  ListsSplit Split() const { return split_; }
+  void SetSplit(ListsSplit split);
+
+  QMenu* File1;
+  QAction* RetrieveSearch1;
+  QAction* SaveSearch1;
+  QAction* Refresh1;
+  QAction* GoToFolder1;        // Ctrl+L (MainformFolders.cpp)
+  QAction* FilesNotSearched1;  // enabled after a run that could not read some file
+  QAction* Preferences1;
+  QAction* ExportResults1;
+  QAction* Exit1;
+  QMenu* Help1;
+  QAction* Contents1;
+  QAction* About1;
+  QAction* StopKey1;  // Esc, on the window (MainformKeys.cpp)
+  QAction* QuitKey1;  // Ctrl+Q, on the window
+  QMenu* mnuFilesPopup;
+  QAction* View1;
+  QAction* Open1;
+  QAction* Edit1;
+  QAction* CopyFiles1;  // also Ctrl+C on the file list
+  QMenu* mnuLinesPopup;
+  QAction* EditAtLine1;
+  QAction* CopyLines1;  // also Ctrl+C on the match list
+
+  TZipMaster Zip1;
+  QString HelpFile;  // the program's directory + "SIFTER.HLP"
+  std::string ExtractPassword = kDefaultExtractPassword;
+
+  // The run state other windows read: the built pattern and the text as
+  // typed at the start of the last Search press (set even when refused).
+  std::string SearchPattern;
+  std::string SearchText;
+  // The same of the run that made the file list. A refused press keeps the
+  // list but changes the two above, so what reads the list's files again
+  // (the match list, the viewer, printing) reads these.
+  std::string ListPattern;
+  std::string ListSearchText;
+  // The last run and its counters; null before the first run that started.
+  const SearchRun* Run() const { return searchRun_.get(); }
+  // The status text as last handed over, painted or not yet.
+  QString StatusText() const;
+
+  // The window's side of the run's file and zip handlers: a row found is
+  // appended (and shown while the run goes on); an extraction error is
+  // shown, cancels that extraction and keeps its folder from being walked.
+  void Tree1FileFound(const ResultRow& row);
+  void Zip1Message(int ErrCode, const std::string& Message);
+
+  // The match list of the selected row: false fills lstLines1 from
+  // lstFiles1 (with its columns and lblMatches), true fills lstLines2 from
+  // lstFiles2 and touches nothing visible. No selected row: nothing changes.
+  // The file is searched again with ListPattern, chkCase and the Settings
+  // as they stand now.
+  void FillMatchList(bool hidden);
+  // What every listing of a row's match lines shares: the pattern, chkCase
+  // and the Settings as they stand now; the row's path, type and size are
+  // the caller's.
+  MatchListRequest MatchListTemplate() const;
+
+  // File, Export Results (MainformExport.cpp): the rows as listed, each with
+  // its match lines, written to FILE in FORMAT with a progress dialog; a
+  // failure is shown in an "Error" box and returned.
+  ExportOutcome ExportToFile(const QString& file, ExportFormat format);
+  ExportSearch ExportedSearch() const;
+
+  // Printing (MainformPrint.cpp; the reports' bands and fields in
+  // MainformReports.cpp): the two reports, the rows their need-data events
+  // are at, and the outcome of the last print job (its pages and where
+  // every field went).
+  TBandReport* qrFiles = nullptr;
+  TBandReport* qrMatches = nullptr;
+  int PrintFileRow = -1;
+  int PrintLineRow = -1;
+  void qrFilesNeedData(bool& MoreData);
+  void qrMatchesNeedData(bool& MoreData);
+  void qrMatchesTextNeedData(bool& MoreData);
+  QString PrintHeaderText() const;
+  const ReportOutcome& LastReport() const { return lastReport_; }
+
+  // The file viewer and the Open and Edit commands (MainformOpen.cpp): the
+  // row's file path last viewed, opened or edited; the viewer opened on the
+  // selected row at START (-1 the top, else a text file's line number or a
+  // binary file's match-list row), modal; the warning before working on a
+  // zip member's extracted copy, true for Yes.
+  std::string CurrentFilePath;
+  void ShowViewer(int32_t start);
+  bool ConfirmZipCopy();
+  QSize ScreenSize() const { return environment_.screenSize(); }
+
+ public slots:
+  void cmdSearchClick();
+  void cmdStopClick();
+  void cmdPrintClick();
+  void cboRegExpClick(int index);
+  void Dir1MouseDown(Qt::MouseButton button, const QPoint& position);
+  void Drive1Change();
+  void Exit1Click();
+  void GoToFolder1Click();
+  void FilesNotSearched1Click();
+  void Refresh1Click();
+  void RetrieveSearch1Click();
+  void SaveSearch1Click();
+  void Preferences1Click();
+  void ExportResults1Click();
+  void Contents1Click();
+  void About1Click();
+  void View1Click();
+  void Open1Click();
+  void Edit1Click();
+  void EditAtLine1Click();
+  void CopyFiles1Click();
+  void CopyLines1Click();
+  void lstFiles1Click();
+  void lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift);
+  void lstFiles1ColumnClick(int column);
+  void lstLines1DblClick();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormClose();
+
+  void BuildLists();
+  void BuildBottomPanel();
+  void BuildSearchFields();
+  void BuildOptions();
+  void BuildButtons();
+  void BuildStatusAndScratch();
+  void BuildMenus();
+  void ConnectHandlers();
+  void ConnectMatchListHandlers();
+  void BuildCopyAndLineCommands();  // MainformCopy.cpp
+  // Starts the editor on ROW's file at LINE and COLUMN, after the zip
+  // member's warning; a failure to start is shown.
+  void EditRowAt(const ResultRow& row, int64_t line, int64_t column);
+  void BuildKeys();
+  // Enter on a file row opens it in the viewer: true when KEY was that.
+  bool OpenKeyOnFileRow(int key);
+  void ShowSortIndicator(int column);
+  void BuildMatchMarks();
+  void ShowNotSearchedCount();
+  void MarkMatchLines(const std::vector<MatchLine>& lines, const MatchListRequest& request);
+  // " — first N of M" when MaxMatches cut the file's lines, else empty.
+  QString CutNote(const std::vector<MatchLine>& lines, int64_t rowMatches) const;
+  void NameControls();  // for screen readers
+
+  SearchBoxes Boxes() const;  // the option boxes as a saved search holds them
+  bool SearchFieldsAccepted();
+  void ShowRunStarting();
+  void ResetResultsForRun();
+  SearchRunInput RunInput() const;
+  void ShowRunResult(const SearchRunResult& result);
+  void RecoverFromRunError(const QString& error);
+  // After a close request during the run: closes the window now, true then.
+  bool CloseIfAskedDuringRun();
+  void MakeSearchRun();
+  LiveOptions ReadLiveOptions() const;
+  bool ExtractArchive(const std::string& archive, const std::string& folder);
+
+  void BuildReports();
+  void ApplyPrintFont();
+  void CopyFileListSnapshot();
+  bool MatchListShowsSelectedRow() const;
+  void PrintReport(TBandReport& report, int expectedRecords);
+
+  void SetClientSize(QSize client);
+  void BuildSplitBar();
+  void RestoreWindowState();
+  void SaveWindowState();
+  void CaptureBaseLayout();  // the layout of the client size now is the base
+  void LayOutClient();
+  void ApplyCompactLayout();
+  void PlaceStatusPanel();
+
+  MainformEnvironment environment_;
+  MainGlobals globals_;
+  std::unique_ptr<SearchRun> searchRun_;
+  StatusThrottle* status_ = nullptr;  // paints pnlStatus
+  SharedRowTexts foundRowTexts_;      // the rows a run finds, cells shared with the row before
+  bool zipFailed_ = false;            // set by Zip1Message during one extraction
+  bool closeAfterRun_ = false;        // the window was closed while a run went on
+  std::unique_ptr<TfrmSplash> splash_;
+  TfrmAbout* frmAbout_ = nullptr;
+  TfrmPrint* frmPrint_ = nullptr;
+  std::unique_ptr<MatchLister> matchLister_;  // made on the first fill
+  QStringList matchListSource_;  // the texts of the row the visible match list was filled from
+  ReportOutcome lastReport_;
+  MarkedTextDelegate* matchMarks_ = nullptr;
+  ListsLayout baseLayout_;
+  ListsSplit split_;
+  ListsSplit splitAtPress_;
+  int columnsFittedTo_ = 0;  // the client width the last columns were fitted to
+};
+
+// Whether a screen of SIZE gets the compact layout: exactly 800 wide or
+// exactly 600 high.
+bool WantsCompactLayout(QSize screen);
+
+}  // namespace gleaner

@@ -1,0 +1,59 @@
+// The main window's size and the compact layout for 800 x 600 screens.
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+
+#include "platform/widgets/ListView.h"
+#include "ui/main/Mainform.h"
+
+namespace gleaner {
+namespace {
+
+constexpr QSize kCompactOuterSize{800, 575};
+constexpr int kCompactStatusHeight = 32;
+
+void SetColumnWidths(TListView* list, std::initializer_list<int> widths) {
+  int column = 0;
+  for (int width : widths) list->setColumnWidth(column++, width);
+}
+
+void SetTopHeightWidth(QWidget* widget, int top, int height, int width) {
+  widget->setGeometry(widget->x(), top, width, height);
+}
+
+}  // namespace
+
+bool WantsCompactLayout(QSize screen) { return screen.width() == 800 || screen.height() == 600; }
+
+void TfrmMain::SetClientSize(QSize client) {
+  // The window's own layout takes the menu bar plus this client area, the
+  // least the window can have; the user may make it larger.
+  Client->setMinimumSize(client);
+  Client->resize(client);
+  adjustSize();
+}
+
+void TfrmMain::ApplyCompactLayout() {
+  // The compact sizes are the window's outer ones: take off the frame the
+  // system draws (none is known yet before the first showing) and the menu.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const int menuHeight = menuBar()->sizeHint().height();
+  SetClientSize({kCompactOuterSize.width() - frame.width(),
+                 kCompactOuterSize.height() - frame.height() - menuHeight});
+  move(0, 0);
+
+  SetTopHeightWidth(lstFiles1, lstFiles1->y(), 140, 790);
+  SetColumnWidths(lstFiles1, {216, 265, 60, 43, 70, 112});
+  lblMatches->move(lblMatches->x(), 146);
+  SetTopHeightWidth(lstLines1, 166, 140, 790);
+  SetColumnWidths(lstLines1, {45, 710});
+  SetTopHeightWidth(pnlBottom, 309, pnlBottom->height(), 792);
+  pnlStatus->resize(pnlStatus->width(), kCompactStatusHeight);
+}
+
+void TfrmMain::PlaceStatusPanel() {
+  pnlStatus->setGeometry(0, Client->height() - pnlStatus->height(), Client->width(),
+                         pnlStatus->height());
+}
+
+}  // namespace gleaner

@@ -1,0 +1,90 @@
+// The main window at any size from its base layout up: the lists grow and
+// share the height as the split bar says, their last columns take the extra
+// width, the bottom panel and the status line stay at the bottom.
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <algorithm>
+
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/SplitBar.h"
+#include "ui/main/Mainform.h"
+
+namespace gleaner {
+namespace {
+
+constexpr int kLeastLastColumn = 40;
+
+// The last column that shows takes what the window gained or lost in width.
+void WidenLastColumn(TListView* list, int delta) {
+  for (int column = list->ColumnCount() - 1; column >= 0; --column) {
+    if (list->isColumnHidden(column)) continue;
+    list->setColumnWidth(column, std::max(kLeastLastColumn, list->columnWidth(column) + delta));
+    return;
+  }
+}
+
+}  // namespace
+
+void TfrmMain::BuildSplitBar() {
+  splLists = new TSplitBar(Client);
+  splLists->setObjectName(QStringLiteral("splLists"));
+  splLists->setAccessibleName(QStringLiteral("Split between the file list and the match list"));
+  splLists->setAccessibleDescription(
+      QStringLiteral("Drag, or press the Up and Down arrows, to give one list more room."));
+  connect(splLists, &TSplitBar::Pressed, this, [this] { splitAtPress_ = split_; });
+  connect(splLists, &TSplitBar::Dragged, this, [this](int delta) {
+    SetSplit(MovedSplit(LayOutLists(baseLayout_, Client->size(), splitAtPress_), delta));
+  });
+  connect(splLists, &TSplitBar::Stepped, this, [this](int delta) {
+    SetSplit(MovedSplit(LayOutLists(baseLayout_, Client->size(), split_), delta));
+  });
+  Client->installEventFilter(this);
+}
+
+void TfrmMain::CaptureBaseLayout() {
+  ListsLayout base;
+  base.client = Client->size();
+  base.files = lstFiles1->geometry();
+  base.label = lblMatches->geometry();
+  base.lines = lstLines1->geometry();
+  base.bottom = pnlBottom->geometry();
+  base.status = pnlStatus->geometry();
+  base.split = SplitBarIn(base);
+  baseLayout_ = base;
+  split_ = {base.files.height(), base.lines.height()};
+  columnsFittedTo_ = base.client.width();
+  splLists->setGeometry(base.split);
+  // The minimum: the window never gets smaller than the layout it was built for.
+  Client->setMinimumSize(base.client);
+}
+
+void TfrmMain::SetSplit(ListsSplit split) {
+  split_ = split;
+  LayOutClient();
+}
+
+void TfrmMain::LayOutClient() {
+  if (baseLayout_.client.isEmpty()) return;  // still being built
+  const ListsLayout layout = LayOutLists(baseLayout_, Client->size(), split_);
+  lstFiles1->setGeometry(layout.files);
+  lblMatches->move(layout.label.topLeft());
+  splLists->setGeometry(layout.split);
+  lstLines1->setGeometry(layout.lines);
+  pnlBottom->setGeometry(layout.bottom);
+  pnlStatus->setGeometry(layout.status);
+  const int widthDelta = layout.client.width() - columnsFittedTo_;
+  if (widthDelta != 0) {
+    WidenLastColumn(lstFiles1, widthDelta);
+    WidenLastColumn(lstLines1, widthDelta);
+    columnsFittedTo_ = layout.client.width();
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Client && event->type() == QEvent::Resize) LayOutClient();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace gleaner
