@@ -1,6 +1,8 @@
 // The user's preferences as the program holds them in memory: the two match
-// limits, the editor, the three fonts and the two viewer colours, each named
-// like its stored value. Every reader takes the current value at the moment
+// limits, the hint switch, the editor, the three fonts, the two viewer
+// colours, the searching threads, the legacy text encoding and the context
+// lines, each named like its stored value (the archive options are
+// archive_options.h's; what the window keeps between runs, window_state.h's). Every reader takes the current value at the moment
 // it runs; loading them from the store and the Preferences dialog write here.
 //
 // Window-free plain values. Colours are stored colour values: red in the
