@@ -10,7 +10,7 @@ namespace gleaner {
 namespace {
 
 // The kernel's release as major.minor, from uname: 5.9 brought the call.
-bool KernelAtLeast(int major, int minor) {
+[[maybe_unused]] bool KernelAtLeast(int major, int minor) {
   utsname name{};
   if (uname(&name) != 0) return false;
   int haveMajor = 0;
