@@ -15,6 +15,7 @@
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "core/settings/settings_store.h"
+#include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
 #include "platform/registry/Registry.h"
 #include "platform/zip/zipmaster.h"
@@ -28,20 +29,19 @@ constexpr int kTrouble = 2;
 
 void Tell(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
 
-struct Loaded {
-  Settings settings;
-  std::string password;
-  ArchiveOptions archives;
-};
-
-Loaded LoadStoredSettings() {
+// What the window would load at start: the settings, the extraction
+// password and the archive options.
+RunSources LoadStoredSources() {
   TRegistry registry;
   const bool open = registry.OpenKeyReadOnly(kSettingsKey);
   if (auto damage = registry.TakeDamageReport()) Tell(*damage);
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
   for (const std::string& error : loaded.errors) Tell(error);
-  return {std::move(loaded.settings), std::move(loaded.ExtractPassword),
-          ReadArchiveOptions(open ? &registry.Key() : nullptr)};
+  RunSources sources;
+  sources.settings = std::move(loaded.settings);
+  sources.extractPassword = std::move(loaded.ExtractPassword);
+  sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr);
+  return sources;
 }
 
 std::vector<std::string> OptionCaptions(const CommandLine& line) {
@@ -58,14 +58,11 @@ std::vector<std::string> OptionCaptions(const CommandLine& line) {
 
 // The run's archives are unpacked as the window unpacks them; an archive
 // that fails is told and passed over.
-bool Extract(const std::string& archive, const std::string& folder, const std::string& password,
+bool Extract(const ExtractSetup& setup, const std::string& archive, const std::string& folder,
              uint64_t allowance) {
   TZipMaster zip;
   bool failed = false;
-  zip.ZipFilename = archive;
-  zip.ExtrBaseDir = folder;
-  zip.Password = password;
-  zip.MaxExtractBytes = std::min(TZipMaster::kDefaultMaxExtractBytes, allowance);
+  Configure(zip, setup, archive, folder, allowance);
   zip.OnMessage = [&](int errCode, const std::string& message) {
     if (errCode == 0) return;
     Tell("Error in Zip file: " + archive + ": " + message + "; it was not searched");
@@ -115,44 +112,38 @@ int RunHeadlessSearch(const CommandLine& line) {
     return kTrouble;
   }
 
-  const Loaded stored = LoadStoredSettings();
+  RunSources sources = LoadStoredSources();
   MainGlobals globals;
   InitMainGlobals(globals);  // without one, archives are told as not unpacked
   const DateTimeLocale locale = SystemDateTimeLocale();
   ApplyDateTimeRule(globals, locale);
 
+  sources.binaryChars = globals.BinaryChars;
+  sources.locale = UserRunLocale(locale);
+  sources.documentReader = SearchDocumentReader;
+  RunFields fields;
+  fields.pattern = BuildSearchPattern(text, line.literal, line.wholeWords);
+  fields.fileSpec = line.masks ? *line.masks : "*.*";
+  fields.startDirectory = folder;
+  fields.live.includeSubdirectories = line.includeSubdirectories;
+  fields.live.searchZip = line.searchZip;
+  fields.live.caseSensitive = line.caseSensitive;
+  const ExtractSetup extract = ExtractSetupOf(sources);
+  MatchListRequest lines = MatchListTemplateOf(sources, fields);
+
   std::vector<ResultRow> rows;
   std::unique_ptr<SearchRun> run;
   SearchRunHooks hooks;
-  hooks.readOptions = [&line] {
-    LiveOptions live;
-    live.includeSubdirectories = line.includeSubdirectories;
-    live.searchZip = line.searchZip;
-    live.caseSensitive = line.caseSensitive;
-    return live;
-  };
+  hooks.readOptions = [live = fields.live] { return live; };
   hooks.rowFound = [&rows](const ResultRow& row) { rows.push_back(row); };
   hooks.extract = [&](const std::string& archive, const std::string& into) {
-    return Extract(archive, into, stored.password, run->UnpackAllowance());
+    return Extract(extract, archive, into, run->UnpackAllowance());
   };
   hooks.cannotUnpack = [](const std::string& archive) {
     Tell("Error in Zip file: " + archive + ": there is no temporary folder to unpack it into");
   };
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
-
-  SearchRunInput input;
-  input.searchPattern = BuildSearchPattern(text, line.literal, line.wholeWords);
-  input.fileSpec = line.masks ? *line.masks : "*.*";
-  input.startDirectory = folder;
-  input.maxMatchLen = stored.settings.MaxMatchLen;
-  input.threads = stored.settings.Threads;
-  input.nestedArchiveDepth = stored.archives.NestedArchives;
-  input.searchDocuments = stored.archives.SearchDocuments;
-  if (input.searchDocuments) input.documents = SearchDocumentReader();
-  input.legacyEncoding = stored.settings.LegacyTextEncoding;
-  input.legacyEncoding = stored.settings.LegacyTextEncoding;
-  input.locale = locale;
-  input.decimalSeparator = UserDecimalSeparator();
+  const SearchRunInput input = RunInputOf(sources, std::move(fields));
 
   int status = kTrouble;
   try {
@@ -162,15 +153,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.format = line.exportFormat;
     request.search = {text, folder, input.fileSpec, OptionCaptions(line), result.summary};
     request.rows = std::move(rows);
-    request.lines.pattern = input.searchPattern;
-    request.lines.caseSensitive = line.caseSensitive;
-    request.lines.maxMatches = stored.settings.MaxMatches;
-    request.lines.maxMatchLen = stored.settings.MaxMatchLen;
-    request.lines.binaryChars = globals.BinaryChars;
-    request.lines.ellipsis = MatchListEllipsis();
-    request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
-    request.lines.contextLines = stored.settings.ContextLines;
-    request.lines.legacyEncoding = stored.settings.LegacyTextEncoding;
+    request.lines = std::move(lines);
     const ExportOutcome outcome = WriteExport(request);
     if (outcome.status != ExportStatus::Written) {
       Tell(outcome.error);

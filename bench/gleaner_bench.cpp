@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "core/settings/settings_defaults.h"
+#include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
 #include "platform/archive/unpack_archive.h"
 #include "platform/documents/search_documents.h"
@@ -57,12 +59,11 @@ bool AcceptSearchText(const BenchArguments& arguments) {
 }
 
 // Unpacks with the zip extractor; an error is reported and ends that archive.
-bool ExtractArchive(const std::string& archive, const std::string& folder) {
+bool ExtractArchive(const gleaner::ExtractSetup& setup, const std::string& archive, const std::string& folder,
+                    uint64_t allowance) {
   gleaner::TZipMaster zip;
   bool failed = false;
-  zip.ZipFilename = archive;
-  zip.ExtrBaseDir = folder;
-  zip.Password = gleaner::kDefaultExtractPassword;
+  gleaner::Configure(zip, setup, archive, folder, allowance);
   zip.OnMessage = [&](int errCode, const std::string& message) {
     if (errCode == 0) return;
     std::cerr << "Zip File Error: Error in Zip file: " << zip.ZipFilename << ": " << message
@@ -103,25 +104,32 @@ void RemoveTemporaryFolders(gleaner::MainGlobals& globals) {
   gleaner::RemovePrivateTempPath(globals);
 }
 
+// The window's set-up with the stored settings' defaults, the threads and
+// documents as the flags say.
 gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::MainGlobals& globals) {
+  gleaner::RunSources sources;
+  sources.settings.Threads = arguments.threads;
+  sources.archives.SearchDocuments = arguments.documents;
+  sources.extractPassword = gleaner::kDefaultExtractPassword;
+  sources.locale.dates = BenchDateLocale();
+  sources.locale.decimalSeparator = LocaleDecimalSeparator();
+  sources.documentReader = gleaner::SearchDocumentReader;
+  gleaner::RunFields fields;
+  fields.pattern = gleaner::BuildSearchPattern(arguments.text, arguments.literal, arguments.wholeWords);
+  fields.fileSpec = arguments.masks;
+  fields.startDirectory = arguments.directory;
+  fields.live = arguments.live;
+  const gleaner::ExtractSetup extract = gleaner::ExtractSetupOf(sources);
+
+  std::unique_ptr<gleaner::SearchRun> run;
   gleaner::SearchRunHooks hooks;
-  hooks.readOptions = [&] { return arguments.live; };
+  hooks.readOptions = [live = fields.live] { return live; };
   if (arguments.printRows) hooks.rowFound = PrintRow;
-  hooks.extract = ExtractArchive;
-
-  gleaner::SearchRunInput input;
-  input.searchPattern =
-      gleaner::BuildSearchPattern(arguments.text, arguments.literal, arguments.wholeWords);
-  input.fileSpec = arguments.masks;
-  input.startDirectory = arguments.directory;
-  input.locale = BenchDateLocale();
-  input.decimalSeparator = LocaleDecimalSeparator();
-  input.threads = arguments.threads;
-  input.searchDocuments = arguments.documents;
-  if (arguments.documents) input.documents = gleaner::SearchDocumentReader();
-
-  gleaner::SearchRun run(globals, std::move(hooks));
-  return run.Execute(input);
+  hooks.extract = [&](const std::string& archive, const std::string& folder) {
+    return ExtractArchive(extract, archive, folder, run->UnpackAllowance());
+  };
+  run = std::make_unique<gleaner::SearchRun>(globals, std::move(hooks));
+  return run->Execute(gleaner::RunInputOf(sources, std::move(fields)));
 }
 
 }  // namespace

@@ -16,6 +16,17 @@ bool StartsLikeZip(const std::string& path) {
   return zip;
 }
 
+// One archive's cap is the same whether Configure set it or not.
+static_assert(TZipMaster::kDefaultMaxExtractBytes == kArchiveUnpackCap);
+
+void Configure(TZipMaster& master, const ExtractSetup& setup, const std::string& archive,
+               const std::string& folder, uint64_t allowance) {
+  master.ZipFilename = archive;
+  master.ExtrBaseDir = folder;
+  master.Password = setup.password;
+  master.MaxExtractBytes = setup.MaxExtractBytes(allowance);
+}
+
 int UnpackArchive(TZipMaster& master) {
   if (StartsLikeZip(master.ZipFilename)) return master.Extract();
   ArchiveExtraction run(master);

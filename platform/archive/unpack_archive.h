@@ -10,9 +10,15 @@
 
 #include <string>
 
+#include "core/setup/extract_setup.h"
 #include "platform/zip/zipmaster.h"
 
 namespace gleaner {
+
+// Sets MASTER to unpack ARCHIVE into FOLDER with SETUP's password and its
+// cap for one archive given ALLOWANCE, what the run's cap still allows.
+void Configure(TZipMaster& master, const ExtractSetup& setup, const std::string& archive,
+               const std::string& folder, uint64_t allowance);
 
 int UnpackArchive(TZipMaster& master);
 

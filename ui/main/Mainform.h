@@ -54,6 +54,8 @@ class SearchRun;
 class StatusThrottle;
 struct LiveOptions;
 struct ResultRow;
+struct RunFields;
+struct RunSources;
 struct SearchRunInput;
 struct SearchRunResult;
 struct SearchBoxes;
@@ -299,6 +301,11 @@ class TfrmMain : public QMainWindow {
   bool SearchFieldsAccepted();
   void ShowRunStarting();
   void ResetResultsForRun();
+  // What a run's set-up (core/setup/run_setup.h) takes from this window:
+  // the settings and the rest it holds, and the boxes and fields as they
+  // are now with PATTERN (the listed rows are RunInput's to add).
+  RunSources RunSourcesNow() const;
+  RunFields FieldsNow(const std::string& pattern) const;
   SearchRunInput RunInput() const;
   void ShowRunResult(const SearchRunResult& result);
   void RecoverFromRunError(const QString& error);

@@ -1,6 +1,5 @@
 // The match list of the selected row (the visible pair and the hidden one
 // printing fills), the file list's click and keys, and its header sort.
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -8,6 +7,7 @@
 #include "core/results/context_lines.h"
 #include "core/results/match_lines.h"
 #include "core/search/row_texts.h"
+#include "core/setup/run_setup.h"
 #include "platform/widgets/ListView.h"
 #include "ui/main/Mainform.h"
 #include "ui/results/MatchRows.h"
@@ -70,16 +70,7 @@ void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
 }
 
 MatchListRequest TfrmMain::MatchListTemplate() const {
-  MatchListRequest request;
-  request.pattern = ListPattern;
-  request.caseSensitive = chkCase->isChecked();
-  request.maxMatches = settings.MaxMatches;
-  request.maxMatchLen = settings.MaxMatchLen;
-  request.binaryChars = globals_.BinaryChars;
-  request.ellipsis = MatchListEllipsis();
-  request.legacyEncoding = settings.LegacyTextEncoding;
-  request.contextLines = settings.ContextLines;
-  return request;
+  return MatchListTemplateOf(RunSourcesNow(), FieldsNow(ListPattern));
 }
 
 void TfrmMain::FillMatchList(bool hidden) {

@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <algorithm>
 #include <exception>
 #include <memory>
 
 #include "core/search/pattern.h"
 #include "core/search/row_texts.h"
 #include "core/search/searchrun.h"
+#include "core/setup/run_setup.h"
 #include "platform/archive/unpack_archive.h"
 #include "platform/documents/search_documents.h"
 #include "platform/widgets/BitButton.h"
@@ -147,27 +147,36 @@ void TfrmMain::ResetResultsForRun() {
   if (globals_.DateTimeFormat.empty()) ApplyDateTimeRule(globals_, environment_.dateTimeLocale());
 }
 
+RunSources TfrmMain::RunSourcesNow() const {
+  RunSources sources;
+  sources.settings = settings;
+  sources.archives = archiveOptions;
+  sources.binaryChars = globals_.BinaryChars;
+  sources.extractPassword = ExtractPassword;
+  sources.locale = UserRunLocale(environment_.dateTimeLocale());
+  sources.documentReader = SearchDocumentReader;
+  return sources;
+}
+
+RunFields TfrmMain::FieldsNow(const std::string& pattern) const {
+  RunFields fields;
+  fields.pattern = pattern;
+  fields.fileSpec = txtFilespec->text().toLocal8Bit().toStdString();
+  fields.startDirectory = Dir1->Directory();
+  fields.live = ReadLiveOptions();
+  return fields;
+}
+
 SearchRunInput TfrmMain::RunInput() const {
-  SearchRunInput input;
-  input.searchPattern = SearchPattern;
-  input.fileSpec = txtFilespec->text().toLocal8Bit().toStdString();
-  input.startDirectory = Dir1->Directory();
-  input.listedRun = chkSearchListed->isChecked();
-  if (input.listedRun) {
-    input.listedRows.reserve(static_cast<size_t>(lstFiles2->RowCount()));
+  RunFields fields = FieldsNow(SearchPattern);
+  fields.listedRun = chkSearchListed->isChecked();
+  if (fields.listedRun) {
+    fields.listedRows.reserve(static_cast<size_t>(lstFiles2->RowCount()));
     for (int row = 0; row < lstFiles2->RowCount(); ++row) {
-      input.listedRows.push_back(RowFromTexts(lstFiles2->Row(row)));
+      fields.listedRows.push_back(RowFromTexts(lstFiles2->Row(row)));
     }
   }
-  input.maxMatchLen = settings.MaxMatchLen;
-  input.threads = settings.Threads;
-  input.nestedArchiveDepth = archiveOptions.NestedArchives;
-  input.searchDocuments = archiveOptions.SearchDocuments;
-  if (input.searchDocuments) input.documents = SearchDocumentReader();
-  input.legacyEncoding = settings.LegacyTextEncoding;
-  input.locale = environment_.dateTimeLocale();
-  input.decimalSeparator = UserDecimalSeparator();
-  return input;
+  return RunInputOf(RunSourcesNow(), std::move(fields));
 }
 
 void TfrmMain::ShowRunResult(const SearchRunResult& result) {
@@ -255,13 +264,7 @@ bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& fol
   zipFailed_ = false;
   // Closing: nothing further is unpacked only to be deleted with the window.
   if (closeAfterRun_) return false;
-  Zip1.ZipFilename = archive;
-  Zip1.ExtrBaseDir = folder;
-  Zip1.Password = ExtractPassword;
-  // One archive's cap, and what the copies kept from the run's earlier
-  // archives leave of the run's.
-  Zip1.MaxExtractBytes =
-      std::min(TZipMaster::kDefaultMaxExtractBytes, searchRun_->UnpackAllowance());
+  Configure(Zip1, ExtractSetupOf(RunSourcesNow()), archive, folder, searchRun_->UnpackAllowance());
   UnpackArchive(Zip1);
   return !zipFailed_ && !closeAfterRun_;
 }
