@@ -66,11 +66,12 @@ TEST_F(ShutdownTest, ATerminationDuringAnExtractionCutsItShortAndLeavesNothing) 
   frm->chkSearchZip->setChecked(true);
   const std::string privateFolder = frm->Globals().TempPath;
   const fs::path folder = fs::path(privateFolder) / "a.zip";
-  // Signalled once the member is being written: its folder then holds a
-  // part that is not yet the member.
+  // Signalled from the extractor's own progress event once the member is
+  // being written (its folder then holds a part that is not yet the member),
+  // so the signal falls inside the unpacking however fast the machine
+  // writes; it must then be taken while the window stays live.
   bool signalled = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
+  frm->Zip1.OnProgress = [&] {
     std::error_code error;
     if (signalled || !fs::is_directory(folder, error)) return;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
@@ -78,11 +79,10 @@ TEST_F(ShutdownTest, ATerminationDuringAnExtractionCutsItShortAndLeavesNothing) 
       signalled = true;
     }
     if (signalled) raise(SIGTERM);
-  });
-  watch.start(0);
+  };
   Search("needle", "*.*", "");
-  watch.stop();
-  EXPECT_TRUE(signalled) << "the window was not live while the member was unpacked";
+  frm->Zip1.OnProgress = nullptr;
+  EXPECT_TRUE(signalled) << "the member was never seen being written";
   EXPECT_FALSE(frm->isVisible());
   EXPECT_TRUE(BoxTexts().empty()) << "an archive was unpacked after the signal";
   EXPECT_EQ(frm->lstFiles1->RowCount(), 0);
