@@ -1,7 +1,7 @@
 #include "app/HeadlessSearch.h"
 #include "core/settings/archive_options.h"
-#include "platform/archive/unpack_archive.h"
 #include "platform/documents/search_documents.h"
+#include "platform/extract/unpack_archive.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +17,8 @@
 #include "core/settings/settings_store.h"
 #include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
+#include "platform/extract/zipmaster.h"
 #include "platform/registry/Registry.h"
-#include "platform/zip/zipmaster.h"
 
 namespace gleaner {
 namespace {

@@ -31,9 +31,9 @@
 #include "core/settings/settings_defaults.h"
 #include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
-#include "platform/archive/unpack_archive.h"
 #include "platform/documents/search_documents.h"
-#include "platform/zip/zipmaster.h"
+#include "platform/extract/unpack_archive.h"
+#include "platform/extract/zipmaster.h"
 
 namespace {
 

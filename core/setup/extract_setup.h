@@ -2,7 +2,7 @@
 // plain value: the password tried on encrypted members and the most bytes
 // one archive may unpack to. Made by ExtractSetupOf (run_setup.h); the
 // extractor's front applies it to each archive with the archive's path and
-// its extraction folder (Configure, platform/archive/unpack_archive.h).
+// its extraction folder (Configure, platform/extract/unpack_archive.h).
 //
 // Contract: one archive may unpack to kArchiveUnpackCap bytes, or to less
 // when the run's cap allows less: MaxExtractBytes(ALLOWANCE) is the smaller

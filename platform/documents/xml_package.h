@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/documents/text_out.h"
-#include "platform/zip/zip_reader.h"
+#include "platform/extract/zip/zip_reader.h"
 
 namespace gleaner {
 

@@ -12,9 +12,9 @@
 #include <map>
 #include <set>
 
-#include "platform/archive/archive_extraction.h"
-#include "platform/archive/unpack_archive.h"
-#include "platform/zip/zip_codes.h"
+#include "platform/extract/extract_codes.h"
+#include "platform/extract/libarchive/archive_extraction.h"
+#include "platform/extract/unpack_archive.h"
 #include "tests/platform/zip_fixture.h"
 
 namespace gleaner {

@@ -12,7 +12,7 @@
 #include "core/globals/globals.h"
 #include "core/search/searchrun.h"
 #include "core/text/textutil.h"
-#include "platform/archive/unpack_archive.h"
+#include "platform/extract/unpack_archive.h"
 #include "tests/platform/zip_fixture.h"
 
 namespace gleaner {

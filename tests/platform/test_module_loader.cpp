@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/archive/archive_calls.h"
 #include "platform/documents/pdf_pages.h"
+#include "platform/extract/libarchive/archive_calls.h"
+#include "platform/extract/zip/zip_calls.h"
 #include "platform/modules/module_loader.h"
-#include "platform/zip/zip_calls.h"
 
 namespace gleaner::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/zip/zip_codes.h"
+#include "platform/extract/extract_codes.h"
 #include "tests/platform/zip_fixture.h"
 
 namespace gleaner {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/zip/extract_budget.h"
-#include "platform/zip/member_name.h"
+#include "platform/extract/extract_budget.h"
+#include "platform/extract/member_name.h"
 
 namespace gleaner {
 namespace {

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/zip/zipmaster.h"
+#include "platform/extract/zipmaster.h"
 
 namespace gleaner::ziptest {
 

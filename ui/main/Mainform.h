@@ -33,8 +33,8 @@
 #include "core/settings/archive_options.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_defaults.h"
+#include "platform/extract/zipmaster.h"
 #include "platform/report/BandReport.h"
-#include "platform/zip/zipmaster.h"
 #include "ui/shell/Screen.h"
 
 class QAction;

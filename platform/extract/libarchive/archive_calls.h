@@ -1,4 +1,4 @@
-// The libarchive calls the archive layer makes, as the archive module
+// The libarchive calls the libarchive back end makes, as the archive module
 // (which links libarchive) hands them over; the program loads it
 // (module_loader.h) the first time an archive other than ZIP is opened.
 //

@@ -1,15 +1,14 @@
-#include "platform/zip/zip_reader.h"
+#include "platform/extract/zip/zip_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <cstring>
 
-#include "platform/zip/zip_calls.h"
-#include "platform/zip/zip_codes.h"
+#include "platform/extract/archive_file.h"
+#include "platform/extract/extract_codes.h"
+#include "platform/extract/zip/zip_calls.h"
 
 namespace gleaner {
 namespace {
@@ -43,24 +42,6 @@ void ReadKind(zip_t* archive, MemberInfo* info) {
   }
 }
 
-// Opens without blocking, so a FIFO is refused instead of waited on.
-int OpenRegularFile(const std::string& path, uint64_t* size, ZipStatus* status) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *status = {ZIP_ER_OPEN, errno, false, {}};
-    return -1;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *status = {0, 0, true, {}};
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *size = static_cast<uint64_t>(st.st_size);
-  return fd;
-}
-
 }  // namespace
 
 std::string ZipStatus::Describe() const {
@@ -92,8 +73,11 @@ ZipStatus ZipArchive::Open(const std::string& path) {
     if (status.unavailable.empty()) status.unavailable = "unknown reason";
     return status;
   }
-  const int fd = OpenRegularFile(path, &fileSize_, &status);
-  if (fd < 0) return status;
+  const ArchiveFile file = OpenArchiveFile(path);
+  if (file.notRegularFile) return {0, 0, true, {}};
+  if (file.fd < 0) return {ZIP_ER_OPEN, file.error, false, {}};
+  const int fd = file.fd;
+  fileSize_ = file.size;
   int error = 0;
   archive_ = Zip().fdopen(fd, ZIP_CHECKCONS, &error);
   // The consistency check refuses a name stored twice only after every

@@ -1,4 +1,5 @@
-// The error codes the zip extractor reports through OnMessage.
+// The error codes the extractor reports through OnMessage, whichever back
+// end read the archive.
 //
 // Contract: 0 is informative (a member skipped or kept, nothing went wrong);
 // every other value is an error that ended the extraction. The values are
@@ -12,8 +13,8 @@ namespace gleaner::zipcode {
 inline constexpr int kInfo = 0;
 // The archive file is missing or unreadable.
 inline constexpr int kCannotOpen = 1;
-// Not a zip archive, truncated, inconsistent, or its data do not inflate to
-// what its directory says.
+// Not an archive of its kind, truncated, inconsistent, or its data do not
+// unpack to what its headers say.
 inline constexpr int kCorrupt = 2;
 // An encrypted member with no password or the wrong one.
 inline constexpr int kWrongPassword = 3;

@@ -1,4 +1,4 @@
-#include "platform/zip/extract_folder.h"
+#include "platform/extract/extract_folder.h"
 
 #include <fcntl.h>
 #include <stdio.h>

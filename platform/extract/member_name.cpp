@@ -1,4 +1,4 @@
-#include "platform/zip/member_name.h"
+#include "platform/extract/member_name.h"
 
 namespace gleaner {
 namespace {

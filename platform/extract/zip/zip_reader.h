@@ -1,8 +1,7 @@
 // Read-only access to one zip archive through libzip: its members' facts
 // and a stream of each member's inflated (and decrypted) bytes.
 //
-// Contract: Open takes only a regular file (a FIFO or device named like an
-// archive is refused before it can block or feed endless data) and checks
+// Contract: Open takes only a regular file (archive_file.h) and checks
 // the archive's consistency; a name stored twice is accepted (members are
 // read by index). Sizes in MemberInfo are what the archive claims; callers
 // count what they actually read.
@@ -13,8 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
+
+#include "platform/extract/member_facts.h"
 
 struct zip;
 struct zip_file;
@@ -31,16 +31,12 @@ struct ZipStatus {
   std::string Describe() const;
 };
 
-struct MemberInfo {
+// A zip member's size is always declared.
+struct MemberInfo : MemberFacts {
   uint64_t index = 0;
-  std::string name;
-  uint64_t size = 0;
   uint64_t compressedSize = 0;
-  bool encrypted = false;
   bool directory = false;
   bool link = false;
-  bool hasModified = false;
-  time_t modified = 0;
 };
 
 class MemberStream {

@@ -1,5 +1,5 @@
-// The zip module: libzip's functions, handed to the zip layer as a table.
-#include "platform/zip/zip_calls.h"
+// The zip module: libzip's functions, handed to the zip back end as a table.
+#include "platform/extract/zip/zip_calls.h"
 
 namespace {
 

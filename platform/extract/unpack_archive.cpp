@@ -1,9 +1,10 @@
-#include "platform/archive/unpack_archive.h"
+#include "platform/extract/unpack_archive.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/archive/archive_extraction.h"
+#include "platform/extract/libarchive/archive_extraction.h"
+#include "platform/extract/zip/zip_extraction.h"
 
 namespace gleaner {
 
@@ -28,9 +29,7 @@ void Configure(TZipMaster& master, const ExtractSetup& setup, const std::string&
 }
 
 int UnpackArchive(TZipMaster& master) {
-  if (StartsLikeZip(master.ZipFilename)) return master.Extract();
-  ArchiveExtraction run(master);
-  return run.Run();
+  return master.ExtractWith(StartsLikeZip(master.ZipFilename) ? ExtractZip : ExtractWithLibarchive);
 }
 
 }  // namespace gleaner

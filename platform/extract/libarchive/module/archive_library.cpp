@@ -1,6 +1,6 @@
-// The archive module: libarchive's functions, handed to the archive layer
-// as a table.
-#include "platform/archive/archive_calls.h"
+// The archive module: libarchive's functions, handed to the libarchive
+// back end as a table.
+#include "platform/extract/libarchive/archive_calls.h"
 
 namespace {
 

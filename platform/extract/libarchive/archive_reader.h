@@ -3,8 +3,7 @@
 // cpio and ISO 9660 images, and a single compressed file, read as one
 // member. The format is told by the content, never by the name.
 //
-// Contract: Open takes only a regular file (a FIFO or device named like an
-// archive is refused before it can block or feed endless data). Entries are
+// Contract: Open takes only a regular file (archive_file.h). Entries are
 // read in order, each once: Next gives the facts of the next one, Read its
 // bytes as they are unpacked, Skip passes over them. Sizes in EntryInfo are
 // what the archive claims; callers count what they actually read. Formats
@@ -18,23 +17,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
+
+#include "platform/extract/member_facts.h"
 
 struct archive;
 struct archive_entry;
 
 namespace gleaner {
 
-struct EntryInfo {
+struct EntryInfo : MemberFacts {
   enum class Type { File, Directory, Link, Other };
-  std::string name;
   Type type = Type::File;
-  bool sizeKnown = false;
-  uint64_t size = 0;
-  bool encrypted = false;
-  bool hasModified = false;
-  time_t modified = 0;
 };
 
 class ArchiveReader {

@@ -1,9 +1,9 @@
-// Unpacks any archive the run collected with the extractor its content
+// Unpacks any archive the run collected with the back end its content
 // calls for: a ZIP archive ("PK" at its start) through libzip, with the
 // password and the zip error texts, every other one through libarchive.
 //
 // Contract: as TZipMaster::Extract; MASTER's fields, hooks and cancel flag
-// serve both extractors. Returns the number of members written.
+// serve both back ends. Returns the number of members written.
 // Failure: reported through MASTER's OnMessage, as there.
 // Thread safety: one master per thread.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/setup/extract_setup.h"
-#include "platform/zip/zipmaster.h"
+#include "platform/extract/zipmaster.h"
 
 namespace gleaner {
 

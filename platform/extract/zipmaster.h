@@ -1,4 +1,8 @@
-// The zip extractor Gleaner unpacks archives with, over libzip.
+// The extractor Gleaner unpacks archives with: one front over two back ends,
+// libzip for ZIP (zip/) and libarchive for the other archives (libarchive/;
+// its header says where they differ), both held to the rules below and
+// handed the settings as an ExtractJob (extract_job.h) when a run starts;
+// unpack_archive.h picks the back end by content.
 //
 // Set ZipFilename, ExtrBaseDir and Password, then call Extract: every file
 // member is written straight into ExtrBaseDir under the last component of
@@ -27,7 +31,7 @@
 //     error; a partly written member never appears under its name.
 // The first error ends the extraction; members written before it stay in
 // ExtrBaseDir, for the caller to delete with the folder. Codes are listed in
-// zip_codes.h; every message names the archive and, if any, the member.
+// extract_codes.h; every message names the archive and, if any, the member.
 // OnProgress is called while a member is written, after every chunk of at
 // most 64 KiB, so a caller can keep its window live through a big member.
 // Cancel, from inside OnMessage or OnProgress or elsewhere on the same
@@ -43,6 +47,8 @@
 #include <functional>
 #include <set>
 #include <string>
+
+#include "platform/extract/extract_job.h"
 
 namespace gleaner {
 
@@ -71,21 +77,20 @@ class TZipMaster {
   // once the archive is unpacked.
   std::function<bool()> StopAsked;
 
-  // Unpacks ZipFilename into ExtrBaseDir. Returns the number of members
-  // written; errors go through OnMessage and are counted in ErrorCount.
+  // Unpacks ZipFilename, a ZIP archive, into ExtrBaseDir. Returns the
+  // number of members written; errors go through OnMessage and are counted
+  // in ErrorCount.
   int Extract();
+  // Extract through BACKEND, with these settings, hooks and cancel flag.
+  int ExtractWith(ExtractBackEnd backEnd);
   // Ends the extraction under way (the current member is removed).
   void Cancel() { cancelled_ = true; }
   // Errors reported by the last Extract.
   int ErrorCount() const { return errorCount_; }
 
  private:
-  friend class ZipExtraction;
-  friend class ArchiveExtraction;  // the other archives' extractor, platform/archive
-  void Report(int errCode, const std::string& message);
-  // True once the extraction under way is to end: Cancel was called, or
-  // StopAsked said so when last asked.
-  bool Stopping();
+  // The back end's view of this master for one run.
+  class Listener;
 
   bool cancelled_ = false;
   std::chrono::steady_clock::time_point lastAsked_{};

@@ -1,16 +1,14 @@
-#include "platform/archive/archive_reader.h"
+#include "platform/extract/libarchive/archive_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <cerrno>
 #include <cstring>
 
-#include "platform/archive/archive_calls.h"
+#include "platform/extract/archive_file.h"
+#include "platform/extract/libarchive/archive_calls.h"
 
 namespace gleaner {
 namespace {
@@ -68,16 +66,16 @@ ArchiveReader::~ArchiveReader() {
 }
 
 bool ArchiveReader::Open(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0) {
-    error_ = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  const ArchiveFile file = OpenArchiveFile(path);
+  if (file.notRegularFile) {
     error_ = "it is not a regular file";
     return false;
   }
+  if (file.fd < 0) {
+    error_ = std::strerror(file.error);
+    return false;
+  }
+  fd_ = file.fd;
   std::string why;
   if (!ArchiveCalls(&why)) {
     error_ = "the archive reader could not be loaded (" + why + ")";

@@ -1,4 +1,4 @@
-#include "platform/zip/extract_budget.h"
+#include "platform/extract/extract_budget.h"
 
 #include <algorithm>
 

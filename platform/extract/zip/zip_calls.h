@@ -1,4 +1,4 @@
-// The libzip calls the zip layer makes, as the zip module (which links
+// The libzip calls the zip back end makes, as the zip module (which links
 // libzip) hands them over; the program loads it (module_loader.h) the first
 // time an archive is opened.
 //

@@ -1,0 +1,133 @@
+#include "platform/extract/extract_run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/extract/extract_codes.h"
+#include "platform/extract/extract_messages.h"
+
+namespace gleaner {
+namespace {
+
+constexpr size_t kCopyChunk = 64 * 1024;
+
+}  // namespace
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+ExtractRun::ExtractRun(std::string_view kind, const ExtractJob& job, ExtractListener& listener)
+    : kind_(kind), job_(job), listener_(listener) {}
+
+bool ExtractRun::OpenFolder() {
+  const int error = folder_.Open(job_.folder);
+  if (error == 0) return true;
+  Fail(zipcode::kCannotOpenFolder,
+       ArchiveText("cannot open the extraction folder \"" + job_.folder + "\": " + SystemText(error)));
+  return false;
+}
+
+const ExtractBudget& ExtractRun::StartBudget() {
+  uint64_t available = 0;
+  uint64_t total = 0;
+  folder_.Space(&available, &total);
+  return budget_.emplace(job_.maxBytes, available, total);
+}
+
+MemberOutcome ExtractRun::Unpack(const MemberFacts& member, const std::string& storedName,
+                                 MemberSource& source) {
+  // Members flattened onto one name ("a/x.txt", "b/x.txt", "c/X.TXT", or
+  // one name stored twice) must not replace each other: each is searched.
+  std::string why;
+  const std::string fileName =
+      names_.Take(storedName, [this](const std::string& name) { return folder_.Holds(name); }, &why);
+  if (!why.empty()) {
+    Report(zipcode::kInfo, MemberText(member, "unpacked as \"" + fileName + "\", " + why));
+  }
+  if (!job_.replace && folder_.Holds(fileName)) {
+    return source.PassOver("kept the existing \"" + fileName + "\"");
+  }
+  if (!RoomFor(member.sizeKnown ? member.size : 0)) {
+    return FailMember(zipcode::kTooLarge, member,
+                      "there is no room left for it within the size limit and the free space of \"" +
+                          job_.folder + "\"");
+  }
+  if (const MemberOutcome opened = source.Open(); opened != MemberOutcome::Written) return opened;
+  PartFile part;
+  if (const int error = folder_.CreatePart(&part)) {
+    return FailMember(zipcode::kWriteFailed, member, "cannot create a file: " + SystemText(error));
+  }
+  const MemberOutcome copied = CopyInto(member, source, part);
+  if (copied != MemberOutcome::Written) return copied;
+  if (member.hasModified) part.SetModified(member.modified);
+  const int error = part.Commit(fileName, job_.replace);
+  if (error == EEXIST && !job_.replace) return Note(member, "kept the existing \"" + fileName + "\"");
+  if (error) {
+    return FailMember(zipcode::kWriteFailed, member,
+                      "cannot be written as \"" + fileName + "\": " + SystemText(error));
+  }
+  return MemberOutcome::Written;
+}
+
+// Other programs may fill the disk while an archive is unpacked, so the
+// free space is asked again before every member.
+bool ExtractRun::RoomFor(uint64_t bytes) {
+  uint64_t available = 0;
+  uint64_t total = 0;
+  folder_.Space(&available, &total);
+  budget_->Limit(available, total);
+  return budget_->Fits(bytes);
+}
+
+// Bytes are counted as they are unpacked, never trusted from headers.
+MemberOutcome ExtractRun::CopyInto(const MemberFacts& member, MemberSource& source, PartFile& part) {
+  const int damaged = member.encrypted ? zipcode::kWrongPassword : zipcode::kCorrupt;
+  buffer_.resize(kCopyChunk);
+  uint64_t written = 0;
+  for (;;) {
+    if (Cancelled()) return MemberOutcome::Stopped;
+    const int64_t got = source.Read(buffer_.data(), buffer_.size());
+    if (got < 0) return source.ReadFailed();
+    if (got == 0) break;
+    const uint64_t chunk = static_cast<uint64_t>(got);
+    if (member.sizeKnown && chunk > member.size - written) {
+      return FailMember(damaged, member, "it holds more data than its header declares");
+    }
+    if (!budget_->Take(chunk)) {
+      return FailMember(zipcode::kTooLarge, member,
+                        "the archive unpacks to more than the size limit or the free space allows");
+    }
+    if (const int error = part.Write(buffer_.data(), static_cast<size_t>(got))) {
+      return FailMember(zipcode::kWriteFailed, member, "cannot write: " + SystemText(error));
+    }
+    written += chunk;
+    listener_.Progress();
+  }
+  if (member.sizeKnown && written != member.size) {
+    return FailMember(damaged, member, "it holds less data than its header declares");
+  }
+  return MemberOutcome::Written;
+}
+
+MemberOutcome ExtractRun::Fail(int errCode, const std::string& message) {
+  Report(errCode, message);
+  return MemberOutcome::Stopped;
+}
+
+MemberOutcome ExtractRun::FailMember(int errCode, const MemberFacts& member, const std::string& what) {
+  return Fail(errCode, MemberText(member, what));
+}
+
+MemberOutcome ExtractRun::Note(const MemberFacts& member, const std::string& what) {
+  Report(zipcode::kInfo, MemberText(member, what));
+  return MemberOutcome::Skipped;
+}
+
+std::string ExtractRun::ArchiveText(const std::string& what) const {
+  return ArchiveMessage(kind_, job_.archive, what);
+}
+
+std::string ExtractRun::MemberText(const MemberFacts& member, const std::string& what) const {
+  return MemberMessage(kind_, job_.archive, member.name, what);
+}
+
+}  // namespace gleaner
