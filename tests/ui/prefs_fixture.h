@@ -14,7 +14,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/widgets/HintSwitch.h"
-#include "tests/platform/store_fixture.h"
+#include "tests/platform/registry/store_fixture.h"
 #include "ui_fixture.h"
 
 namespace gleaner::testing {

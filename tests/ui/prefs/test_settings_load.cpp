@@ -18,7 +18,7 @@
 #include "platform/widgets/HintSwitch.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/StoredFont.h"
-#include "tests/platform/store_fixture.h"
+#include "tests/platform/registry/store_fixture.h"
 #include "ui/ui_fixture.h"
 
 namespace gleaner::testing {

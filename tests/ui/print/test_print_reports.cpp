@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "tests/platform/store_fixture.h"
-#include "tests/platform/test_report_pdf.h"
+#include "tests/platform/registry/store_fixture.h"
+#include "tests/platform/report/test_report_pdf.h"
 #include "ui/print/CurrentPrinter.h"
 #include "ui/print/Print.h"
 #include "ui/test_search_fixture.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/settings/editor_command.h"
-#include "tests/platform/launch_fixture.h"
+#include "tests/platform/widgets/launch_fixture.h"
 #include "ui/viewer_fixture.h"
 
 namespace gleaner::testing {

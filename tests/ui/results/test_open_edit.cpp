@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "tests/platform/launch_fixture.h"
+#include "tests/platform/widgets/launch_fixture.h"
 #include "ui/viewer_fixture.h"
 
 namespace gleaner::testing {

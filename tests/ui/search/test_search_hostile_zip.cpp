@@ -3,7 +3,7 @@
 // extraction folder, and the run goes on to the next archive.
 #include <functional>
 
-#include "platform/zip_fixture.h"
+#include "platform/extract/zip_fixture.h"
 #include "ui/test_search_fixture.h"
 
 namespace gleaner::testing {

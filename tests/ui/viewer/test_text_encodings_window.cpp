@@ -11,7 +11,7 @@
 
 #include <QComboBox>
 
-#include "tests/platform/test_report_pdf.h"
+#include "tests/platform/report/test_report_pdf.h"
 #include "ui/prefs/Prefer.h"
 #include "ui/prefs_fixture.h"
 #include "ui/print/CurrentPrinter.h"

@@ -12,7 +12,7 @@
 
 #include "common/deadline.h"
 #include "platform/widgets/BitButton.h"
-#include "tests/platform/store_fixture.h"
+#include "tests/platform/registry/store_fixture.h"
 #include "ui/viewer_fixture.h"
 
 namespace gleaner::testing {

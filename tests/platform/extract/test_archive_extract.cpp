@@ -15,7 +15,7 @@
 #include "platform/extract/extract_codes.h"
 #include "platform/extract/libarchive/archive_extraction.h"
 #include "platform/extract/unpack_archive.h"
-#include "tests/platform/zip_fixture.h"
+#include "tests/platform/extract/zip_fixture.h"
 
 namespace gleaner {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/documents/document_text.h"
-#include "tests/platform/document_fixture.h"
-#include "tests/platform/zip_fixture.h"
+#include "tests/platform/documents/document_fixture.h"
+#include "tests/platform/extract/zip_fixture.h"
 
 namespace gleaner {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "platform/extract/extract_codes.h"
-#include "tests/platform/zip_fixture.h"
+#include "tests/platform/extract/zip_fixture.h"
 
 namespace gleaner {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/search/searchrun.h"
 #include "core/text/textutil.h"
 #include "platform/extract/unpack_archive.h"
-#include "tests/platform/zip_fixture.h"
+#include "tests/platform/extract/zip_fixture.h"
 
 namespace gleaner {
 namespace {

@@ -12,8 +12,8 @@
 #include "core/search/searchrun.h"
 #include "core/text/textutil.h"
 #include "platform/documents/search_documents.h"
-#include "tests/platform/document_fixture.h"
-#include "tests/platform/zip_fixture.h"
+#include "tests/platform/documents/document_fixture.h"
+#include "tests/platform/extract/zip_fixture.h"
 
 namespace gleaner {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "common/deadline.h"
 #include "platform/report/BandReport.h"
-#include "tests/platform/test_report_pdf.h"
+#include "tests/platform/report/test_report_pdf.h"
 #include "tests/ui/fixtures.h"
 #include "tests/ui/qt_main.h"
 
