@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "platform/widgets/ListView.h"
+#include "tests/platform/registry/store_fixture.h"
 #include "ui/print/Print.h"
 #include "ui/shell/About.h"
 #include "ui/shell/Placement.h"
@@ -93,6 +94,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 class StartupLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(StartupLayout, CompactOnScreensExactly800WideOrExactly600High) {
+  // A store of its own: a window closed earlier in the same program keeps
+  // its size, which a start would bring back.
+  ConfigFolder config;
   GleanerWindows windows;
   ASSERT_TRUE(StartGleaner(ScreenOf(GetParam().screen), windows));
   TfrmMain& frm = *windows.frmMain;
