@@ -3,7 +3,6 @@
 #include <iconv.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,9 +61,23 @@ DecodedFile::~DecodedFile() = default;
 
 bool DecodedFile::Start(int fd, TextEncoding encoding, size_t skip, std::string_view legacyName, int64_t knownSize) {
   fd_ = fd;
+  source_ = nullptr;
   offset_ = skip;
   knownSize_ = knownSize;
   eof_ = knownSize >= 0 && static_cast<int64_t>(skip) >= knownSize;
+  return Begin(encoding, legacyName);
+}
+
+bool DecodedFile::Start(rx::ByteSource& source, TextEncoding encoding, std::string_view legacyName) {
+  fd_ = -1;
+  source_ = &source;
+  offset_ = 0;
+  knownSize_ = -1;
+  eof_ = false;
+  return Begin(encoding, legacyName);
+}
+
+bool DecodedFile::Begin(TextEncoding encoding, std::string_view legacyName) {
   failed_ = false;
   inStart_ = inEnd_ = 0;
   outStart_ = outEnd_ = 0;
@@ -84,6 +97,7 @@ bool DecodedFile::Start(int fd, TextEncoding encoding, size_t skip, std::string_
     if (made->cd == reinterpret_cast<iconv_t>(-1)) {
       converters_.erase(from + '>' + to);
       fd_ = -1;
+      source_ = nullptr;
       return false;
     }
     held = std::move(made);
@@ -97,6 +111,13 @@ bool DecodedFile::Start(int fd, TextEncoding encoding, size_t skip, std::string_
   return true;
 }
 
+ssize_t DecodedFile::Input(char* into, size_t length) {
+  const ssize_t n = source_ != nullptr ? source_->Read(into, length)
+                                       : ReadFully(fd_, into, length, static_cast<int64_t>(offset_));
+  if (n > 0) offset_ += static_cast<uint64_t>(n);
+  return n;
+}
+
 // Moves the undecoded tail to the front and reads more behind it.
 bool DecodedFile::Refill() {
   if (eof_ || failed_) return false;
@@ -105,10 +126,9 @@ bool DecodedFile::Refill() {
     inEnd_ -= inStart_;
     inStart_ = 0;
   }
-  const ssize_t n = ReadFully(fd_, in_.get() + inEnd_, kBlockSize - inEnd_, static_cast<int64_t>(offset_));
+  const ssize_t n = Input(in_.get() + inEnd_, kBlockSize - inEnd_);
   if (n > 0) {
     inEnd_ += static_cast<size_t>(n);
-    offset_ += static_cast<uint64_t>(n);
     if (knownSize_ >= 0 && offset_ >= static_cast<uint64_t>(knownSize_)) eof_ = true;
     return true;
   }
@@ -213,21 +233,15 @@ size_t DecodedFile::DropMarks(char* target, size_t made) {
 }
 
 ssize_t DecodedFile::Read(char* buf, size_t capacity) {
-  if (fd_ < 0) return -1;
+  if (fd_ < 0 && source_ == nullptr) return -1;
   if (converter_ == nullptr) {
     // Stored as the searches read it: only the mark is left out.
-    while (true) {
-      size_t want = capacity;
-      if (knownSize_ >= 0) {
-        const auto end = static_cast<uint64_t>(knownSize_);
-        want = static_cast<size_t>(std::min<uint64_t>(want, end - std::min(offset_, end)));
-      }
-      if (want == 0) return 0;
-      const ssize_t n = pread(fd_, buf, want, static_cast<off_t>(offset_));
-      if (n < 0 && errno == EINTR) continue;
-      if (n > 0) offset_ += static_cast<uint64_t>(n);
-      return n;
+    size_t want = capacity;
+    if (knownSize_ >= 0) {
+      const auto end = static_cast<uint64_t>(knownSize_);
+      want = static_cast<size_t>(std::min<uint64_t>(want, end - std::min(offset_, end)));
     }
+    return want == 0 ? 0 : Input(buf, want);
   }
   if (outStart_ == outEnd_ && capacity >= kDirectRoom + kOutSlack) {
     // Room enough: decoded straight into the reader's buffer, not copied.

@@ -6,18 +6,20 @@
 //
 // Contract: Start(fd, encoding, ...) reads FD (not owned) with pread from
 // just past the byte-order mark, so the descriptor's offset is left alone;
-// Read (rx::ByteSource) hands out the decoded bytes in order. A byte
-// sequence that is not valid in the encoding (a lone surrogate, a value no
-// character has, an odd last byte of UTF-16, a byte a code page leaves
-// undefined) becomes U+FFFD, and decoding goes on right after it, so no
-// later text is lost; a character the target code set cannot hold becomes
-// '?'. A byte-order mark inside the text (files joined end to end) is
-// dropped. UTF-8 with a mark is handed out as stored, only without it.
-// A file that grows or shrinks while read gives what was read.
+// Start(source, encoding, ...) reads SOURCE (not owned), whose bytes start
+// just past the mark, so a caller that has read the first block already
+// need not read it again. Read (rx::ByteSource) hands out the decoded bytes
+// in order. A byte sequence that is not valid in the encoding (a lone
+// surrogate, a value no character has, an odd last byte of UTF-16, a byte a
+// code page leaves undefined) becomes U+FFFD, and decoding goes on right
+// after it, so no later text is lost; a character the target code set
+// cannot hold becomes '?'. A byte-order mark inside the text (files joined
+// end to end) is dropped. UTF-8 with a mark is handed out as stored, only
+// without it. A file that grows or shrinks while read gives what was read.
 //
 // Failure: Start returns false when the system has no converter for the
 // encoding (nothing can be read then); Read returns -1 when a read of the
-// file fails. Not thread-safe: one per thread; converters are kept and
+// file (or of the source) fails. Not thread-safe: one per thread; converters are kept and
 // reused from file to file.
 #pragma once
 
@@ -48,10 +50,14 @@ class DecodedFile : public rx::ByteSource {
   // where the file ends (from fstat), sparing the read that would only
   // report the end. LEGACYNAME names the code page of TextEncoding::Legacy.
   bool Start(int fd, TextEncoding encoding, size_t skip, std::string_view legacyName, int64_t knownSize = -1);
+  bool Start(rx::ByteSource& source, TextEncoding encoding, std::string_view legacyName);
   ssize_t Read(char* buf, size_t capacity) override;
 
  private:
   struct Converter;
+  bool Begin(TextEncoding encoding, std::string_view legacyName);
+  // The next stored bytes, from the descriptor or the source.
+  ssize_t Input(char* into, size_t length);
   bool Refill();
   size_t Convert(char* target, size_t room);
   size_t ConvertOnce(char* target, size_t room);
@@ -67,6 +73,7 @@ class DecodedFile : public rx::ByteSource {
   std::vector<char16_t> units_;
   std::string replacement_;
   int fd_ = -1;
+  rx::ByteSource* source_ = nullptr;  // read instead of fd_ when set
   uint64_t offset_ = 0;
   int64_t knownSize_ = -1;
   bool eof_ = false;

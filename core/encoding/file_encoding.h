@@ -1,17 +1,16 @@
 // The encoding of a listed file, decided again by those who show it (the
 // match list, the viewer, the printed matches) exactly as the per-file
-// search decides it, and the decoded text the viewer shows.
+// search decides it.
 //
 // Contract: DetectFileEncoding reads the first block of FD (pread at 0;
-// 64 KiB) and applies UnicodeByFirstBytes to its first 100 bytes, then, for
-// a text file, TextByFirstBlock, the legacy code page counting only when
-// ReadsLegacyText(LEGACYNAME). A file the first look calls binary, or one
-// that cannot be read, is Utf8 (read as it stands). ReadDecodedText reads up
-// to MAXBYTES of PATH's decoded text; longer text is cut after its last
-// line break within them and CUT is set.
+// DecodedFile::kBlockSize bytes) and hands it to EncodingOfFirstBlock,
+// which applies UnicodeByFirstBytes to its first 100 bytes, then, for a
+// text file, TextByFirstBlock, the legacy code page counting only when
+// ReadsLegacyText(LEGACYNAME). WHOLEFILE says the block holds the whole
+// file. A file the first look calls binary, or one that cannot be read (an
+// empty block), is Utf8 (read as it stands).
 //
-// Failure: ReadDecodedText returns false when the file cannot be opened or
-// read or the system has no converter (TEXT empty); nothing is thrown.
+// Failure: none; nothing is thrown.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +33,6 @@ struct FileEncoding {
 bool ReadsLegacyText(std::string_view legacyName);
 
 FileEncoding DetectFileEncoding(int fd, std::string_view legacyName);
-
-bool ReadDecodedText(const std::string& path, const FileEncoding& encoding, std::string_view legacyName,
-                     int64_t maxBytes, std::string& text, bool& cut);
+FileEncoding EncodingOfFirstBlock(std::string_view first, bool wholeFile, std::string_view legacyName);
 
 }  // namespace gleaner

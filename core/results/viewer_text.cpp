@@ -1,15 +1,11 @@
 #include "core/results/viewer_text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
-#include "core/encoding/decoded_file.h"
-#include "core/encoding/file_encoding.h"
-#include "core/files/open_file.h"
-#include "core/files/read_fully.h"
+#include "regex/block_reader.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
 
@@ -46,6 +42,21 @@ void ReplaceEach(std::string& text, char single, std::string_view replacement) {
   text.swap(out);
 }
 
+// A text in memory, handed to the file search as if it were a file's bytes.
+class TextSource : public rx::ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : rest_(text) {}
+  ssize_t Read(char* buf, size_t capacity) override {
+    const size_t n = std::min(capacity, rest_.size());
+    std::memcpy(buf, rest_.data(), n);
+    rest_.remove_prefix(n);
+    return static_cast<ssize_t>(n);
+  }
+
+ private:
+  std::string_view rest_;
+};
+
 }  // namespace
 
 std::string RemovalSet(std::string_view binaryChars) {
@@ -71,12 +82,6 @@ void MakeBinaryDisplayText(std::string& bytes, std::string_view removalSet) {
   bytes.resize(kept);
 }
 
-bool ReadPrefix(const std::string& path, int64_t maxBytes, std::string& bytes) {
-  bytes.clear();
-  const OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
-  return file && ReadPrefix(file.Fd(), maxBytes, bytes);
-}
-
 std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const std::string& pattern,
                                            bool caseSensitive, int limit, int maxMatchLen) {
   std::vector<BinaryMatch> offsets;
@@ -97,29 +102,34 @@ std::vector<BinaryMatch> FindBinaryMatches(std::string_view displayText, const s
   return offsets;
 }
 
-std::vector<int32_t> FindMatchingLines(const std::string& path, const std::string& pattern,
-                                       bool caseSensitive, int limit, int64_t lineLimit,
-                                       std::string_view legacyEncoding) {
-  std::vector<int32_t> lines;
+std::vector<ViewerMark> MatchingLineMarks(std::string_view text, const std::string& pattern, bool caseSensitive,
+                                          int limit) {
+  std::vector<ViewerMark> marks;
   rx::FileSearch search;
-  if (!search.Compile(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase)) return lines;
-  OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
-  if (!file) return lines;
-  const FileEncoding encoding = DetectFileEncoding(file.Fd(), legacyEncoding);
-  DecodedFile decoded;
-  const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
-                         decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, legacyEncoding);
-  if (!(isDecoded ? search.Open(decoded) : search.Open(file.Release()))) return lines;
-  std::string_view line;
-  while (static_cast<int>(lines.size()) < limit && search.NextMatchingLine(line)) {
+  if (!search.Compile(pattern, caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase)) return marks;
+  TextSource source(text);
+  if (!search.Open(source)) return marks;
+  // The lines come in order: each start is found from the one before.
+  int64_t line = 0;  // the line that starts at START
+  size_t start = 0;
+  int64_t taken = 0;  // the number of the last line marked
+  std::string_view returned;
+  while (static_cast<int>(marks.size()) < limit && search.NextMatchingLine(returned)) {
     int64_t number = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), number);
-    if (error != std::errc() || end == line.data() + line.size() || *end != ':' || number < 1) continue;
-    if (number - 1 >= lineLimit) break;
-    lines.push_back(static_cast<int32_t>(number - 1));
+    const auto [end, error] = std::from_chars(returned.data(), returned.data() + returned.size(), number);
+    if (error != std::errc() || end == returned.data() + returned.size() || *end != ':' || number <= taken) continue;
+    taken = number;
+    for (; line < number - 1 && start < text.size(); ++line) {
+      const size_t lf = text.find('\n', start);
+      start = lf == std::string_view::npos ? text.size() : lf + 1;
+    }
+    const size_t lf = text.find('\n', start);
+    size_t stop = lf == std::string_view::npos ? text.size() : lf;
+    if (lf != std::string_view::npos && stop > start && text[stop - 1] == '\r') --stop;
+    marks.push_back({static_cast<int32_t>(line), static_cast<int32_t>(start), static_cast<int32_t>(stop - start)});
   }
   search.Close();
-  return lines;
+  return marks;
 }
 
 }  // namespace gleaner

@@ -8,12 +8,8 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
-#include "core/files/open_file.h"
-#include "core/files/read_fully.h"
 #include "platform/widgets/FixedPitch.h"
 #include "platform/widgets/RichEditAccessible.h"
 
@@ -31,8 +27,6 @@ int PointsToPixels(int points) {
   return static_cast<int>(std::min<int64_t>((std::max<int64_t>(points, 1) * 96 + 36) / 72, 1 << 16));
 }
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 }  // namespace
 
 TRichEdit::TRichEdit(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -47,33 +41,6 @@ TRichEdit::TRichEdit(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 TRichEdit::~TRichEdit() = default;
-
-TRichEdit::LoadResult TRichEdit::LoadFromFile(const std::string& path, int64_t maxBytes) {
-  LoadResult result;
-  SetText(QString());
-  const QString shownPath = QString::fromUtf8(path);
-  const OpenedFile file = OpenNamedFile(path, OpenFor::Reading);
-  if (!file) {
-    QString reason = QString::fromStdString(file.Reason());
-    if (!reason.isEmpty()) reason[0] = reason[0].toUpper();
-    result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(shownPath, reason);
-    return result;
-  }
-  std::string bytes;
-  bool more = false;
-  if (!ReadPrefix(file.Fd(), std::max<int64_t>(maxBytes, 0), bytes, &more)) {
-    result.error = QStringLiteral("Cannot read file \"%1\". %2").arg(shownPath, SystemReason(errno));
-    return result;
-  }
-  if (more) {
-    result.cut = true;
-    const size_t lastBreak = bytes.rfind('\n');
-    if (lastBreak != std::string::npos) bytes.resize(lastBreak + 1);
-  }
-  SetText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  result.loaded = true;
-  return result;
-}
 
 void TRichEdit::SetText(const QString& text) {
   text_ = text;

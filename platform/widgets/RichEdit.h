@@ -1,8 +1,7 @@
 // TRichEdit: a read-only plain-text box for files of any size. It holds the
 // text once, paints only the lines in view (of a long line only the part in
 // view), and offers what the viewer asks
-// of a rich-text box: load a file as plain text, set the whole text, word
-// wrap, font name, size and colour, the selection (start and length) and its
+// of a rich-text box: set the whole text, word wrap, font name, size and colour, the selection (start and length) and its
 // text colour, the line that holds an offset, the first offset of a line,
 // the length of a line, and scrolling by lines.
 //
@@ -27,9 +26,8 @@
 // or, where that one does not measure fixed-pitch, to an installed face
 // that does.
 //
-// Failure: LoadFromFile reports a file that cannot be opened or read with
-// the system's reason and leaves the box empty. Out-of-range offsets and
-// lines are clamped, LineIndex answers -1 for a line that does not exist.
+// Failure: none. Out-of-range offsets and lines are clamped, LineIndex
+// answers -1 for a line that does not exist.
 // User-interface thread only.
 #pragma once
 
@@ -38,7 +36,6 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 class QTextLayout;
@@ -51,15 +48,6 @@ class TRichEdit : public QAbstractScrollArea {
   explicit TRichEdit(QWidget* parent = nullptr);
   ~TRichEdit() override;
 
-  struct LoadResult {
-    bool loaded = false;
-    QString error;     // why not, when not loaded
-    bool cut = false;  // only the first part of a longer file is shown
-  };
-  // Loads PATH (bytes) as UTF-8 text; bytes that are no UTF-8 show as
-  // replacement characters. At most MAXBYTES are read: a longer file shows
-  // its first MAXBYTES cut after the last whole line in them.
-  LoadResult LoadFromFile(const std::string& path, int64_t maxBytes);
   void SetText(const QString& text);
   const QString& Text() const { return text_; }
 

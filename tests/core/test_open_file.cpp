@@ -18,7 +18,7 @@
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
 #include "core/results/match_lines.h"
-#include "core/results/viewer_text.h"
+#include "core/results/viewer_file.h"
 #include "deep_tree.h"
 #include "fixture.h"
 #include "common/deadline.h"
@@ -158,10 +158,14 @@ TEST(OpeningRule, TheMatchListAndTheViewerReadAFileTheWalkReachedDeepInATree) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].LineNumber, "2");
   EXPECT_EQ(lines[0].Text, "a needle");
-  EXPECT_EQ(FindMatchingLines(deep, "needle", false, 10, 100), std::vector<int32_t>{1});
-  std::string shown;
-  ASSERT_TRUE(ReadPrefix(deep, 1 << 20, shown));
-  EXPECT_EQ(shown, "first\na needle\nlast\n");
+  ViewerRequest view;
+  view.path = deep;
+  view.maxShownBytes = 1 << 20;
+  view.pattern = "needle";
+  view.limit = 10;
+  const ViewerFile shown = ReadViewerFile(view);
+  EXPECT_EQ(shown.text, "first\na needle\nlast\n");
+  EXPECT_EQ(shown.marks, (std::vector<ViewerMark>{{1, 6, 8}}));
 }
 
 TEST(ReadPrefix, ReadsToTheEndWhateverSizeTheFileClaims) {

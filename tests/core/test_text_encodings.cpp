@@ -1,7 +1,8 @@
 // Text in encodings other than UTF-8: what the detector decides from the
 // first bytes, and that a file in UTF-16/32 (with or without a byte-order
-// mark), UTF-8 with a mark or a legacy code page is counted and listed
-// exactly as grep counts and lists its text once iconv has converted it.
+// mark), UTF-8 with a mark or a legacy code page is counted, listed and
+// marked in the viewer exactly as grep counts and lists its text once iconv
+// has converted it.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -16,7 +17,7 @@
 #include "core/encoding/text_encoding.h"
 #include "core/globals/globals.h"
 #include "core/results/match_lines.h"
-#include "core/results/viewer_text.h"
+#include "core/results/viewer_file.h"
 #include "core/search/pattern.h"
 #include "core/search/perfile.h"
 #include "fixture.h"
@@ -196,18 +197,42 @@ class TextEncodings : public ::testing::Test {
     request.legacyEncoding = legacy;
     std::vector<std::string> lines;
     for (const MatchLine& line : lister_.List(request)) {
-      // grep saw iconv -c's output, which leaves out what is shown as
-      // U+FFFD: a decoded U+FFFD, or a byte no UTF-8 sequence holds.
-      std::string text;
-      for (size_t at = 0; at < line.Text.size();) {
-        const size_t length = rx::Utf8CharLengthAt(line.Text, at);
-        const bool invalid = length == 1 && static_cast<unsigned char>(line.Text[at]) >= 0x80;
-        if (!invalid && line.Text.compare(at, 3, "\xEF\xBF\xBD") != 0) text.append(line.Text, at, length);
-        at += length;
-      }
-      lines.push_back(line.LineNumber + "|" + text);
+      lines.push_back(line.LineNumber + "|" + AsGrepSawIt(line.Text));
     }
     return lines;
+  }
+
+  // The viewer's marks as the match list's lines, with the label its
+  // caption names.
+  std::vector<std::string> Viewed(const std::string& path, const std::string& pattern, bool caseSensitive,
+                                  const std::string& legacy, std::string* label = nullptr) {
+    ViewerRequest request;
+    request.path = path;
+    request.maxShownBytes = 1 << 20;
+    request.pattern = pattern;
+    request.caseSensitive = caseSensitive;
+    request.limit = 5000;
+    request.legacyEncoding = legacy;
+    const ViewerFile file = ReadViewerFile(request);
+    if (label != nullptr) *label = file.label;
+    std::vector<std::string> lines;
+    for (const ViewerMark& mark : file.marks) {
+      lines.push_back(std::to_string(mark.line + 1) + "|" + AsGrepSawIt(file.text.substr(mark.offset, mark.length)));
+    }
+    return lines;
+  }
+
+  // grep saw iconv -c's output, which leaves out what is shown as U+FFFD: a
+  // decoded U+FFFD, or a byte no UTF-8 sequence holds.
+  static std::string AsGrepSawIt(std::string_view shown) {
+    std::string text;
+    for (size_t at = 0; at < shown.size();) {
+      const size_t length = rx::Utf8CharLengthAt(shown, at);
+      const bool invalid = length == 1 && static_cast<unsigned char>(shown[at]) >= 0x80;
+      if (!invalid && shown.compare(at, 3, "\xEF\xBF\xBD") != 0) text.append(shown, at, length);
+      at += length;
+    }
+    return text;
   }
 
   FileSearcher searcher_;
@@ -252,6 +277,9 @@ TEST_F(TextEncodings, EveryEncodingCountsAndListsAsGrepOnItsConvertedText) {
       EXPECT_EQ(counted.row.Encoding, f.label);
       EXPECT_EQ(Count(path, pattern, !s.fold, legacy, true).count, expected.count) << "Text box alone";
       EXPECT_EQ(List(path, pattern, !s.fold, legacy), expected.lines);
+      std::string label;
+      EXPECT_EQ(Viewed(path, pattern, !s.fold, legacy, &label), expected.lines) << "viewer";
+      EXPECT_EQ(label, f.label);
     }
   }
 }
@@ -374,8 +402,10 @@ TEST_F(TextEncodings, Utf8AndAsciiStayAsTheyAreWhateverTheLegacyChoice) {
 TEST_F(TextEncodings, TheViewerFindsTheLinesOfTheDecodedText) {
   TempFolder d;
   const std::string path = d.Write("u16.txt", "\xFF\xFE" + Encode("one\r\nStra\xC3\x9F" "e\r\nthree stra\xC3\x9F" "e\r\n", "UTF-16LE"));
-  EXPECT_EQ(FindMatchingLines(path, "stra\xC3\x9F" "e", false, 100, 100), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(FindMatchingLines(path, "stra\xC3\x9F" "e", true, 100, 100), (std::vector<int32_t>{2}));
+  const std::string legacy(kDefaultLegacyEncoding);
+  EXPECT_EQ(Viewed(path, "stra\xC3\x9F" "e", false, legacy),
+            (std::vector<std::string>{"2|Stra\xC3\x9F" "e", "3|three stra\xC3\x9F" "e"}));
+  EXPECT_EQ(Viewed(path, "stra\xC3\x9F" "e", true, legacy), (std::vector<std::string>{"3|three stra\xC3\x9F" "e"}));
 }
 
 TEST_F(TextEncodings, StoredLegacyNamesAreOfferedOnesOrTheDefault) {

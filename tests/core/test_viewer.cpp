@@ -1,15 +1,21 @@
 // The viewer's window-free rules: the display text of a binary file, where
-// its matches are and which ones are kept, the matching lines of a text
-// file, and the Previous/Next step.
+// its matches are and which ones are kept, the matching lines of a text,
+// the one reading of a file that gives both the text shown and its marks,
+// and the Previous/Next step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/globals/globals.h"
+#include "core/results/viewer_file.h"
 #include "core/results/viewer_state.h"
 #include "core/results/viewer_text.h"
 #include "fixture.h"
+#include "regex/ygrep.h"
 
 namespace gleaner {
 namespace {
@@ -85,28 +91,200 @@ TEST(ViewerBinaryMatches, EachMatchAtItsOwnPlaceWithTheLimits) {
   }
 }
 
-TEST(ViewerTextMatches, EachMatchingLineOnceUpToTheLimits) {
-  fixture::TempFolder folder;
-  const std::string path = folder.Write("t.txt", "one\r\nfox fox fox\nno\nFox\nlast fox");
-  EXPECT_EQ(FindMatchingLines(path, "fox", false, 5000, 1 << 30), (std::vector<int32_t>{1, 3, 4}));
-  EXPECT_EQ(FindMatchingLines(path, "fox", true, 5000, 1 << 30), (std::vector<int32_t>{1, 4}));
-  EXPECT_EQ(FindMatchingLines(path, "fox", false, 1, 1 << 30), (std::vector<int32_t>{1}));
-  EXPECT_EQ(FindMatchingLines(path, "fox", false, 5000, 4), (std::vector<int32_t>{1, 3}));
-  EXPECT_EQ(FindMatchingLines(path, "[", false, 5000, 1 << 30), (std::vector<int32_t>{}));
-  EXPECT_EQ(FindMatchingLines(folder.Path("missing.txt"), "fox", false, 5000, 1 << 30),
-            (std::vector<int32_t>{}));
+TEST(ViewerTextMatches, EachMatchingLineOnceUpToTheLimitWithoutItsLineBreak) {
+  const std::string text = "one\r\nfox fox fox\nno\nFox\nlast fox";
+  struct Case {
+    const char* name;
+    std::string pattern;
+    bool caseSensitive;
+    int limit;
+    std::vector<ViewerMark> marks;
+  };
+  const Case cases[] = {
+      {"a line of three matches once", "fox", false, 5000, {{1, 5, 11}, {3, 20, 3}, {4, 24, 8}}},
+      {"case respected", "fox", true, 5000, {{1, 5, 11}, {4, 24, 8}}},
+      {"the limit keeps the first lines", "fox", false, 1, {{1, 5, 11}}},
+      {"a CR LF line ends before its CR", "one", false, 5000, {{0, 0, 3}}},
+      {"'&' holds within one line", "n&o", false, 5000, {{0, 0, 3}, {2, 17, 2}}},
+      {"an invalid pattern marks nothing", "[", false, 5000, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MatchingLineMarks(text, c.pattern, c.caseSensitive, c.limit), c.marks);
+  }
+  // An empty line of CR LF, and a last line ending in a lone CR, which is
+  // then the line's own.
+  EXPECT_EQ(MatchingLineMarks("\r\nx\r", "^", false, 5000), (std::vector<ViewerMark>{{0, 0, 0}, {1, 2, 2}}));
+  EXPECT_EQ(MatchingLineMarks("", "x", false, 5000), (std::vector<ViewerMark>{}));
 }
 
-TEST(ViewerRead, ReadsUpToTheGivenSizeAndReportsAFileThatCannotBeOpened) {
-  fixture::TempFolder folder;
-  const std::string path = folder.Write("b.bin", std::string("0123456789"));
+// Each mark as "line|marked text", read out of the text shown, so a mark
+// that does not index into it fails; a line is checked against the line
+// breaks before the mark.
+std::vector<std::string> MarkedTexts(const ViewerFile& file) {
+  std::vector<std::string> texts;
+  const std::string_view text = file.text;
+  for (const ViewerMark& mark : file.marks) {
+    if (mark.offset < 0 || mark.length < 0 || static_cast<size_t>(mark.offset) + mark.length > text.size()) {
+      texts.push_back("out of the text");
+      continue;
+    }
+    if (mark.line >= 0) {
+      EXPECT_EQ(mark.line, std::count(text.begin(), text.begin() + mark.offset, '\n'));
+    }
+    texts.push_back(std::to_string(mark.line) + "|" + std::string(text.substr(mark.offset, mark.length)));
+  }
+  return texts;
+}
+
+// UTF-16LE of ASCII text.
+std::string Utf16LeOf(std::string_view ascii) {
   std::string bytes;
-  ASSERT_TRUE(ReadPrefix(path, 4, bytes));
-  EXPECT_EQ(bytes, "0123");
-  ASSERT_TRUE(ReadPrefix(path, 100, bytes));
-  EXPECT_EQ(bytes, "0123456789");
-  EXPECT_FALSE(ReadPrefix(folder.Path("gone.bin"), 4, bytes));
-  EXPECT_EQ(bytes, "");
+  for (char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+class ViewerFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetRGrepEncoding(RGrepEncoding::Utf8); }
+  void TearDown() override { SetRGrepEncoding(RGrepEncoding::FromLocale); }
+
+  static ViewerRequest Request(const std::string& path, bool binary, int64_t size, int64_t maxShownBytes) {
+    ViewerRequest request;
+    request.path = path;
+    request.binary = binary;
+    request.size = size;
+    request.maxShownBytes = maxShownBytes;
+    request.pattern = "needle";
+    request.limit = 5000;
+    request.binaryChars = BinaryChars();
+    return request;
+  }
+  static ViewerFile Read(const std::string& path, bool binary = false, int64_t maxShownBytes = 1 << 20) {
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+    return ReadViewerFile(Request(path, binary, size, maxShownBytes));
+  }
+
+  fixture::TempFolder folder;
+};
+
+TEST_F(ViewerFileTest, TheMarksIndexIntoTheTextShownWhateverTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+    std::string text;  // as UTF-8
+    TextCodeSet codeSet;
+    const char* label;
+    std::vector<std::string> marked;
+  };
+  const Case cases[] = {
+      {"UTF-8", "caf\xC3\xA9 one\nthe needle here\nnothing\nNEEDLE at \xC3\xA9t\xC3\xA9\n", false,
+       "caf\xC3\xA9 one\nthe needle here\nnothing\nNEEDLE at \xC3\xA9t\xC3\xA9\n", TextCodeSet::Utf8, "",
+       {"1|the needle here", "3|NEEDLE at \xC3\xA9t\xC3\xA9"}},
+      {"UTF-8 with BOM: offsets count from after the mark", "\xEF\xBB\xBFneedle\nx needle", false,
+       "needle\nx needle", TextCodeSet::Locale, "UTF-8 with BOM", {"0|needle", "1|x needle"}},
+      {"UTF-16LE with BOM", "\xFF\xFE" + Utf16LeOf("first\r\nthe needle\r\nlast\r\nneedle"), false,
+       "first\r\nthe needle\r\nlast\r\nneedle", TextCodeSet::Locale, "UTF-16LE with BOM",
+       {"1|the needle", "3|needle"}},
+      {"legacy code page: its letters take two bytes each", "caf\xE9 needle\r\nplain\r\n\xE0 la needle\r\n", false,
+       "caf\xC3\xA9 needle\r\nplain\r\n\xC3\xA0 la needle\r\n", TextCodeSet::Locale, "Windows-1252",
+       {"0|caf\xC3\xA9 needle", "2|\xC3\xA0 la needle"}},
+      {"CR LF lines, an empty one, the last without a break", "a\r\nneedle\r\n\r\nb needle", false,
+       "a\r\nneedle\r\n\r\nb needle", TextCodeSet::Utf8, "", {"1|needle", "3|b needle"}},
+      {"binary: the marks are the matches of the display text",
+       std::string("\0", 1) + "ab needle\x01\r\ncd \xFFneedle", true, "ab needle\r\ncd needle", TextCodeSet::Latin1, "",
+       {"-1|needle", "-1|needle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ViewerFile file = Read(folder.Write("f", c.bytes), c.binary);
+    EXPECT_EQ(file.error, "");
+    EXPECT_EQ(ShownText(file), QString::fromUtf8(c.text));
+    EXPECT_EQ(file.codeSet, c.codeSet);
+    EXPECT_EQ(file.label, c.label);
+    EXPECT_FALSE(file.cut);
+    EXPECT_EQ(MarkedTexts(file), c.marked);
+  }
+}
+
+TEST_F(ViewerFileTest, TextKeptAsStoredShowsBytesNoUtf8HoldsAsReplacementCharacters) {
+  // No legacy code page: a byte no UTF-8 holds early on is no sign of one.
+  ViewerRequest request = Request(folder.Write("u.txt", "caf\xC3\xA9 \xFF needle\n"), false, 0, 1 << 20);
+  request.legacyEncoding.clear();
+  const ViewerFile file = ReadViewerFile(request);
+  EXPECT_EQ(file.codeSet, TextCodeSet::Utf8);
+  EXPECT_EQ(ShownText(file), QString::fromUtf8("caf\xC3\xA9 \xEF\xBF\xBD needle\n"));
+  EXPECT_EQ(MarkedTexts(file), (std::vector<std::string>{"0|caf\xC3\xA9 \xFF needle"}));
+}
+
+TEST_F(ViewerFileTest, ALongerTextIsCutAfterItsLastWholeLineAndMarkedOnlyInThePartShown) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t maxShownBytes;
+    std::string text;
+    bool cut;
+    std::vector<std::string> marked;
+  };
+  const std::string lines = "needle one\nneedle two\nneedle three\n";
+  const Case cases[] = {
+      {"cut after the last whole line", lines, 30, "needle one\nneedle two\n", true,
+       {"0|needle one", "1|needle two"}},
+      {"a text of just the limit is whole", lines, static_cast<int64_t>(lines.size()), lines, false,
+       {"0|needle one", "1|needle two", "2|needle three"}},
+      {"decoded text counts its decoded bytes", "\xFF\xFE" + Utf16LeOf(lines), 30, "needle one\nneedle two\n",
+       true, {"0|needle one", "1|needle two"}},
+      {"one long line is cut at the limit", "x needle " + std::string(100, 'x') + "needle", 50,
+       "x needle " + std::string(41, 'x'), true, {"0|x needle " + std::string(41, 'x')}},
+      {"a match past the limit marks nothing", std::string(100, 'x') + "needle", 50, std::string(50, 'x'), true,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ViewerFile file = Read(folder.Write("f", c.bytes), false, c.maxShownBytes);
+    EXPECT_EQ(file.text, c.text);
+    EXPECT_EQ(file.cut, c.cut);
+    EXPECT_EQ(MarkedTexts(file), c.marked);
+  }
+}
+
+TEST_F(ViewerFileTest, ABinaryFileIsReadUpToItsListedSizeAndTheLimit) {
+  const std::string path = folder.Write("b.bin", "01 needle 89");
+  struct Case { int64_t size, maxShownBytes; const char* text; bool cut; size_t marks; };
+  const Case cases[] = {{12, 6, "01 nee", true, 0},   {12, 100, "01 needle 89", false, 1},
+                        {9, 100, "01 needle", false, 1}, {0, 100, "", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " of at most " << c.maxShownBytes);
+    const ViewerFile file = ReadViewerFile(Request(path, true, c.size, c.maxShownBytes));
+    EXPECT_EQ(file.text, c.text);
+    EXPECT_EQ(file.cut, c.cut);
+    EXPECT_EQ(file.marks.size(), c.marks);
+  }
+}
+
+TEST_F(ViewerFileTest, AFileThatCannotBeOpenedOrReadGivesTheReasonAndNothingShown) {
+  const struct { const char* name; std::string path; const char* failed; } cases[] = {
+      {"missing", folder.Path("missing.txt"), "Cannot open"},
+      {"a folder", folder.MakeFolder("a-folder"), "Cannot open"},
+      {"a FIFO, refused unread", folder.Fifo("fifo"), "Cannot open"},
+      // The process's own memory, read from address 0, fails.
+      {"a read that fails", "/proc/self/mem", "Cannot read"},
+  };
+  for (const auto& c : cases) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (binary ? ", binary" : ", text"));
+      const ViewerFile file = ReadViewerFile(Request(c.path, binary, 100, 1 << 20));
+      const std::string head = std::string(c.failed) + " file \"" + c.path + "\". ";
+      EXPECT_EQ(file.error.substr(0, head.size()), head) << file.error;
+      ASSERT_GT(file.error.size(), head.size());
+      EXPECT_TRUE(std::isupper(static_cast<unsigned char>(file.error[head.size()]))) << file.error;
+      EXPECT_EQ(file.text, "");
+      EXPECT_TRUE(file.marks.empty());
+      EXPECT_FALSE(file.cut);
+      EXPECT_EQ(file.label, "");
+    }
+  }
 }
 
 TEST(ViewerStep, NextIsTheFirstEntryAboveTheReferencePreviousTheLastBelow) {

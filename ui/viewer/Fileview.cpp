@@ -8,9 +8,7 @@
 #include <QStyle>
 #include <charconv>
 
-#include "core/encoding/file_encoding.h"
-#include "core/files/open_file.h"
-#include "core/results/viewer_text.h"
+#include "core/results/viewer_file.h"
 #include "core/search/result_row.h"
 #include "core/search/row_texts.h"
 #include "platform/widgets/BitButton.h"
@@ -172,9 +170,22 @@ void TfrmViewer::FormShow() {
     ViewerState& state = TheViewerState();
     state.ViewBinary = row.Type == "B";
     state.ViewMatchCount = 0;
-    const bool caseSensitive = owner_->chkCase->isChecked();
-    cut = state.ViewBinary ? LoadBinaryFile(owner_->CurrentFilePath, SizeOfRow(row.Size), caseSensitive)
-                           : LoadTextFile(owner_->CurrentFilePath, caseSensitive, loadError);
+    ViewerRequest request;
+    request.path = owner_->CurrentFilePath;
+    request.binary = state.ViewBinary;
+    request.size = SizeOfRow(row.Size);
+    request.maxShownBytes = MaxShownBytes;
+    request.pattern = owner_->ListPattern;
+    request.caseSensitive = owner_->chkCase->isChecked();
+    request.limit = ViewerMatchLimit(settings.MaxMatches);
+    request.maxMatchLen = settings.MaxMatchLen;
+    request.binaryChars = owner_->Globals().BinaryChars;
+    request.legacyEncoding = settings.LegacyTextEncoding;
+    const ViewerFile file = ReadViewerFile(request);
+    ShowFile(file);
+    cut = file.cut;
+    // A binary file that cannot be read opens empty without a word.
+    if (!state.ViewBinary) loadError = QString::fromStdString(file.error);
     SetFirstPosition();
   }
   edtFile->setFocus();
@@ -188,70 +199,29 @@ void TfrmViewer::FormShow() {
   }
 }
 
-bool TfrmViewer::LoadTextFile(const std::string& path, bool caseSensitive, QString& error) {
-  edtFile->SetWordWrap(false);
-  const std::string& legacy = owner_->settings.LegacyTextEncoding;
-  const TRichEdit::LoadResult loaded = LoadDecodedText(path, legacy);
-  if (!loaded.loaded) {
-    error = loaded.error;
-    return false;
-  }
-  // Lines past the part shown are not recorded: the part ends after a line
-  // break, so its last (empty) line is the first line that is not shown.
-  const bool endsWithBreak = edtFile->Text().endsWith(QLatin1Char('\n'));
-  const int64_t shownLines = edtFile->LineCount() - (endsWithBreak ? 1 : 0);
-  const Settings& settings = owner_->settings;
-  const std::vector<int32_t> lines = FindMatchingLines(
-      path, owner_->ListPattern, caseSensitive, ViewerMatchLimit(settings.MaxMatches), shownLines, legacy);
+void TfrmViewer::ShowFile(const ViewerFile& file) {
   ViewerState& state = TheViewerState();
-  for (int32_t line : lines) {
-    state.ViewMatchPos[state.ViewMatchCount] = line;
-    state.ViewLineStart[state.ViewMatchCount] = edtFile->LineIndex(line);
-    ++state.ViewMatchCount;
+  edtFile->SetWordWrap(state.ViewBinary);
+  edtFile->SetText(ShownText(file));
+  if (!file.label.empty()) {
+    setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(file.label)));
   }
-  const QColor high = ColorsForViewer(settings, palette()).high;
-  for (int k = 0; k < state.ViewMatchCount; ++k) {
-    edtFile->SetSelection(state.ViewLineStart[k], edtFile->LineLength(state.ViewLineStart[k]));
+  const QColor high = ColorsForViewer(owner_->settings, palette()).high;
+  for (const ViewerMark& mark : file.marks) {
+    const int k = state.ViewMatchCount++;
+    if (state.ViewBinary) {
+      // The display text is ASCII: its byte offsets are the box's.
+      edtFile->SetSelection(mark.offset, mark.length);
+      state.ViewMatchPos[k] = mark.offset;
+    } else {
+      // A text's bytes are not the box's characters: the box finds the line.
+      const int start = edtFile->LineIndex(mark.line);
+      edtFile->SetSelection(start, edtFile->LineLength(start));
+      state.ViewMatchPos[k] = mark.line;
+      state.ViewLineStart[k] = start;
+    }
     edtFile->SetSelColor(high);
   }
-  return loaded.cut;
-}
-
-TRichEdit::LoadResult TfrmViewer::LoadDecodedText(const std::string& path, const std::string& legacy) {
-  FileEncoding encoding;
-  if (const OpenedFile file = OpenNamedFile(path, OpenFor::Reading)) encoding = DetectFileEncoding(file.Fd(), legacy);
-  TRichEdit::LoadResult loaded;
-  std::string text;
-  // The editor's own load reports why a file cannot be read.
-  if (encoding.encoding == TextEncoding::Utf8 ||
-      !ReadDecodedText(path, encoding, legacy, MaxShownBytes, text, loaded.cut)) {
-    return edtFile->LoadFromFile(path, MaxShownBytes);
-  }
-  edtFile->SetText(QString::fromLocal8Bit(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
-  setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(encoding.label)));
-  loaded.loaded = true;
-  return loaded;
-}
-
-bool TfrmViewer::LoadBinaryFile(const std::string& path, int64_t size, bool caseSensitive) {
-  edtFile->SetWordWrap(true);
-  std::string text;
-  ReadPrefix(path, std::min(size, MaxShownBytes), text);
-  MakeBinaryDisplayText(text, RemovalSet(owner_->Globals().BinaryChars));
-  edtFile->SetText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-
-  const Settings& settings = owner_->settings;
-  const std::vector<BinaryMatch> matches =
-      FindBinaryMatches(text, owner_->ListPattern, caseSensitive,
-                        ViewerMatchLimit(settings.MaxMatches), settings.MaxMatchLen);
-  ViewerState& state = TheViewerState();
-  const QColor high = ColorsForViewer(settings, palette()).high;
-  for (const BinaryMatch& match : matches) {
-    edtFile->SetSelection(match.offset, match.length);
-    edtFile->SetSelColor(high);
-    state.ViewMatchPos[state.ViewMatchCount++] = match.offset;
-  }
-  return size > MaxShownBytes;
 }
 
 void TfrmViewer::SetFirstPosition() {

@@ -3,7 +3,9 @@
 // Match. A text file is shown as stored (decoded, with its encoding in
 // the caption, when it is not UTF-8) and each whole matching line is
 // coloured; a binary file is shown as its display text (core/viewer_text.h)
-// with each match coloured. The matches are found again with the last
+// with each match coloured. The file is opened and read once: the text
+// shown and the matches coloured come from that one reading
+// (core/results/viewer_file.h). The matches are found again with the last
 // run's pattern, the Case-sensitive box as it stands at opening and the
 // current MaxMatches and MaxMatchLen (at most 5000 recorded).
 //
@@ -35,6 +37,7 @@ namespace gleaner {
 class TBitBtn;
 class TRichEdit;
 class TfrmMain;
+struct ViewerFile;
 
 // Files are shown up to this many bytes.
 inline constexpr int64_t kViewerMaxShownBytes = int64_t{256} << 20;
@@ -71,12 +74,8 @@ class TfrmViewer : public QDialog {
   void FormShow();
   void FormResize(QSize client);
   void FormClose();
-  // Both return true when only the file's first part could be shown. A
-  // text file that cannot be loaded puts the reason into ERROR.
-  bool LoadTextFile(const std::string& path, bool caseSensitive, QString& error);
-  bool LoadBinaryFile(const std::string& path, int64_t size, bool caseSensitive);
-  // A file not in UTF-8 is shown decoded, the caption naming its encoding.
-  TRichEdit::LoadResult LoadDecodedText(const std::string& path, const std::string& legacy);
+  // Shows FILE, with every mark coloured and recorded in the viewer state.
+  void ShowFile(const ViewerFile& file);
   void SetFirstPosition();
 
   TfrmMain* owner_;

@@ -1,6 +1,5 @@
 // The viewer's text box: its lines are the search library's lines whatever
-// the line breaks, offsets count a CR LF as two characters, files load as
-// UTF-8 with replacement characters (a too-large one in part), and the
+// the line breaks, offsets count a CR LF as two characters, and the
 // selection, colouring, scrolling and word wrap answer as the viewer needs.
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ TEST_F(RichEditTest, LinesAreTheSearchLibrarysLinesForEveryKindOfLineBreak) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.Write("lines.txt", c.bytes);
-    ASSERT_TRUE(box.LoadFromFile(path, 1 << 20).loaded);
+    box.SetText(QString::fromUtf8(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())));
     rx::FileSearch search;
     ASSERT_TRUE(search.Compile("L", -1));
     ASSERT_TRUE(search.Open(path));
@@ -84,31 +83,6 @@ TEST_F(RichEditTest, OffsetsCountACarriageReturnLineFeedAsTwoCharacters) {
   box.SetText("");
   EXPECT_EQ(box.LineCount(), 1);  // an empty text still has its one line
   EXPECT_EQ(box.LineIndex(0), 0);
-}
-
-TEST_F(RichEditTest, LoadsUtf8WithReplacementCharactersAndReportsWhatCannotBeRead) {
-  const std::string path = folder.Write("u.txt", "caf\xC3\xA9 \xFF!\n");
-  const TRichEdit::LoadResult loaded = box.LoadFromFile(path, 1 << 20);
-  ASSERT_TRUE(loaded.loaded);
-  EXPECT_FALSE(loaded.cut);
-  EXPECT_EQ(box.Text(), QString::fromUtf8("caf\xC3\xA9 \xEF\xBF\xBD!\n"));
-
-  for (const std::string& bad : {folder.Path("missing.txt"), folder.MakeFolder("a-folder")}) {
-    box.SetText("old");
-    const TRichEdit::LoadResult failed = box.LoadFromFile(bad, 1 << 20);
-    EXPECT_FALSE(failed.loaded);
-    EXPECT_TRUE(failed.error.contains(QString::fromStdString(bad))) << failed.error.toStdString();
-    EXPECT_EQ(box.Text(), "");
-  }
-}
-
-TEST_F(RichEditTest, ALongerFileShowsItsFirstPartCutAfterItsLastWholeLine) {
-  const std::string path = folder.Write("big.txt", "line one\nline two\nline three\n");
-  const TRichEdit::LoadResult loaded = box.LoadFromFile(path, 22);
-  ASSERT_TRUE(loaded.loaded);
-  EXPECT_TRUE(loaded.cut);
-  EXPECT_EQ(box.Text(), "line one\nline two\n");
-  EXPECT_FALSE(box.LoadFromFile(path, 1000).cut);
 }
 
 TEST_F(RichEditTest, ColouringSetsTheCharactersColourAndNeverMovesTheView) {

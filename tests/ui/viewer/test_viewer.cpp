@@ -321,6 +321,55 @@ TEST_F(ViewerWindowTest, ATooLargeBinaryFileShowsItsFirstPartWithTheMatchesInIt)
   viewer->close();
 }
 
+// The colours are read back from the box and checked against the box's own
+// text: a mark made from another reading of the file, or from more of it
+// than is shown, lands on a line without a match.
+TEST_F(ViewerWindowTest, EveryColouredPlaceHoldsAMatchOfTheTextShown) {
+  auto utf16 = [](std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  struct Case {
+    const char* file;
+    std::string bytes;
+    int64_t maxShownBytes;
+    std::vector<std::string> coloured;  // the texts of the coloured runs
+  };
+  const std::string y(2000, 'y');
+  const Case cases[] = {
+      {"utf-8.txt", "caf\xC3\xA9\nthe needle\nNEEDLE \xC3\xA9t\xC3\xA9\n", kViewerMaxShownBytes,
+       {"the needle", "NEEDLE \xC3\xA9t\xC3\xA9"}},
+      {"utf-16le-with-bom.txt", "\xFF\xFE" + utf16("first\r\nthe needle\r\nlast\r\nNeedle\r\n"), kViewerMaxShownBytes,
+       {"the needle", "Needle"}},
+      {"legacy-code-page.txt", "caf\xE9\r\n\xE0 la needle\r\n", kViewerMaxShownBytes, {"\xC3\xA0 la needle"}},
+      {"crlf-last-line-without-break.txt", "a\r\nneedle\r\n\r\nb needle", kViewerMaxShownBytes,
+       {"needle", "b needle"}},
+      {"longer-than-shown-match-in-it.txt", "needle " + y, 1000, {"needle " + y.substr(0, 993)}},
+      {"longer-than-shown-match-past-it.txt", y + " needle", 1000, {}},
+      {"binary.bin", std::string("\0", 1) + "a needle\x01\r\nNeedle", kViewerMaxShownBytes, {"needle", "Needle"}},
+  };
+  for (const Case& c : cases) Write(c.file, c.bytes);
+  Search("needle");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SelectFile(c.file);
+    frm->CurrentFilePath = tree.path() + "/" + c.file;
+    QPointer<TfrmViewer> viewer = new TfrmViewer(frm.get());
+    viewer->MaxShownBytes = c.maxShownBytes;
+    viewer->show();
+    const TRichEdit& box = *viewer->edtFile;
+    std::vector<std::string> coloured;
+    for (const std::string& run : ColouredRuns(box)) {
+      const size_t colon = run.find(':');
+      coloured.push_back(box.Text().mid(std::stoi(run.substr(0, colon)), std::stoi(run.substr(colon + 1))).toStdString());
+    }
+    EXPECT_EQ(coloured, c.coloured);
+    EXPECT_EQ(TheViewerState().ViewMatchCount, static_cast<int>(c.coloured.size()));
+    viewer->close();
+  }
+}
+
 TEST_F(ViewerWindowTest, DesignLayoutCompactLayoutOnAn800WideScreenAndResizing) {
   struct Case { QSize screen; QSize window; int prev, next, close; };
   for (const Case& c : {Case{{1024, 768}, {1024, 735}, 275, 435, 611},
