@@ -199,4 +199,16 @@ int AvailableCpus() {
   return std::max(1, quota ? std::min(affinity, *quota) : affinity);
 }
 
+int SearchingThreads(int threads) {
+  if (threads > 0) return threads;
+  return DefaultSearchingThreads(AvailableCpus());
+}
+
+int DefaultSearchingThreads(int cpus) {
+  constexpr int kEveryCpuUpTo = 8;
+  constexpr int kLeftToOthers = 3;
+  if (cpus <= kEveryCpuUpTo) return std::max(cpus, 1);
+  return std::max(kEveryCpuUpTo, cpus - kLeftToOthers);
+}
+
 }  // namespace gleaner

@@ -10,6 +10,12 @@
 // group from the process's own up to the mounted root counts, the tightest
 // quota wins.
 //
+// The searching threads a run starts follow from that count: a worker per
+// CPU up to eight, and beyond that three CPUs fewer, left to the walker, the
+// run and the rest of the system. More workers there only preempt, with
+// their wake-ups, the walker and the run every worker waits for (measured in
+// bench/README.md, the read-ahead's design history).
+//
 // Failure: none is raised. Whatever cannot be read or parsed sets no limit;
 // the answer is always at least 1. The affinity is the calling thread's.
 // Thread-safe; it reads the system each time (a few small files).
@@ -23,6 +29,13 @@ namespace gleaner {
 
 // The CPUs to size a pool of searching threads by.
 int AvailableCpus();
+
+// The number of searching threads a Threads value stands for: the value
+// itself when above 0; else DefaultSearchingThreads(AvailableCpus()).
+int SearchingThreads(int threads);
+
+// The workers for CPUS usable CPUs (at least 1), as above.
+int DefaultSearchingThreads(int cpus);
 
 // The CPUs of the calling thread's affinity mask (at least 1).
 int AffinityCpus();

@@ -1,8 +1,10 @@
 // The read-ahead behind a search run: worker threads list the directories
 // of the run's walk ahead of it, several at once, and search the files
 // found, each with a FileSearcher of its own; a walker thread puts the
-// listings in the run's own order (the scanner's order, the same masks). The run still walks, reads the boxes and counts on its thread;
-// at each directory and each file it asks here for what was found ahead.
+// listings in the run's own order (the scanner's order, the same masks).
+// The run still walks, reads the boxes and counts on its thread; at each
+// directory and each file it asks here for what was found ahead. How many
+// workers a run starts is SearchingThreads' (core/files/cpu_count.h).
 //
 // Contract:
 //   - Nothing is ever shown from here: the run hands over every directory
@@ -82,18 +84,6 @@ struct ReadAheadWalk {
   bool searchingZips = false;
   std::string currentZip;
 };
-
-// The number of searching threads a Threads value stands for: the value
-// itself when above 0; else DefaultSearchingThreads(AvailableCpus()).
-int SearchingThreads(int threads);
-
-// The workers for CPUS usable CPUs: all of them up to eight; beyond that
-// three are left to the walker, the run and the rest of the system. On 15
-// CPUs a literal search of a source tree took 0.20-0.23 s with 10 to 12
-// workers and 0.33-0.48 s with 13 to 15, whose wake-ups then preempted the
-// walker and the run every worker waits for; on 2, 4 and 8 CPUs a worker
-// per CPU was as fast as any other count.
-int DefaultSearchingThreads(int cpus);
 
 class ReadAhead {
  public:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/files/cpu_count.h"
 #include "core/search/readahead.h"
 #include "core/text/textutil.h"
 

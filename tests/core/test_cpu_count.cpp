@@ -1,11 +1,13 @@
 // The CPUs a search sizes its threads by: the affinity mask and the control
-// group's quota, whichever is tighter, never below one.
+// group's quota, whichever is tighter, never below one; and the searching
+// threads a Threads value stands for.
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/files/cpu_count.h"
 #include "fixture.h"
@@ -89,4 +91,16 @@ TEST(CpuCount, TheAffinityMaskBoundsTheCount) {
     pinned = AvailableCpus();
   }).join();
   EXPECT_EQ(pinned, 1);
+}
+
+TEST(SearchingThreads, ZeroMeansTheDefaultForTheCpusTheProcessHas) {
+  EXPECT_EQ(SearchingThreads(1), 1);
+  EXPECT_EQ(SearchingThreads(5), 5);
+  EXPECT_EQ(SearchingThreads(40), 40);
+  EXPECT_EQ(SearchingThreads(0), DefaultSearchingThreads(AvailableCpus()));
+  EXPECT_EQ(SearchingThreads(-3), SearchingThreads(0));
+  // A worker per CPU up to eight, then three CPUs left to the walker and the run.
+  const std::pair<int, int> table[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8},
+                                       {9, 8}, {11, 8}, {12, 9}, {15, 12}, {64, 61}};
+  for (const auto& [cpus, workers] : table) EXPECT_EQ(DefaultSearchingThreads(cpus), workers) << cpus;
 }

@@ -1003,16 +1003,4 @@ TEST_F(ReadAheadSeam, FilesTheRunTookOverAreNotHeldForTheWorkers) {
   EXPECT_LE(counts.mostClaimable, static_cast<int64_t>(2 * kAhead));
 }
 
-TEST(SearchingThreads, ZeroMeansTheDefaultForTheCpusTheProcessHas) {
-  EXPECT_EQ(SearchingThreads(1), 1);
-  EXPECT_EQ(SearchingThreads(5), 5);
-  EXPECT_EQ(SearchingThreads(40), 40);
-  EXPECT_EQ(SearchingThreads(0), DefaultSearchingThreads(AvailableCpus()));
-  EXPECT_EQ(SearchingThreads(-3), SearchingThreads(0));
-  // A worker per CPU up to eight, then three CPUs left to the walker and the run.
-  const std::pair<int, int> table[] = {{0, 1}, {1, 1}, {2, 2}, {4, 4}, {8, 8},
-                                       {9, 8}, {11, 8}, {12, 9}, {15, 12}, {64, 61}};
-  for (const auto& [cpus, workers] : table) EXPECT_EQ(DefaultSearchingThreads(cpus), workers) << cpus;
-}
-
 }  // namespace
