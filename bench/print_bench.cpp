@@ -30,6 +30,7 @@
 #include <string>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_window.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
@@ -92,14 +93,8 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 1;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication application(qtArgc, qtArgv);
-  gleaner::SetMessageBoxHandler([](const gleaner::MessageBoxRequest& request) {
-    std::cerr << "[" << request.caption.toStdString() << "] " << request.text.toStdString() << "\n";
-    return gleaner::BoxAnswer::Ok;
-  });
+  const gleaner::bench::BenchApplication application(argv[0]);
+  gleaner::bench::ReportBoxesOnStderr();
 
   QTemporaryDir folder;
   if (!folder.isValid()) {

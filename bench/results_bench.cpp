@@ -37,6 +37,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_window.h"
 #include "core/search/result_row.h"
 #include "platform/widgets/ListView.h"
 #include "ui/main/Mainform.h"
@@ -281,10 +282,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 1;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication application(qtArgc, qtArgv);
+  const gleaner::bench::BenchApplication application(argv[0]);
   gleaner::TfrmMain frm;
   frm.show();
   QCoreApplication::processEvents();

@@ -36,11 +36,10 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTabWidget>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <clocale>
 #include <iostream>
 
+#include "bench/bench_window.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/ListView.h"
@@ -104,13 +103,7 @@ void WriteProject(const QString& root) {
 bool Exposed(QWidget& window) {
   window.show();
   window.activateWindow();
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (window.windowHandle() != nullptr && window.windowHandle()->isExposed()) return true;
-  }
-  return false;
+  return gleaner::bench::WaitUntilExposed(window);
 }
 
 QString TextOf(const QWidget* widget) {

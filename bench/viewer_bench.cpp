@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_window.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
@@ -200,14 +201,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: gleaner-viewer-bench [--size MB] [--matches N] [--runs N] [--grab=PNG] [DIR]\n";
     return 1;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication application(qtArgc, qtArgv);
-  gleaner::SetMessageBoxHandler([](const gleaner::MessageBoxRequest& request) {
-    std::cerr << "[" << request.caption.toStdString() << "] " << request.text.toStdString() << "\n";
-    return gleaner::BoxAnswer::Ok;
-  });
+  const gleaner::bench::BenchApplication application(argv[0]);
+  gleaner::bench::ReportBoxesOnStderr();
 
   const bool ownFolder = options.directory.empty();
   std::string folder = options.directory;

@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QWindow>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_arguments.h"
+#include "bench/bench_window.h"
 #include "core/search/searchrun.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/MessageBox.h"
@@ -62,16 +62,6 @@ void FillWindow(gleaner::TfrmMain& frm, const BenchArguments& arguments) {
   frm.txtFilespec->setText(QString::fromStdString(arguments.masks));
 }
 
-// Lets the window system show the window before the clock starts.
-bool WaitUntilExposed(QWidget& window) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (window.windowHandle() != nullptr && window.windowHandle()->isExposed()) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -84,22 +74,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   arguments->directory = ListedDirectory(arguments->directory);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication application(qtArgc, qtArgv);
-
-  gleaner::SetMessageBoxHandler([](const gleaner::MessageBoxRequest& request) {
-    std::cerr << "[" << request.caption.toStdString() << "] " << request.text.toStdString()
-              << "\n";
-    return gleaner::BoxAnswer::Ok;
-  });
+  const gleaner::bench::BenchApplication application(argv[0]);
+  gleaner::bench::ReportBoxesOnStderr();
 
   int exitCode = 0;
   {
     gleaner::TfrmMain frm;
     frm.show();
-    if (!WaitUntilExposed(frm)) std::cerr << "gleaner-window-bench: window not exposed\n";
+    if (!gleaner::bench::WaitUntilExposed(frm)) std::cerr << "gleaner-window-bench: window not exposed\n";
     if (!frm.Dir1->SetDirectory(arguments->directory)) {
       std::cerr << "gleaner-window-bench: not a folder: " << arguments->directory << "\n";
       return 1;
