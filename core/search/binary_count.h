@@ -1,28 +1,17 @@
 // Counts the memory-search matches of a binary file without holding the file
-// in memory: the file is read in blocks into one reused window, and the
-// result is the count a single search over the whole file would give.
+// in memory: the file goes through a binary window (core/binary/
+// binary_window.h, which tells why the count is the one a single search over
+// the whole file would give, and on which long lines it may not be), the
+// same window the match list's lines come through (core/results/
+// binary_lines.h): with the same sizes, a text both read alike gets as many
+// lines there as it has matches here.
 //
 // The whole-file rule: NUL bytes read as byte 1 (and, for a WordPerfect
 // document, bytes 0x80 and 0xCF as blanks); RGrep from the start, then from
 // the end of each match; a match longer than maxMatchLen adds nothing but
 // the next search still starts at its end.
 //
-// Why block results equal whole-file results: a match never holds a line
-// feed, so a match that starts before the window's last line feed is decided
-// by the window alone. The unfinished line after it is carried into the next
-// window together with the start of its line (up to kMaxLineContext bytes),
-// so "^", "\<" and "&" see what they would see in the whole file. A line is
-// held whole until it is kLongestWholeLine long; only on a longer line are
-// matches decided before the line ends: up to an overlap (at least 64 KiB
-// and longer than maxMatchLen) before the window's end, a match that runs
-// into the window's end being searched again with more of the file. So the
-// counts are exact for every file whose lines are shorter than 4 MiB (short
-// of an "&" pair farther apart than kMaxLineContext), and on longer lines for
-// every match, and every "&" pair, that spans less than the overlap.
-//
-// Memory: the block, the longest whole line, the overlap and the line
-// context: about 6 MiB at most with the defaults, whatever the file size;
-// reused from file to file.
+// Memory: the window's, reused from file to file.
 //
 // Failure: Count returns -1 when a read fails, and when the cancel flag
 // (SetCancel) is found set between two blocks; nothing else can fail.
@@ -33,17 +22,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "core/binary/binary_window.h"
 #include "regex/ygrep.h"
 
 namespace gleaner {
 
 class BinaryMatchCounter {
  public:
-  static constexpr size_t kDefaultBlockSize = size_t{256} << 10;
-  static constexpr size_t kMaxLineContext = size_t{64} << 10;
-  static constexpr size_t kLongestWholeLine = size_t{4} << 20;
+  static constexpr size_t kDefaultBlockSize = BinaryWindow::kDefaultBlockSize;
+  static constexpr size_t kMaxLineContext = BinaryWindow::kMaxLineContext;
+  static constexpr size_t kLongestWholeLine = BinaryWindow::kLongestWholeLine;
 
   // Tests pass small sizes to put block edges and long lines everywhere.
   explicit BinaryMatchCounter(size_t blockSize = kDefaultBlockSize,
@@ -60,14 +49,7 @@ class BinaryMatchCounter {
   void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
 
  private:
-  struct Window;
-  int64_t DecidedLimit(Window& w, size_t overlap) const;
-  int64_t SearchWindow(Window& w, int64_t limit, bool atEnd, int maxMatchLen, RGrepBlock& block) const;
-  void KeepUnfinishedLine(Window& w);
-
-  size_t blockSize_;
-  size_t longestWholeLine_;
-  std::vector<char> buffer_;
+  BinaryWindow window_;
   const std::atomic<bool>* cancel_ = nullptr;
 };
 
