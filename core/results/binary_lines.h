@@ -42,7 +42,9 @@ namespace gleaner {
 
 class BinaryLineLister {
  public:
-  static constexpr size_t kDefaultBlockSize = size_t{4} << 20;
+  // The counter's block, so that a file's lines agree with its count on
+  // long lines too.
+  static constexpr size_t kDefaultBlockSize = BinaryWindow::kDefaultBlockSize;
   static constexpr size_t kMaxLineContext = BinaryWindow::kMaxLineContext;
   static constexpr size_t kLongestWholeLine = BinaryWindow::kLongestWholeLine;
 
