@@ -180,7 +180,9 @@ int Fill(gleaner::TfrmMain& frm, const std::string& directory, bool huge, int64_
     std::cerr << "gleaner-results-bench: cannot write " << path << "\n";
     return 1;
   }
+  // The match list reads the pattern of the run that listed the rows.
   frm.SearchPattern = kNeedle;
+  frm.ListPattern = kNeedle;
   frm.Tree1FileFound(RowOf(path, huge ? 1 : kMatchingLines));
   frm.lstFiles1->Rows()->Flush();
   frm.lstFiles1->SelectRow(0);
@@ -246,7 +248,9 @@ int FillBinary(gleaner::TfrmMain& frm, const std::string& directory, bool readHo
     std::string& chars = frm.Globals().BinaryChars;
     chars.erase(std::remove(chars.begin(), chars.end(), '\0'), chars.end());
   }
+  // The match list reads the pattern of the run that listed the rows.
   frm.SearchPattern = kNeedle;
+  frm.ListPattern = kNeedle;
   gleaner::ResultRow row = RowOf(path, 3);
   row.Type = "B";
   frm.Tree1FileFound(row);
