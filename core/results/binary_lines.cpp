@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
+#include "core/binary/word_perfect.h"
 #include "core/files/read_fully.h"
 
 namespace gleaner {
@@ -20,12 +20,7 @@ using DropTable = std::array<bool, 256>;
 // would mispredict all the time: each byte is stored, and kept or not by
 // how far the end moves.
 size_t CleanBlock(char* bytes, size_t length, bool wordPerfect, const DropTable& drop) {
-  if (wordPerfect) {
-    for (size_t i = 0; i < length; ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x80 || b == 0xCF) bytes[i] = ' ';
-    }
-  }
+  if (wordPerfect) BlankWordPerfectMarks(bytes, length);
   size_t kept = 0;
   for (size_t i = 0; i < length; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -75,7 +70,7 @@ bool BinaryLineLister::List(int fd, int64_t size, std::string_view binaryChars, 
   char head[4];
   const ssize_t headLength = ReadFully(fd, head, static_cast<size_t>(std::min<int64_t>(size, 4)), 0);
   if (headLength < 0) return false;
-  const bool wordPerfect = headLength == 4 && std::memcmp(head, "\xFF" "WPC", 4) == 0;
+  const bool wordPerfect = IsWordPerfect(std::string_view(head, static_cast<size_t>(headLength)));
   DropTable drop{};
   for (char c : binaryChars) drop[static_cast<unsigned char>(c)] = true;
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/binary/word_perfect.h"
 #include "regex/block_reader.h"
 #include "regex/file_search.h"
 #include "regex/ygrep.h"
@@ -66,10 +67,8 @@ std::string RemovalSet(std::string_view binaryChars) {
 }
 
 void MakeBinaryDisplayText(std::string& bytes, std::string_view removalSet) {
-  if (StartsWith(bytes, "\xFFWPC")) {
-    for (char& c : bytes) {
-      if (c == '\x80' || c == '\xCF') c = ' ';
-    }
+  if (IsWordPerfect(bytes)) {
+    BlankWordPerfectMarks(bytes.data(), bytes.size());
     ReplacePairs(bytes, '\xCC', '\xCC', "\r\n");
   }
   if (StartsWith(bytes, "\xD0\xCF")) ReplaceEach(bytes, '\r', "\r\n");

@@ -1,5 +1,7 @@
 #include "core/search/binary_count.h"
 
+#include "core/binary/word_perfect.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -46,11 +48,7 @@ class Counting final : public BinaryWindow::User {
 
 void SanitizeBinaryText(char* bytes, size_t length, bool wordPerfect) {
   RaiseNuls(bytes, length);
-  if (!wordPerfect) return;
-  for (size_t i = 0; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x80 || b == 0xCF) bytes[i] = ' ';
-  }
+  if (wordPerfect) BlankWordPerfectMarks(bytes, length);
 }
 
 BinaryMatchCounter::BinaryMatchCounter(size_t blockSize, size_t longestWholeLine)

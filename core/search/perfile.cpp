@@ -106,10 +106,6 @@ FileKind KindOfFirstBytes(std::string_view firstBytes) {
   return FileKind::Text;
 }
 
-bool IsWordPerfect(std::string_view firstBytes) {
-  return firstBytes.size() >= 4 && firstBytes.substr(0, 4) == std::string_view("\xFFWPC", 4);
-}
-
 bool HasZipExtension(std::string_view path) {
   if (path.size() < 4) return false;
   const std::string_view tail = path.substr(path.size() - 4);

@@ -42,6 +42,7 @@
 
 struct stat;
 
+#include "core/binary/word_perfect.h"
 #include "core/encoding/legacy_encodings.h"
 #include "core/globals/globals.h"
 #include "core/search/document_reader.h"
@@ -125,7 +126,6 @@ class FileSearcher {
 
 // The kind test on the first bytes of a file (an empty file is text).
 FileKind KindOfFirstBytes(std::string_view firstBytes);
-bool IsWordPerfect(std::string_view firstBytes);
 bool HasZipExtension(std::string_view path);
 
 }  // namespace gleaner

@@ -17,9 +17,6 @@ bool StartsLikeZip(const std::string& path) {
   return zip;
 }
 
-// One archive's cap is the same whether Configure set it or not.
-static_assert(TZipMaster::kDefaultMaxExtractBytes == kArchiveUnpackCap);
-
 void Configure(TZipMaster& master, const ExtractSetup& setup, const std::string& archive,
                const std::string& folder, uint64_t allowance) {
   master.ZipFilename = archive;

@@ -48,6 +48,7 @@
 #include <set>
 #include <string>
 
+#include "core/setup/extract_setup.h"
 #include "platform/extract/extract_job.h"
 
 namespace gleaner {
@@ -61,7 +62,7 @@ class TZipMaster {
   // Tried on encrypted members; empty for none.
   std::string Password;
   std::set<ExtrOption> ExtrOptions{ExtrOption::ExtrOverWrite};
-  static constexpr uint64_t kDefaultMaxExtractBytes = uint64_t{4} << 30;
+  static constexpr uint64_t kDefaultMaxExtractBytes = kArchiveUnpackCap;
   // Upper bound of the bytes one archive may unpack to.
   uint64_t MaxExtractBytes = kDefaultMaxExtractBytes;
   // Upper bound of the entries (folders included) one archive may hold.
