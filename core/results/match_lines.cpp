@@ -11,6 +11,7 @@
 #include <new>
 
 #include "core/encoding/decoded_file.h"
+#include "core/encoding/file_bytes.h"
 #include "core/encoding/file_encoding.h"
 #include "core/results/binary_lines.h"
 #include "core/results/context_lines.h"
@@ -161,21 +162,6 @@ class LineReader {
   int64_t heldAt_ = -1;    // the file offset of window_'s first byte
   size_t held_ = 0;        // the bytes of window_ read from there
   bool heldAll_ = false;   // the file ends where they do
-};
-
-// A file's bytes as they are, for a second reading of a UTF-8 text.
-class FileBytes : public rx::ByteSource {
- public:
-  explicit FileBytes(int fd) : fd_(fd) {}
-  ssize_t Read(char* buf, size_t capacity) override {
-    const ssize_t got = ReadFully(fd_, buf, capacity, offset_);
-    if (got > 0) offset_ += got;
-    return got;
-  }
-
- private:
-  int fd_;
-  int64_t offset_ = 0;
 };
 
 struct MatchLister::Impl {

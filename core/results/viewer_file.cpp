@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/encoding/decoded_file.h"
+#include "core/encoding/file_bytes.h"
 #include "core/encoding/file_encoding.h"
 #include "core/files/open_file.h"
 #include "core/files/read_fully.h"
@@ -21,37 +22,6 @@ std::string Sentence(const char* failed, const std::string& path, std::string re
   if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
   return std::string(failed) + " file \"" + path + "\". " + reason;
 }
-
-// The file's bytes from FROM on: the first block's from what was read of it
-// already, the rest from the descriptor, so nothing is read twice. A first
-// block that ended short was the whole file.
-class FileBytes : public rx::ByteSource {
- public:
-  FileBytes(int fd, std::string_view first, size_t from)
-      : fd_(fd), first_(first), whole_(first.size() < kBlock), at_(from) {}
-
-  ssize_t Read(char* buf, size_t capacity) override {
-    if (at_ < first_.size()) {
-      const size_t n = std::min(capacity, first_.size() - at_);
-      std::memcpy(buf, first_.data() + at_, n);
-      at_ += n;
-      return static_cast<ssize_t>(n);
-    }
-    if (whole_) return 0;
-    const ssize_t got = ReadFully(fd_, buf, capacity, static_cast<int64_t>(at_));
-    if (got < 0) error_ = errno;
-    if (got > 0) at_ += static_cast<size_t>(got);
-    return got;
-  }
-  int Error() const { return error_; }
-
- private:
-  int fd_;
-  std::string_view first_;
-  bool whole_;
-  size_t at_;
-  int error_ = 0;
-};
 
 // SOURCE's bytes into TEXT, up to LIMIT, cut as the header says. False when
 // a read fails (TEXT empty).
@@ -89,9 +59,10 @@ void ReadText(const ViewerRequest& request, int fd, size_t limit, ViewerFile& fi
     return;
   }
   first.resize(static_cast<size_t>(got));
-  const FileEncoding encoding = EncodingOfFirstBlock(first, first.size() < kBlock, request.legacyEncoding);
-  FileBytes stored(fd, first, 0);
-  FileBytes afterMark(fd, first, encoding.byteOrderMark);
+  const bool whole = first.size() < kBlock;  // a first block that came back short is the file
+  const FileEncoding encoding = EncodingOfFirstBlock(first, whole, request.legacyEncoding);
+  FileBytes stored(fd, 0, first, whole);
+  FileBytes afterMark(fd, static_cast<int64_t>(encoding.byteOrderMark), first, whole);
   DecodedFile decoded;
   // Without a converter here the text is kept as stored.
   const bool decodes = encoding.encoding != TextEncoding::Utf8 &&
