@@ -1,7 +1,4 @@
 #include "app/HeadlessSearch.h"
-#include "core/settings/archive_options.h"
-#include "platform/documents/search_documents.h"
-#include "platform/extract/unpack_archive.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +11,12 @@
 #include "core/globals/locale_formats.h"
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
+#include "core/settings/archive_options.h"
 #include "core/settings/settings_store.h"
 #include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
+#include "platform/documents/search_documents.h"
+#include "platform/extract/unpack_archive.h"
 #include "platform/extract/zipmaster.h"
 #include "platform/registry/Registry.h"
 
