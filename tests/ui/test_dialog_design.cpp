@@ -18,20 +18,12 @@
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/SpinEdit.h"
 #include "prefs_fixture.h"
+#include "ui/control_text.h"
 #include "ui/prefs/Prefer.h"
 #include "ui/searches/Searches.h"
 
 namespace gleaner::testing {
 namespace {
-
-QString TextOf(const QWidget* widget) {
-  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-  if (auto* spin = qobject_cast<const TRxSpinEdit*>(widget)) return spin->Text();
-  if (auto* file = qobject_cast<const TFilenameEdit*>(widget)) return file->Text();
-  if (auto* rich = qobject_cast<const QTextEdit*>(widget)) return rich->toPlainText();
-  return {};
-}
 
 struct ControlRow {
   const char* name;

@@ -14,19 +14,11 @@
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
+#include "ui/control_text.h"
 #include "ui/ui_fixture.h"
 
 namespace gleaner::testing {
 namespace {
-
-QString TextOf(const QWidget* widget) {
-  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-  if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-  if (auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
-  if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
-  if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
-  return {};
-}
 
 struct ControlRow {
   const char* name;
