@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "core/cli/run_overrides.h"
 #include "core/export/export_file.h"
 #include "core/globals/locale_formats.h"
 #include "core/search/pattern.h"
@@ -29,8 +30,6 @@ constexpr int kTrouble = 2;
 
 void Tell(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
 
-// What the window would load at start: the settings, the extraction
-// password and the archive options.
 RunSources LoadStoredSources() {
   TRegistry registry;
   const bool open = registry.OpenKeyReadOnly(kSettingsKey);
@@ -41,6 +40,16 @@ RunSources LoadStoredSources() {
   sources.settings = std::move(loaded.settings);
   sources.extractPassword = std::move(loaded.ExtractPassword);
   sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr);
+  return sources;
+}
+
+// What the window would load at start: the settings, the extraction
+// password and the archive options; the defaults with --no-config. The
+// line's own settings go over them.
+RunSources LoadSources(const CommandLine& line) {
+  RunSources sources;
+  if (!line.noConfig) sources = LoadStoredSources();
+  ApplyRunOverrides(line, sources);
   return sources;
 }
 
@@ -112,7 +121,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     return kTrouble;
   }
 
-  RunSources sources = LoadStoredSources();
+  RunSources sources = LoadSources(line);
   MainGlobals globals;
   InitMainGlobals(globals);  // without one, archives are told as not unpacked
   const DateTimeLocale locale = SystemDateTimeLocale();
@@ -149,7 +158,8 @@ int RunHeadlessSearch(const CommandLine& line) {
   try {
     const SearchRunResult result = run->Execute(input);
     ExportRequest request;
-    request.target = *line.exportFile;
+    request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
+    if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;
     request.format = line.exportFormat;
     request.search = {text, folder, input.fileSpec, OptionCaptions(line), result.summary};
     request.rows = std::move(rows);

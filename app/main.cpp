@@ -1,9 +1,10 @@
-// Gleaner's entry. The command line is read here, with the C library's
-// option parser, before anything of Qt's sees it: Qt gets only the
-// program's own name, so no option of Qt's can change the program. Help,
-// version, a refused argument and a search run without a window end here
-// without a window system; everything else opens the window with the
-// fields the line names. A signal to end (terminate, interrupt, hang up)
+// Gleaner's entry. The command line is read here before anything of Qt's
+// sees it: Qt gets the program's own name and only the options that are
+// Qt's own (-style, -platform...), so nothing else on the line can change
+// it. Help, version, a refused argument and a search run without a window
+// end here without a window system, as does a window asked for where there
+// is no display; everything else opens the window with the fields the line
+// names. A signal to end (terminate, interrupt, hang up)
 // closes the program as its window's close does, so no extraction folder is
 // left behind.
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DisplayCheck.h"
 #include "app/HeadlessSearch.h"
 #include "app/StartArguments.h"
 #include "core/cli/command_line.h"
@@ -48,17 +50,24 @@ int main(int argc, char** argv) {
     return Refuse(*line.directory + ": not a folder");
   }
 
-  char fallbackName[] = "gleaner";
-  int qtArgc = 1;
-  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  std::vector<std::string> qtArguments{argc > 0 && argv[0] != nullptr ? argv[0] : "gleaner"};
+  qtArguments.insert(qtArguments.end(), line.qtArguments.begin(), line.qtArguments.end());
+  std::vector<char*> qtArgv;
+  for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtArguments.size());
   if (line.action == Action::Headless) {
-    QCoreApplication application(qtArgc, qtArgv);
+    QCoreApplication application(qtArgc, qtArgv.data());
     return gleaner::RunHeadlessSearch(line);
+  }
+  if (!gleaner::WindowSystemNamed(line.qtArguments)) {
+    std::fprintf(stderr, "gleaner: %s\n", gleaner::kNoDisplayMessage);
+    return kBadArguments;
   }
   // Before the application exists: a screen reader's bridge may ask for
   // the application's accessible side as soon as it starts.
   gleaner::ExposePopupMenus();
-  QApplication application(qtArgc, qtArgv);
+  QApplication application(qtArgc, qtArgv.data());
   // Desktops match the windows to the installed entry (and its icon) by this.
   QGuiApplication::setDesktopFileName(QStringLiteral("gleaner"));
   gleaner::ShutdownSignals shutdown;

@@ -1,20 +1,31 @@
 // What the program was started with: a folder and search fields to put in
 // the window, a search to run at once, or a search to run without a window
-// whose result is written to a file.
+// whose result is written to a file or to standard output.
 //
 //   gleaner [DIR] [--masks M] [--search TEXT] [--case] [--word] [--literal]
-//           [--subdirs] [--zip] [--run] [--export FILE]
+//           [--subdirs] [--zip] [--run] [--export FILE|-] [--format F]
+//           [--documents] [--nested N] [--context N] [--encoding NAME]
+//           [--threads N] [--no-config] [Qt's own options]
 //   gleaner --help | --version
 //
 // Contract: with no arguments the action is Window and nothing is set, so
 // the window starts as it always did. A box option ticks its box; a box not
-// named stays as the window starts it. --export needs --run and --search
-// and a FILE whose suffix names a format (.csv, .tsv, .jsonl, .html); the
-// action is then Headless. Arguments are bytes and stay bytes (a folder or a
-// text need not be UTF-8).
+// named stays as the window starts it. --export needs --run and --search;
+// its format is --format's when given, else the one FILE's suffix names
+// (.csv, .tsv, .jsonl, .html); "-" is standard output and needs --format.
+// The action is then Headless. The settings options (--documents,
+// --nested, --context, --encoding, --threads) replace the stored value of
+// the same meaning for this run only, and are held to that value's range;
+// --no-config runs on the defaults, the settings file not read. An option
+// takes its value as the next argument or after '=' ("--nested=2"); "--"
+// ends the options. Qt's own options (-style NAME, -platform NAME,
+// -reverse...) are kept apart, in order, for the window system, and never
+// read as anything of ours. Arguments are bytes and stay bytes (a folder or
+// a text need not be UTF-8).
 //
-// Failure: as a value. Action Refused with a message saying what was wrong
-// (an unknown option, a missing value, two folders, --export without
+// Failure: as a value. Action Refused with a message that names the
+// argument as it was given and what was wrong with it (an unknown option,
+// a missing value, a number out of range, two folders, --export without
 // --run...); the caller prints it and the usage line and exits with 2.
 #pragma once
 
@@ -40,8 +51,22 @@ struct CommandLine {
   bool includeSubdirectories = false;
   bool searchZip = false;
   bool run = false;
-  std::optional<std::string> exportFile;
+  std::optional<std::string> exportFile;  // "-": standard output
   ExportFormat exportFormat = ExportFormat::Csv;
+  std::optional<ExportFormat> formatNamed;  // --format
+
+  // Settings for this run, each over its stored value.
+  bool searchDocuments = false;
+  std::optional<int> nestedArchives;
+  std::optional<int> contextLines;
+  std::optional<std::string> legacyEncoding;  // as the offered name spells it
+  std::optional<int> threads;
+  bool noConfig = false;
+
+  // Qt's own options with their values, as given, for the window system.
+  std::vector<std::string> qtArguments;
+
+  bool ExportsToStandardOutput() const { return exportFile && *exportFile == "-"; }
 };
 
 // ARGUMENTS without the program's own name.

@@ -1,7 +1,11 @@
 #include "core/export/export_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 
 #include "core/files/file_beside.h"
 
@@ -45,6 +49,37 @@ SpanFinder MatchFinder(const MatchListRequest& lines) {
   };
 }
 
+// Where the text goes: a file beside the target, renamed over it once whole,
+// or a descriptor written straight through.
+class ExportSink {
+ public:
+  explicit ExportSink(int fd) : fd_(fd) {}
+  std::string Begin(const std::string& target) { return fd_ < 0 ? file_.Begin(target) : std::string(); }
+  bool Write(const char* data, size_t size) {
+    if (fd_ < 0) return file_.Write(data, size);
+    for (size_t done = 0; done < size;) {
+      const ssize_t put = ::write(fd_, data + done, size - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        reason_ = std::strerror(put < 0 ? errno : ENOSPC);
+        return false;
+      }
+      done += static_cast<size_t>(put);
+    }
+    return true;
+  }
+  std::string Commit() { return fd_ < 0 ? file_.Commit() : std::string(); }
+  void Discard() {
+    if (fd_ < 0) file_.Discard();
+  }
+  const std::string& Reason() const { return fd_ < 0 ? file_.Reason() : reason_; }
+
+ private:
+  int fd_;
+  FileBeside file_;
+  std::string reason_;
+};
+
 }  // namespace
 
 MatchListRequest RowLinesRequest(const MatchListRequest& templ, const ResultRow& row) {
@@ -65,7 +100,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
   // Written beside the target and renamed over it once whole; a FIFO, a
   // folder or a device in the target's place is refused without being
   // opened (a FIFO would wait for a reader forever).
-  FileBeside file;
+  ExportSink file(request.outputFd);
   if (!file.Begin(request.target).empty()) return fail(file.Reason());
 
   const std::unique_ptr<ExportWriter> writer =

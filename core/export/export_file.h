@@ -28,7 +28,8 @@
 namespace gleaner {
 
 struct ExportRequest {
-  std::string target;  // bytes of the path
+  std::string target;  // bytes of the path; with outputFd, the name told
+  int outputFd = -1;   // when not -1, written here instead of to target
   ExportFormat format = ExportFormat::Csv;
   ExportSearch search;
   std::vector<ResultRow> rows;

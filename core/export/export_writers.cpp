@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <charconv>
+#include <ctime>
+
 #include "regex/utf8.h"
 
 namespace gleaner {
@@ -27,7 +30,7 @@ class DelimitedWriter : public ExportWriter {
   void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
     const std::string name = ExportUtf8(row.FileName);
     const std::string directory = ExportUtf8(row.Directory);
-    Record({"file", name, directory, row.Matches, row.Type, row.Size, ExportUtf8(row.DateTime), "", ""});
+    Record({"file", name, directory, row.Matches, row.Type, row.Size, MachineDateTime(row), "", ""});
     for (const MatchLine& line : lines) {
       Record({LineKind(line), name, directory, "", "", "", "", line.LineNumber, ExportUtf8(line.Text)});
     }
@@ -67,7 +70,7 @@ class JsonLinesWriter : public ExportWriter {
     out_.append(",\"matches\":").append(Number(row.Matches));
     out_.append(",\"type\":").append(JsonString(row.Type));
     out_.append(",\"size\":").append(Number(row.Size));
-    JsonText(out_, "date_time", row.DateTime);
+    out_.append(",\"date_time\":").append(JsonString(MachineDateTime(row)));
     out_ += "}\n";
     for (const MatchLine& line : lines) {
       out_.append("{\"kind\":\"").append(LineKind(line)).append("\"");
@@ -258,6 +261,22 @@ std::string Base64(std::string_view bytes) {
     out += '=';
   }
   return out;
+}
+
+std::string MachineDateTime(const ResultRow& row) {
+  int64_t seconds = 0;
+  const char* end = row.WriteTime.data() + row.WriteTime.size();
+  const auto [stop, failure] = std::from_chars(row.WriteTime.data(), end, seconds);
+  if (row.WriteTime.empty() || failure != std::errc() || stop != end) return ExportUtf8(row.DateTime);
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local {};
+  char text[64];
+  if (localtime_r(&time, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) {
+    return ExportUtf8(row.DateTime);
+  }
+  std::string iso = text;
+  if (iso.size() >= 5) iso.insert(iso.size() - 2, ":");  // +0100 -> +01:00
+  return iso;
 }
 
 std::string ExportPath(const ResultRow& row) {

@@ -8,15 +8,17 @@
 //   TSV   a header row, LF ends, tab, LF, CR and backslash in a field written
 //         as \t \n \r \\ so every record stays one line.
 //   Both: one "file" record per row (name, directory, matches, type, size,
-//         date/time), followed by one "match" record per matching line (or
+//         date/time as ISO 8601 in local time with its offset,
+//         "2026-12-30T12:53:07+01:00"), followed by one "match" record per matching line (or
 //         "context" for a line shown around one) with the row's name and
 //         directory repeated, so each record stands alone.
-//   JSON Lines: one object per row ("kind":"file") and per line ("kind":
-//         "match" or "context"); a text that is not valid UTF-8 is written
+//   JSON Lines: one object per row ("kind":"file", its date/time as CSV's)
+//         and per line ("kind": "match" or "context"); a text that is not valid UTF-8 is written
 //         with U+FFFD in its place and its bytes in base64 beside it
 //         ("path_bytes", "text_bytes"...), so nothing is lost.
 //   HTML  one self-contained page (its style inside): the search, its
-//         options, the summary line, a table of files, each followed by its
+//         options, the summary line, a table of files (dates as the list
+//         shows them), each followed by its
 //         lines with the matches marked.
 //
 // Texts come as the bytes the program holds (paths as on disk, lines in the
@@ -74,6 +76,10 @@ std::string TsvField(std::string_view utf8);
 std::string JsonString(std::string_view utf8);
 std::string HtmlEscaped(std::string_view utf8);
 std::string Base64(std::string_view bytes);
+
+// ROW's last write as the machine formats write it (ISO 8601, local time
+// with its offset); the shown Date/Time when the row has no write time.
+std::string MachineDateTime(const ResultRow& row);
 
 // The path a record names: Directory + File Name, or for a zip member its
 // name inside the archive (the archive is named apart).

@@ -33,8 +33,9 @@ class CommandLineTest : public SearchWindowTest {
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(GLEANER_PROGRAM), arguments);
     Finished finished;
-    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit) return finished;
-    finished.exitCode = program.exitCode();
+    if (!program.waitForFinished(120000)) return finished;
+    // A crash keeps -1, with what it said.
+    if (program.exitStatus() == QProcess::NormalExit) finished.exitCode = program.exitCode();
     finished.out = program.readAllStandardOutput().toStdString();
     finished.err = program.readAllStandardError().toStdString();
     return finished;
@@ -68,6 +69,10 @@ TEST_F(CommandLineTest, HeadlessRunsGiveGrepsExitCodes) {
       {{"--frobnicate"}, 2, "unknown option --frobnicate"},
       {{Tree(), "--search", "x", "--export", Out("x.csv")}, 2, "--export needs --run"},
       {{"--help"}, 0, "Usage: gleaner [DIR]"},
+      // A window where there is no display is refused before Qt aborts.
+      {{Tree(), "--search", "beta", "--run"}, 2, "gleaner: no display: use --export FILE for a search without a window"},
+      {{}, 2, "gleaner: no display: use --export FILE"},
+      {{"-style"}, 2, "option -style needs a value"},
       {{"--version"}, 0, "gleaner "},
   };
   for (const auto& c : cases) {
@@ -106,6 +111,24 @@ TEST_F(CommandLineTest, HeadlessRowsAreThoseOfPressingSearchInEveryFormat) {
   const std::string page = Read(Out("r.html").toStdString());
   EXPECT_NE(page.find("Search for &quot;beta&quot;"), std::string::npos);
   EXPECT_NE(page.find("<mark>Beta</mark>"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, QtsOwnOptionsReachQt) {
+  // Qt itself refuses a platform it has no plugin for: the option got there.
+  const Finished finished = Run({"-platform", "no-such-platform", Tree()});
+  EXPECT_NE(finished.exitCode, 0);
+  EXPECT_NE(finished.err.find("no-such-platform"), std::string::npos) << finished.err;
+  EXPECT_EQ(finished.err.find("unknown option"), std::string::npos) << finished.err;
+}
+
+TEST_F(CommandLineTest, TheExportGoesToStandardOutputInTheFormatNamed) {
+  Write("a.txt", "alpha beta\n");
+  const std::string file = output.path() + "/r.jsonl";
+  ASSERT_EQ(Run({Tree(), "--search", "beta", "--run", "--export", QString::fromStdString(file)}).exitCode, 0);
+  const Finished finished = Run({Tree(), "--search", "beta", "--run", "--export", "-", "--format", "jsonl"});
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_EQ(finished.out, Read(file));
+  EXPECT_NE(finished.out.find("\"kind\":\"match\""), std::string::npos) << finished.out;
 }
 
 TEST_F(CommandLineTest, TheWindowTakesTheFieldsTheLineNames) {

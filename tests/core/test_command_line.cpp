@@ -31,6 +31,57 @@ TEST(CommandLine, ArgumentsSetTheFieldsTheyName) {
   // A text that looks like an option is the option's value, "--" ends options.
   EXPECT_EQ(ParseCommandLine({"--search", "--case"}).searchText, "--case");
   EXPECT_EQ(ParseCommandLine({"--", "--odd folder"}).directory, "--odd folder");
+  // A name an option begins with, when it begins no other.
+  EXPECT_TRUE(ParseCommandLine({"--sub"}).includeSubdirectories);
+}
+
+TEST(CommandLine, QtsOwnOptionsAreKeptForQtInTheirOrder) {
+  const CommandLine line = ParseCommandLine({"-style", "Fusion", "dir", "-reverse", "--platform=offscreen",
+                                             "--stylesheet", "a.qss", "--case"});
+  EXPECT_EQ(line.action, Action::Window);
+  EXPECT_EQ(line.directory, "dir");  // "Fusion" and "a.qss" are the options' values, not folders
+  EXPECT_TRUE(line.caseSensitive);
+  EXPECT_EQ(line.qtArguments, (std::vector<std::string>{"-style", "Fusion", "-reverse", "--platform=offscreen",
+                                                        "--stylesheet", "a.qss"}));
+  EXPECT_TRUE(ParseCommandLine({"dir"}).qtArguments.empty());
+}
+
+TEST(CommandLine, SettingsForTheRunOverTheStoredOnes) {
+  const std::vector<std::string> run = {".", "--search", "x", "--run", "--export", "o.csv"};
+  const auto with = [&run](std::vector<std::string> more) {
+    more.insert(more.begin(), run.begin(), run.end());
+    return ParseCommandLine(more);
+  };
+  const CommandLine plain = with({});
+  EXPECT_FALSE(plain.searchDocuments || plain.noConfig);
+  EXPECT_FALSE(plain.nestedArchives || plain.contextLines || plain.legacyEncoding || plain.threads);
+
+  const CommandLine all = with({"--documents", "--nested=2", "--context", "3", "--encoding", "iso-8859-15",
+                                "--threads", "1", "--no-config"});
+  ASSERT_EQ(all.action, Action::Headless) << all.error;
+  EXPECT_TRUE(all.searchDocuments && all.noConfig);
+  EXPECT_EQ(all.nestedArchives, 2);
+  EXPECT_EQ(all.contextLines, 3);
+  EXPECT_EQ(all.legacyEncoding, "ISO-8859-15");  // as the offered name spells it
+  EXPECT_EQ(all.threads, 1);
+  EXPECT_EQ(with({"--context", "0"}).contextLines, 0);
+  // More threads than this machine has give the rows a smaller one gives.
+  const CommandLine many = with({"--threads", "100000"});
+  ASSERT_EQ(many.action, Action::Headless) << many.error;
+  EXPECT_GE(*many.threads, 1);
+  EXPECT_LT(*many.threads, 100000);
+}
+
+TEST(CommandLine, FormatNamesTheExportsFormatAndDashIsStandardOutput) {
+  const CommandLine out = ParseCommandLine({"--search", "x", "--run", "--export", "-", "--format", "jsonl"});
+  ASSERT_EQ(out.action, Action::Headless) << out.error;
+  EXPECT_TRUE(out.ExportsToStandardOutput());
+  EXPECT_EQ(out.exportFormat, ExportFormat::JsonLines);
+  const CommandLine named = ParseCommandLine({"--search", "x", "--run", "--export", "o.csv", "--format=html"});
+  EXPECT_EQ(named.exportFormat, ExportFormat::Html);
+  EXPECT_FALSE(named.ExportsToStandardOutput());
+  EXPECT_EQ(ParseCommandLine({"--search", "x", "--run", "--export", "o.txt", "--format", "tsv"}).exportFormat,
+            ExportFormat::Tsv);
 }
 
 TEST(CommandLine, ExportRunsHeadlessInTheFormatTheSuffixNames) {
@@ -62,6 +113,21 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
       {{"--search", "x", "--export", "o.csv"}, "--export needs --run"},
       {{"--search", "x", "--run", "--export", "o.txt"}, ".csv, .tsv, .jsonl or .html"},
       {{"--case=yes"}, "unknown option --case=yes"},
+      {{"-style"}, "option -style needs a value"},
+      {{"-stylo", "Fusion"}, "unknown option -stylo"},
+      {{"-masks", "x"}, "unknown option -masks"},
+      {{"--s"}, "option --s is ambiguous (--search, --subdirs)"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--nested", "6"}, "--nested 6: the value must be a whole number from 0 to 5"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--context", "-1"}, "--context -1: the value must be"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--context=3x"}, "--context 3x: the value must be"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--threads", ""}, "--threads : the value must be"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--encoding", "EBCDIC-US"}, "EBCDIC-US: not one of the encodings offered (Windows-1252, "},
+      {{"--search", "x", "--run", "--export", "o.csv", "--format", "xml"}, "--format xml: the format must be csv, tsv, jsonl or html"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--format", ".csv"}, "--format .csv: the format must be"},
+      {{"--search", "x", "--run", "--export", "-"}, "--export - needs --format"},
+      {{"--format", "csv"}, "--format needs --export"},
+      {{"--search", "x", "--context", "2"}, "need --export"},
+      {{"--no-config"}, "need --export"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

@@ -10,7 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "core/export/export_file.h"
 #include "core/globals/globals.h"
@@ -299,6 +302,66 @@ TEST_F(ExportFixture, CancelledOrRefusedExportsLeaveNothingHalfWritten) {
     EXPECT_NE(outcome.error.find(target.why), std::string::npos) << outcome.error;
   }
   EXPECT_EQ(EntriesIn(dir.Path("out")), 3u);
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The time zone for one test, restored after it.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST_F(ExportFixture, MachineFormatsWriteDatesAsIso8601AndThePageAsShown) {
+  AddFile("a.txt", "hit\n", {"a.txt", {{"1", "hit"}}});
+  request.rows[0].DateTime = "30/12/26  12:53";
+  request.rows[0].WriteTime = "1798635187";  // 2026-12-30 12:53:07 UTC
+  const struct { const char* zone; const char* iso; } zones[] = {
+      {"UTC0", "2026-12-30T12:53:07+00:00"},
+      {"<+0530>-5:30", "2026-12-30T18:23:07+05:30"},
+      {"<-03>3", "2026-12-30T09:53:07-03:00"},
+  };
+  const struct { ExportFormat format; const char* wrapped; } formats[] = {
+      {ExportFormat::Csv, ",%s,"}, {ExportFormat::Tsv, "\t%s\t"}, {ExportFormat::JsonLines, "\"date_time\":\"%s\""}};
+  for (const auto& zone : zones) {
+    const TimeZone inZone(zone.zone);
+    for (const auto& format : formats) {
+      request.format = format.format;
+      request.target = dir.Path("dated");
+      ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+      char wanted[128];
+      std::snprintf(wanted, sizeof wanted, format.wrapped, zone.iso);
+      const std::string written = Contents(request.target);
+      EXPECT_NE(written.find(wanted), std::string::npos) << zone.zone << "\n" << written;
+      EXPECT_EQ(written.find("30/12/26"), std::string::npos) << written;
+    }
+  }
+  request.format = ExportFormat::Html;
+  ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+  EXPECT_NE(Contents(request.target).find("<td>30/12/26  12:53</td>"), std::string::npos);
+  // A row without its write time keeps the date it shows.
+  request.rows[0].WriteTime.clear();
+  request.format = ExportFormat::JsonLines;
+  ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+  EXPECT_NE(Contents(request.target).find("\"date_time\":\"30/12/26  12:53\""), std::string::npos);
 }
 
 TEST(ExportFormat, TheSuffixNamesTheFormat) {
