@@ -98,6 +98,14 @@ void FillFileCells(ResultRow& row, const std::string& path, const struct stat& s
 
 }  // namespace
 
+FileLimit LimitFailed(const FileLimits& limits, int64_t size, std::time_t modified) {
+  if (limits.minBytes > 0 && size < limits.minBytes) return FileLimit::TooSmall;
+  if (limits.maxBytes > 0 && size > limits.maxBytes) return FileLimit::TooLarge;
+  if (limits.notBefore != 0 && modified < limits.notBefore) return FileLimit::TooOld;
+  if (limits.notAfter != 0 && modified >= limits.notAfter) return FileLimit::TooNew;
+  return FileLimit::None;
+}
+
 FileKind KindOfFirstBytes(std::string_view firstBytes) {
   for (char c : firstBytes) {
     const auto b = static_cast<unsigned char>(c);
@@ -200,9 +208,18 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     return result;
   }
   if (!S_ISREG(st.st_mode)) return result;
+  // Without archives to look for, the limits can turn a file away unread.
+  const bool limited = !zip && options.limits.Any();
+  const auto failsLimit = [&] {
+    result.limit = LimitFailed(options.limits, st.st_size, st.st_mtime);
+    return result.limit != FileLimit::None;
+  };
+  if (limited && !options.searchZip && failsLimit()) return result;
   if (!zip && options.searchDocuments && options.documents && !options.documentFolder.empty() &&
-      options.documents->recognises(path))
+      options.documents->recognises(path)) {
+    if (limited && options.searchZip && failsLimit()) return result;
     return HandleDocument(path, st, options, onSearching);
+  }
   const int64_t readSize = SizeToRead(st);
 
   const bool firstBlockRead = !zip && options.textFiles && options.binaryFiles;
@@ -244,6 +261,8 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   }
   const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
   if (!wanted) return result;
+  // Archives were looked for first: they are collected whatever their size.
+  if (limited && options.searchZip && failsLimit()) return result;
   if (onSearching) onSearching(path);
 
   int64_t count = 0;

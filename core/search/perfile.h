@@ -52,6 +52,24 @@ namespace gleaner {
 
 enum class FileKind { Text, Binary };
 
+// The size and modification limits a file must meet to be searched (off
+// when zero). A member of an archive is judged as its unpacked copy, whose
+// size is the member's and whose time the extractor set to the stored one.
+struct FileLimits {
+  int64_t minBytes = 0;        // smaller files are left out
+  int64_t maxBytes = 0;        // larger files are left out
+  std::time_t notBefore = 0;   // files last written earlier are left out
+  std::time_t notAfter = 0;    // files last written at or after it are left out
+  bool Any() const { return minBytes > 0 || maxBytes > 0 || notBefore != 0 || notAfter != 0; }
+  friend bool operator==(const FileLimits&, const FileLimits&) = default;
+};
+
+// Which limit left a file out.
+enum class FileLimit { None, TooSmall, TooLarge, TooOld, TooNew };
+
+// The limit of LIMITS a file of SIZE bytes last written at MODIFIED fails.
+FileLimit LimitFailed(const FileLimits& limits, int64_t size, std::time_t modified);
+
 // What the handler reads at the moment it handles a file.
 struct FileSearchOptions {
   std::string pattern;         // SearchPattern
@@ -74,6 +92,9 @@ struct FileSearchOptions {
   bool searchDocuments = false;
   std::string documentFolder;  // ends in '/'
   std::shared_ptr<const DocumentReader> documents;
+  // A file outside these is PassedOver with `limit` saying which, before it
+  // counts as searched; archives are collected whatever their size.
+  FileLimits limits;
 };
 
 enum class FileOutcome {
@@ -88,6 +109,7 @@ struct FileResult {
   int32_t count = 0;
   // PassedOver because it could not be opened or read: why (unreadable.h).
   std::string unreadable;
+  FileLimit limit = FileLimit::None;  // PassedOver by a size or date limit
   ResultRow row;  // when Matched
 };
 

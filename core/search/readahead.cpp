@@ -48,7 +48,7 @@ bool readahead_internal::SameSearchOptions(const FileSearchOptions& a, const Fil
          a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
          a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale) &&
          a.legacyEncoding == b.legacyEncoding && a.searchDocuments == b.searchDocuments &&
-         a.documentFolder == b.documentFolder && a.documents == b.documents;
+         a.documentFolder == b.documentFolder && a.documents == b.documents && a.limits == b.limits;
 }
 
 bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {
@@ -324,6 +324,7 @@ std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& wh
       next.kind = Listed::Kind::Directory;
       next.subdirectoriesLeftOut = entry.subdirectoriesLeftOut;
       next.subdirectories = entry.subdirectories;
+      next.skipped = entry.skipped.get();
       s.inDirectory = true;
       break;
     case EntryKind::File:

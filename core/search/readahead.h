@@ -73,6 +73,7 @@
 #include <vector>
 
 #include "core/search/perfile.h"
+#include "core/walk/walk_rules.h"
 
 namespace gleaner {
 
@@ -83,6 +84,7 @@ struct ReadAheadWalk {
   std::string mask;
   bool searchingZips = false;
   std::string currentZip;
+  std::shared_ptr<const WalkRules> rules = nullptr;  // what the walk leaves out by name; null: nothing
 };
 
 class ReadAhead {
@@ -126,6 +128,7 @@ class ReadAhead {
     // subdirectories unticked there): its files come, then the end.
     bool subdirectoriesLeftOut = false;
     size_t subdirectories = 0;  // a directory's, as the walker listed it
+    const NameTally* skipped = nullptr;  // what the rules left out of it; valid as path
   };
   // The run's next entry of its walk, waiting for the walker (WHILEWAITING
   // every few milliseconds); nothing once the walk is stopped or given up.

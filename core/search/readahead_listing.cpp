@@ -84,6 +84,12 @@ bool ReadAhead::State::ListInto(Listing& listing, const NameCollation& collation
       listing.inode = st.st_ino;
     }
     ListDirectory(fd, spec->mask, listing.files, listing.subdirectories);
+    if (spec->rules) {
+      NameTally tally;
+      listing.rules = spec->rules->Enter(listing.parent ? listing.parent->rules : nullptr, fd, listing.path, tally);
+      spec->rules->Filter(listing.rules.get(), listing.path, listing.files, listing.subdirectories, tally);
+      if (!tally.empty()) listing.skipped = std::make_shared<const NameTally>(std::move(tally));
+    }
     listing.files.Sort(collation);
     listing.subdirectories.Sort(collation);
     if (options) SearchListed(listing, fd, *searcher, options);
@@ -124,7 +130,7 @@ void ReadAhead::State::SearchListed(Listing& listing, int fd, FileSearcher& sear
     found.searched = true;
     found.outcome = result.outcome;
     found.count = result.count;
-    if (result.outcome == FileOutcome::Matched || !result.unreadable.empty()) {
+    if (result.outcome == FileOutcome::Matched || !result.unreadable.empty() || result.limit != FileLimit::None) {
       found.full = static_cast<uint32_t>(listing.foundFull.size());
       listing.foundFull.push_back(std::move(result));
     }

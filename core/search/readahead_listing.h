@@ -35,6 +35,7 @@
 
 #include "core/search/perfile.h"
 #include "core/walk/name_list.h"
+#include "core/walk/walk_rules.h"
 
 namespace gleaner::readahead_internal {
 
@@ -56,6 +57,8 @@ struct Listing {
   ListingState state = ListingState::Queued;  // under the work lock
   NameList files;           // sorted, once Listed
   NameList subdirectories;  // sorted, once Listed
+  FolderRulesPtr rules;     // in force here, once Listed, when the walk has rules
+  std::shared_ptr<const NameTally> skipped;  // what they left out, when anything
   // Kept open while queued subdirectories are still to be opened through it.
   int fd = -1;
   std::atomic<size_t> unopened{0};

@@ -106,6 +106,7 @@ struct Entry {
   std::atomic<int> heldByWorkers{0};
   bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
   size_t subdirectories = 0;           // a directory's, as listed
+  std::shared_ptr<const NameTally> skipped;  // a directory's, as its rules left out
 };
 using EntryPtr = std::shared_ptr<Entry>;
 

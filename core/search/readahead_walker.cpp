@@ -37,6 +37,7 @@ EntryPtr ReadAhead::State::MakeEntry(std::vector<EntryPtr>& spare, EntryKind kin
     entry->searching = false;
     entry->subdirectoriesLeftOut = false;
     entry->subdirectories = 0;
+    entry->skipped.reset();
   }
   entry->kind = kind;
   entry->walk = walk;
@@ -152,6 +153,7 @@ void ReadAhead::State::Walk(const PlannedWalk& planned) {
       return;
     }
     directory.subdirectories = listing->subdirectories.size();
+    directory.skipped = listing->skipped;
     const NameList& files = listing->files;
     for (size_t index = 0; index < files.size() && !givenUp; ++index) {
       batch.push_back(MakeEntry(spare, EntryKind::File, id, path, planned.walk));

@@ -58,6 +58,11 @@ SearchRun::SearchRun(MainGlobals& globals, SearchRunHooks hooks)
     : globals_(globals), hooks_(std::move(hooks)) {
   scanner_.OnDirectoryFound = [this](TTreeScanner& scanner) { OnDirectoryFound(scanner); };
   scanner_.OnFileFound = [this](TTreeScanner& scanner) { OnFileFound(scanner); };
+  // Past the point a resumed walk starts from: what the read-ahead handed
+  // over was counted there. Folders count where they would be entered.
+  scanner_.OnDirectoryListed = [this](TTreeScanner& scanner) {
+    if (resumeAfter_.empty() && scanner.Rules) skipped_.AddNames(scanner.Skipped(), scanner.KeepScanning);
+  };
   scanner_.ProcessMessages = [this] {
     if (resumeAfter_.empty()) ProcessMessages();
   };
@@ -79,6 +84,9 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
     fileOptions_.documentFolder = globals_.TempPath + kDocumentTextFolder + "/";
     fileOptions_.documents = input.documents;
   }
+  fileOptions_.limits = input.limits;
+  skipOptions_ = input.skip;
+  skipped_ = SkippedTally(input.limitsShown);
   runUnpackCap_ = input.runUnpackCap;
   nestedDepth_ = input.nestedArchiveDepth;
   openFolderBytes_.clear();
@@ -119,8 +127,11 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
     result.mostHeldAhead = counts.mostAhead;
     result.claimedByExtraWorkers = counts.claimedByExtras;
   }
+  const std::vector<NotSearchedFile> byRule = skipped_.ListedByRule();
+  notSearched_.insert(notSearched_.end(), byRule.begin(), byRule.end());
+  walkRules_.reset();
   result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
-                               result.elapsedSeconds, input.decimalSeparator);
+                               result.elapsedSeconds, input.decimalSeparator, skipped_.SkippedPhrase());
   SetStatus(result.summary);
   return result;
 }
@@ -152,6 +163,14 @@ void SearchRun::DeleteOldExtractionFolders() {
 
 void SearchRun::WalkMasks(const std::string& directory, const std::string& specText) {
   const std::vector<std::string> masks = MasksOf(specText);
+  // Made once for all the masks; each folder's own files are read as the
+  // walk lists it.
+  WalkSkipOptions skip = skipOptions_;
+  if (searchingZips_) {
+    skip = WalkSkipOptions{};
+    skip.skipHidden = skipOptions_.skipHidden;
+  }
+  walkRules_ = WalkRules::Make(skip, WalkStart(directory));
   if (readAhead_) {
     std::vector<ReadAheadWalk> walks;
     for (const std::string& mask : masks) walks.push_back(WalkOf(directory, mask));
@@ -163,6 +182,7 @@ void SearchRun::WalkMasks(const std::string& directory, const std::string& specT
 void SearchRun::WalkListedRows(const std::vector<ResultRow>& rows) {
   // A copy: the window may change its lists while the walk processes messages.
   const std::vector<ResultRow> listed = rows;
+  walkRules_.reset();  // the listed files are searched again whatever their names
   if (readAhead_) {
     std::vector<ReadAheadWalk> walks;
     for (const ResultRow& row : listed) walks.push_back(WalkOf(ListedRowDirectory(row), row.FileName));
@@ -180,6 +200,7 @@ void SearchRun::Walk(const std::string& directory, const std::string& mask) {
   }
   scanner_.InitialDirectory = directory;
   scanner_.FileMask = mask;
+  scanner_.Rules = walkRules_;
   scanner_.Scan();
 }
 
@@ -221,6 +242,7 @@ void SearchRun::WalkAsListed(const std::string& directory, const std::string& ma
     const bool includeSubdirectories = ReadOptions().includeSubdirectories;
     readAhead_->IncludeSubdirectories(includeSubdirectories);
     lastDirectory = !includeSubdirectories;
+    if (next->skipped) skipped_.AddNames(*next->skipped, includeSubdirectories);
     if (next->subdirectoriesLeftOut && includeSubdirectories) {
       resumeAfter = path;
     } else {
@@ -242,6 +264,7 @@ void SearchRun::WalkAsListed(const std::string& directory, const std::string& ma
   // everything up to them.
   resumeAfter_ = resumeAfter;
   passedResumePoint_ = false;
+  scanner_.Rules = walkRules_;
   scanner_.InitialDirectory = directory;
   scanner_.FileMask = mask;
   scanner_.Scan();
@@ -249,7 +272,7 @@ void SearchRun::WalkAsListed(const std::string& directory, const std::string& ma
 }
 
 ReadAheadWalk SearchRun::WalkOf(const std::string& directory, const std::string& mask) const {
-  return ReadAheadWalk{directory, mask, searchingZips_, currentZip_};
+  return ReadAheadWalk{directory, mask, searchingZips_, currentZip_, walkRules_};
 }
 
 void SearchRun::SearchArchives(const std::string& memberSpec) {
@@ -378,6 +401,7 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
       break;
     case FileOutcome::PassedOver:
       if (!result.unreadable.empty()) notSearched_.push_back({path, std::move(result.unreadable)});
+      skipped_.AddLimit(path, result.limit);
       break;
     case FileOutcome::NoMatch:
       break;

@@ -66,6 +66,7 @@
 #include "core/search/perfile.h"
 #include "core/search/result_row.h"
 #include "core/search/run_archives.h"
+#include "core/search/skipped.h"
 #include "core/search/summary.h"
 #include "core/search/unreadable.h"
 #include "core/walk/treescan.h"
@@ -136,6 +137,14 @@ struct SearchRunInput {
   // texts go (in kDocumentTextFolder, emptied by the next ordinary run).
   bool searchDocuments = false;
   std::shared_ptr<const DocumentReader> documents;
+  // What an ordinary run leaves out by name (walk_rules.h; in an
+  // extraction folder hidden names alone) and by size and date (every run,
+  // archive members by their unpacked copies); off by default. What they
+  // left out is told after " searched" in the summary and, by rule, after
+  // the unreadable files in NotSearched.
+  WalkSkipOptions skip;
+  FileLimits limits;
+  LimitsShown limitsShown;  // how the summary names the limits
 };
 
 struct SearchRunResult {
@@ -221,6 +230,9 @@ class SearchRun {
   bool zipFailed_ = false;
   std::string currentZip_;
   std::vector<NotSearchedFile> notSearched_;
+  WalkSkipOptions skipOptions_;
+  std::shared_ptr<const WalkRules> walkRules_;  // of the walks under way
+  SkippedTally skipped_;
   int32_t filesSearched_ = 0;
   int32_t filesMatched_ = 0;
   int32_t totalMatches_ = 0;

@@ -18,12 +18,14 @@ std::string OneDecimal(double seconds, char decimalSeparator) {
 }
 
 std::string SummaryLine(int32_t totalMatches, int32_t filesMatched, int32_t filesSearched,
-                        bool canceled, double elapsedSeconds, char decimalSeparator) {
+                        bool canceled, double elapsedSeconds, char decimalSeparator,
+                        const std::string& skipped) {
   std::string line = " Found " + std::to_string(totalMatches);
   line += totalMatches == 1 ? " match" : " matches";
   line += " in " + std::to_string(filesMatched);
   line += filesMatched == 1 ? " file" : " files";
   line += " of " + std::to_string(filesSearched) + " searched";
+  line += skipped;
   if (canceled) {
     line += " - search canceled";
   } else {

@@ -69,7 +69,7 @@ void NameList::Add(std::string_view name) {
   entries_.push_back(Entry{static_cast<uint32_t>(arena_.size()),
                            static_cast<uint32_t>(name.size()), IsAscii(name)});
   arena_.append(name);
-  order_.push_back(static_cast<uint32_t>(order_.size()));
+  order_.push_back(static_cast<uint32_t>(entries_.size() - 1));
 }
 
 void NameList::Sort(const NameCollation& collation) {

@@ -44,6 +44,15 @@ class NameList {
   void Clear();
   void Add(std::string_view name);
   void Sort(const NameCollation& collation);
+  // Drops every name KEEP answers false for; the others keep their order.
+  template <typename Keep>
+  void KeepIf(Keep keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (keep(NameOf(order_[i]))) order_[kept++] = order_[i];
+    }
+    order_.resize(kept);
+  }
 
   size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }

@@ -76,6 +76,7 @@ struct TTreeScanner::Level {
   bool closedEarly = false;
   dev_t device = 0;
   ino_t inode = 0;
+  FolderRulesPtr rules;  // in force in this directory, when the walk has Rules
 
   void Close() {
     if (fd >= 0) close(fd);
@@ -156,6 +157,11 @@ bool TTreeScanner::EnterDirectory(Walk& walk, size_t depth) {
 
   walk.files.Clear();
   if (level.fd >= 0) ListDirectory(level.fd, FileMask, walk.files, level.subdirectories);
+  skipped_ = NameTally{};
+  if (Rules && level.fd >= 0) {
+    level.rules = Rules->Enter(depth == 0 ? nullptr : walk.levels[depth - 1].rules, level.fd, walk.path, skipped_);
+    Rules->Filter(level.rules.get(), walk.path, walk.files, level.subdirectories, skipped_);
+  }
   if (OnDirectoryListed) {
     subdirectoryCount_ = level.subdirectories.size();
     OnDirectoryListed(*this);
@@ -215,6 +221,7 @@ void TTreeScanner::LeaveDirectory(Walk& walk, size_t depth) {
     if (parent.fd < 0) parent.next = parent.subdirectories.size();
   }
   level.Close();
+  level.rules.reset();
 }
 
 }  // namespace gleaner

@@ -18,6 +18,11 @@
 // whose type it leaves open (and links whose name matches the mask) cost a
 // stat. The mask is matched on the name first.
 //
+// Rules (walk_rules.h), when set, leave names out of each listing before
+// any of it is reported: a folder left out is never entered, a file never
+// reported; what each listing left out is Skipped() during
+// OnDirectoryListed.
+//
 // Failure: none is raised. A directory that cannot be opened or read yields
 // no entries (a missing start directory: one OnDirectoryFound and one
 // OnDirectoryDone, nothing between); an entry that vanishes is skipped.
@@ -30,8 +35,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "core/walk/walk_rules.h"
 
 namespace gleaner {
 
@@ -52,9 +60,13 @@ class TTreeScanner {
   std::string InitialDirectory;  // normalised by Scan to end in '/'
   std::string FileMask;          // e.g. "*.TXT"; empty matches no file
   bool KeepScanning = false;
+  // What the walk leaves out by name; null leaves nothing out.
+  std::shared_ptr<const WalkRules> Rules;
 
   const std::string& FileFound() const { return fileFound_; }
   size_t SubdirectoryCount() const { return subdirectoryCount_; }
+  // During OnDirectoryListed: what Rules left out of the listing.
+  const NameTally& Skipped() const { return skipped_; }
   bool SearchInProgress() const { return searchInProgress_; }
   // During OnFileFound: the open directory that holds the file and the
   // file's name in it, which open it (openat) whatever FileFound's length.
@@ -85,6 +97,7 @@ class TTreeScanner {
   int fileDirectoryFd_ = -1;
   bool searchInProgress_ = false;
   size_t subdirectoryCount_ = 0;
+  NameTally skipped_;
 };
 
 // The directory a walk from DIRECTORY starts at, as Scan normalises it: the

@@ -1,0 +1,88 @@
+#include "core/ignore/ignore_list.h"
+
+#include "core/ignore/glob.h"
+
+namespace gleaner {
+namespace {
+
+// Cuts trailing spaces, but not one quoted by a backslash ("sp\ " keeps it).
+std::string_view TrimTrailingSpaces(std::string_view line) {
+  size_t lastSpace = std::string_view::npos;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ') {
+      if (lastSpace == std::string_view::npos) lastSpace = i;
+    } else if (line[i] == '\\') {
+      if (++i >= line.size()) return line;
+      lastSpace = std::string_view::npos;
+    } else {
+      lastSpace = std::string_view::npos;
+    }
+  }
+  return lastSpace == std::string_view::npos ? line : line.substr(0, lastSpace);
+}
+
+void AddPattern(IgnoreList& list, std::string_view text, int line) {
+  IgnorePattern pattern;
+  pattern.line = line;
+  if (!text.empty() && text[0] == '!') {
+    pattern.negated = true;
+    text.remove_prefix(1);
+  }
+  if (!text.empty() && text.back() == '/') {
+    pattern.folderOnly = true;
+    text.remove_suffix(1);
+  }
+  pattern.wholePath = text.find('/') != std::string_view::npos;
+  if (pattern.wholePath && text[0] == '/') text.remove_prefix(1);
+  if (text.empty()) return;  // "/" or "!" alone: nothing a name can match
+  pattern.glob.assign(text);
+  list.patterns.push_back(std::move(pattern));
+}
+
+}  // namespace
+
+IgnoreVerdict IgnoreList::Decide(std::string_view relative, size_t nameAt, bool isFolder) const {
+  const std::string_view fromBase = relative.substr(base.size());
+  const std::string_view name = relative.substr(nameAt);
+  for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
+    if (it->folderOnly && !isFolder) continue;
+    const bool matches = it->wholePath ? GlobMatches(it->glob, fromBase, true) : GlobMatches(it->glob, name, false);
+    if (matches) return it->negated ? IgnoreVerdict::Kept : IgnoreVerdict::Ignored;
+  }
+  return IgnoreVerdict::None;
+}
+
+IgnoreList ParseIgnoreText(std::string_view text, std::string base) {
+  IgnoreList list;
+  list.base = std::move(base);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    AddPattern(list, TrimTrailingSpaces(line), number);
+  }
+  return list;
+}
+
+IgnoreList ParsePatternList(std::string_view text, std::string base) {
+  IgnoreList list;
+  list.base = std::move(base);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find(';');
+    std::string_view item = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (!item.empty()) AddPattern(list, item, number);
+  }
+  return list;
+}
+
+}  // namespace gleaner
