@@ -19,6 +19,7 @@
 #include "platform/documents/search_documents.h"
 #include "platform/extract/unpack_archive.h"
 #include "platform/extract/zipmaster.h"
+#include "platform/os/ShutdownSignals.h"
 #include "platform/registry/Registry.h"
 
 namespace gleaner {
@@ -29,6 +30,11 @@ constexpr int kNothingFound = 1;
 constexpr int kTrouble = 2;
 
 void Tell(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
+
+// A signal to end, looked for where the window would take its events: at
+// every folder and file, while a file searched ahead is awaited, through an
+// unpacking and before every row exported.
+bool ShutdownAsked() { return ShutdownSignals::Asked() != 0; }
 
 RunSources LoadStoredSources() {
   TRegistry registry;
@@ -72,6 +78,7 @@ bool Extract(const ExtractSetup& setup, const std::string& archive, const std::s
   TZipMaster zip;
   bool failed = false;
   Configure(zip, setup, archive, folder, allowance);
+  zip.StopAsked = ShutdownAsked;
   zip.OnMessage = [&](int errCode, const std::string& message) {
     if (errCode == 0) return;
     Tell("Error in Zip file: " + archive + ": " + message + "; it was not searched");
@@ -81,6 +88,9 @@ bool Extract(const ExtractSetup& setup, const std::string& archive, const std::s
   UnpackArchive(zip);
   return !failed;
 }
+
+// The run was stopped by a signal: nothing is exported.
+struct Interrupted {};
 
 void RemoveTemporaryFolders(MainGlobals& globals) {
   for (const std::string& folder : globals.TempFolders) DeleteOnePath(folder);
@@ -144,6 +154,10 @@ int RunHeadlessSearch(const CommandLine& line) {
   std::unique_ptr<SearchRun> run;
   SearchRunHooks hooks;
   hooks.readOptions = [live = fields.live] { return live; };
+  hooks.processMessages = [&run] {
+    if (ShutdownAsked()) run->RequestStop();
+  };
+  hooks.whileWaiting = hooks.processMessages;
   hooks.rowFound = [&rows](const ResultRow& row) { rows.push_back(row); };
   hooks.extract = [&](const std::string& archive, const std::string& into) {
     return Extract(extract, archive, into, run->UnpackAllowance());
@@ -157,6 +171,7 @@ int RunHeadlessSearch(const CommandLine& line) {
   int status = kTrouble;
   try {
     const SearchRunResult result = run->Execute(input);
+    if (ShutdownAsked()) throw Interrupted();
     ExportRequest request;
     request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
     if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;
@@ -164,12 +179,13 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.search = {text, folder, input.fileSpec, OptionCaptions(line), result.summary};
     request.rows = std::move(rows);
     request.lines = std::move(lines);
-    const ExportOutcome outcome = WriteExport(request);
-    if (outcome.status != ExportStatus::Written) {
+    const ExportOutcome outcome = WriteExport(request, [](size_t, size_t) { return !ShutdownAsked(); });
+    if (outcome.status == ExportStatus::Failed) {
       Tell(outcome.error);
-    } else {
+    } else if (outcome.status == ExportStatus::Written) {
       status = result.TotalMatches > 0 ? kFound : kNothingFound;
     }
+  } catch (const Interrupted&) {
   } catch (const std::exception& error) {
     Tell(error.what());
   }

@@ -8,6 +8,12 @@
 // QCoreApplication, never a window system. The extraction folders and the
 // private temporary folder are gone when it returns.
 //
+// A signal to end (ShutdownSignals, which the caller installs) is taken at
+// the run's next look, as the window takes it: the search stops, an
+// unpacking is cut short, an export under way is dropped (its temporary
+// file removed, the old file left whole) or not begun, the folders go, and
+// 2 is returned; the caller then ends by that signal.
+//
 // Failure: every error goes to stderr in one line beginning "gleaner: "
 // (a refused search text, a folder that cannot be searched, an archive that
 // cannot be unpacked, the export's file and why), then 2 is returned, except

@@ -58,7 +58,12 @@ int main(int argc, char** argv) {
   int qtArgc = static_cast<int>(qtArguments.size());
   if (line.action == Action::Headless) {
     QCoreApplication application(qtArgc, qtArgv.data());
-    return gleaner::RunHeadlessSearch(line);
+    // Before the private folder is made: from then on a signal is taken
+    // where the run looks for it, and the folder goes before the program.
+    gleaner::ShutdownSignals shutdown;
+    const int status = gleaner::RunHeadlessSearch(line);
+    if (const int number = gleaner::ShutdownSignals::Asked()) gleaner::ShutdownSignals::EndAsAsked(number);
+    return status;
   }
   if (!gleaner::WindowSystemNamed(line.qtArguments)) {
     std::fprintf(stderr, "gleaner: %s\n", gleaner::kNoDisplayMessage);

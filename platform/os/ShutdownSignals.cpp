@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
 #endif
@@ -23,12 +25,15 @@ constexpr int kPendingLimit = 2;
 // lock-free atomics only.
 std::atomic<int> g_writeFd{-1};
 std::atomic<int> g_pending{0};
+std::atomic<int> g_asked{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 int g_readFd = -1;
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 
 extern "C" void OnShutdownSignal(int number) {
   const int savedErrno = errno;
+  int none = 0;
+  g_asked.compare_exchange_strong(none, number);
   if (g_pending.fetch_add(1) >= kPendingLimit) {
     // The loop is not listening: end as the signal would have ended us.
     signal(number, SIG_DFL);
@@ -52,6 +57,7 @@ ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   g_readFd = fds[0];
   g_pending.store(0);
+  g_asked.store(0);
   g_writeFd.store(fds[1]);
   notifier_ = new QSocketNotifier(g_readFd, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &ShutdownSignals::TakePending);
@@ -88,7 +94,21 @@ void ShutdownSignals::TakePending() {
   }
 }
 
+int ShutdownSignals::Asked() { return g_asked.load(); }
+
+void ShutdownSignals::EndAsAsked(int signalNumber) {
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+}
+
 #else
+
+int ShutdownSignals::Asked() { return 0; }
+void ShutdownSignals::EndAsAsked(int) {}
 
 ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {}
 ShutdownSignals::~ShutdownSignals() = default;

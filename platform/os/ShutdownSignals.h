@@ -10,6 +10,11 @@
 // the handler restores the system's action and the process ends as it would
 // have without us. Destroying the watcher restores the handlers it found.
 // One watcher at a time: a second one installs nothing (Installed() false).
+// Asked() tells, without any event loop, the first of those signals that
+// arrived while the watcher was installed (0: none yet), so work that runs
+// without a loop (the search without a window) can stop at its next look;
+// EndAsAsked then ends the process by that signal with the system's action,
+// so its parent learns how it ended.
 //
 // Failure: when the pipe cannot be made, nothing is installed and the
 // signals keep their old action; Installed() tells. Off POSIX systems it
@@ -31,6 +36,10 @@ class ShutdownSignals : public QObject {
   ShutdownSignals& operator=(const ShutdownSignals&) = delete;
 
   bool Installed() const { return notifier_ != nullptr; }
+  static int Asked();
+  // Restores the system's action of SIGNALNUMBER and raises it; returns
+  // only if the signal does not end the process.
+  static void EndAsAsked(int signalNumber);
 
  signals:
   void Received(int signalNumber);

@@ -75,9 +75,14 @@ class ShutdownSweep : public QObject {
   QTimer timer_;
 };
 
+bool g_asked = false;
+
 }  // namespace
 
+bool ShutdownAsked() { return g_asked; }
+
 void CloseForShutdown() {
+  g_asked = true;
   ShutdownSweep::Start();
   CloseModalWindows();
   bool anyShown = false;

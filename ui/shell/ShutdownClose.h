@@ -13,6 +13,11 @@
 // included. Safe to call again while a close is under way. User-interface
 // thread only.
 //
+// ShutdownAsked tells whether CloseForShutdown was called: a close asked
+// before the message loop began (a box up while the window was being
+// shown) would otherwise be lost, the loop then waiting with no window, so
+// the start looks here before entering it.
+//
 // Failure: none; a window that refuses to close stays (the loop then ends
 // with the last window that does).
 #pragma once
@@ -20,5 +25,6 @@
 namespace gleaner {
 
 void CloseForShutdown();
+bool ShutdownAsked();
 
 }  // namespace gleaner

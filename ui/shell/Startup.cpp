@@ -7,6 +7,7 @@
 #include "ui/print/Print.h"
 #include "ui/shell/About.h"
 #include "ui/shell/Placement.h"
+#include "ui/shell/ShutdownClose.h"
 #include "ui/shell/Splash.h"
 
 namespace gleaner {
@@ -62,6 +63,12 @@ int RunGleaner(ScreenSizeFn screenSize, const std::function<void(TfrmMain&)>& wh
   environment.screenSize = std::move(screenSize);
   GleanerWindows windows;
   if (!StartGleaner(environment, windows)) return 0;
+  if (ShutdownAsked()) {
+    // Asked while the window was being shown: the close it asked for is
+    // done now, and the loop, which nothing would end, is not entered.
+    CloseForShutdown();
+    return 0;
+  }
   if (whenShown) whenShown(*windows.frmMain);
   return QApplication::exec();
 }

@@ -6,6 +6,8 @@
 // the windows back (the main window shown, the splash adopted by it);
 // RunGleaner adds the loop and returns its exit code. A QApplication must
 // exist. The command line is main's; its fields come in through whenShown.
+// A signal to end taken before the loop (ShutdownClose.h) closes the windows
+// and RunGleaner returns 0 without entering the loop.
 //
 // Failure: a screen exactly 640 pixels wide gets the resolution message in
 // a plain box captioned with the application title, no window is made, and

@@ -6,10 +6,15 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <csignal>
 
 #include "common/deadline.h"
 #include "platform/os/ShutdownSignals.h"
+#include "tests/platform/registry/store_fixture.h"
+#include "ui/shell/Startup.h"
 #include "ui/folders/Dirlist.h"
 #include "ui/shell/ShutdownClose.h"
 #include "ui/test_search_fixture.h"
@@ -152,6 +157,46 @@ TEST_F(ShutdownTest, AHangUpWithTheDirectoryListingOpenClosesBoth) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(frm->isVisible());
   EXPECT_FALSE(fs::exists(privateFolder));
+}
+
+}  // namespace
+}  // namespace gleaner::testing
+
+namespace gleaner::testing {
+namespace {
+
+// The program's whole start, as main runs it: a box raised while the main
+// window is being shown (a settings file that is a FIFO), and one signal to
+// end while that box waits. The program must end, not wait in its loop.
+TEST(StartupShutdown, OneTerminationWhileAStartUpBoxIsUpEndsTheProgram) {
+  const fixture::Deadline bound(120);
+  ConfigFolder config;
+  QDir().mkpath(config.StoreFolder());
+  ASSERT_EQ(mkfifo(config.StorePath().toLocal8Bit().constData(), 0600), 0);
+  ShutdownSignals watcher;
+  ASSERT_TRUE(watcher.Installed());
+  QObject::connect(&watcher, &ShutdownSignals::Received, [](int) { CloseForShutdown(); });
+  const MessageBoxHandler previous = SetMessageBoxHandler({});  // the real box
+  QString boxText;
+  QTimer waitForBox;
+  QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !boxText.isEmpty()) return;
+    boxText = box->text();
+    raise(SIGTERM);
+  });
+  waitForBox.start(10);
+  RunGleaner([] { return QSize(1024, 768); });
+  waitForBox.stop();
+  SetMessageBoxHandler(previous);
+  EXPECT_TRUE(boxText.contains("not a regular file")) << boxText.toStdString();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
+  }
+  // The sweep lets go once nothing is left.
+  for (int turn = 0; turn < 100 && qApp->findChild<QObject*>("ShutdownSweep") != nullptr; ++turn) {
+    QTest::qWait(20);
+  }
 }
 
 }  // namespace
