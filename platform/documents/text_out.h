@@ -4,7 +4,7 @@
 // make exactly one line.
 //
 // Contract: Full() turns true once the cap is met; text past it is dropped
-// and cut() is set. Time() tells whether the deadline has passed.
+// and cut() is set. OutOfTime() tells whether the deadline has passed.
 // Thread safety: one per extraction.
 #pragma once
 
@@ -34,6 +34,7 @@ class TextOut {
   bool Full() const { return cut_; }
   bool cut() const { return cut_; }
   bool OutOfTime() const { return std::chrono::steady_clock::now() > deadline_; }
+  std::chrono::steady_clock::time_point Deadline() const { return deadline_; }
   uint64_t Line() const { return lines_ + 1; }  // the line the next text lands on
 
  private:

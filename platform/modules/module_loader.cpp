@@ -27,10 +27,8 @@ struct Loaded {
 
 Loaded Load(const std::string& fileName, const std::string& entry) {
   Loaded loaded;
-  const std::string folder = ProgramFolder();
-  for (const char* relative : {GLEANER_MODULES_FROM_BUILD, GLEANER_MODULES_FROM_INSTALL}) {
-    const std::string candidate = folder + relative + "/" + fileName;
-    if (access(candidate.c_str(), F_OK) != 0) continue;
+  const std::string candidate = ModuleFile(fileName.c_str(), &loaded.why);
+  if (!candidate.empty()) {
     void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       loaded.why = dlerror();
@@ -40,13 +38,21 @@ Loaded Load(const std::string& fileName, const std::string& entry) {
     const auto function = reinterpret_cast<Entry>(dlsym(handle, entry.c_str()));
     if (function) loaded.table = function();
     if (!loaded.table) loaded.why = fileName + " has no " + entry + " in it";
-    return loaded;
   }
-  loaded.why = fileName + " is not installed beside the program";
   return loaded;
 }
 
 }  // namespace
+
+std::string ModuleFile(const char* fileName, std::string* why) {
+  const std::string folder = ProgramFolder();
+  for (const char* relative : {GLEANER_MODULES_FROM_BUILD, GLEANER_MODULES_FROM_INSTALL}) {
+    const std::string candidate = folder + relative + "/" + fileName;
+    if (access(candidate.c_str(), F_OK) == 0) return candidate;
+  }
+  if (why) *why = std::string(fileName) + " is not installed beside the program";
+  return std::string();
+}
 
 const void* LoadModuleTable(const char* fileName, const char* entry, std::string* why) {
   static std::mutex mutex;

@@ -18,6 +18,11 @@
 
 namespace gleaner {
 
+// The path of FILENAME in the first of those places that has it (a module,
+// or a helper program installed with them); empty, with WHY set, when none
+// has.
+std::string ModuleFile(const char* fileName, std::string* why);
+
 const void* LoadModuleTable(const char* fileName, const char* entry, std::string* why);
 
 // The module's TABLE, kept after the first call so that the calls made

@@ -17,8 +17,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 expected="bin/gleaner
+lib/gleaner/gleaner-pdf-reader
 lib/gleaner/libgleaner-archive.so
-lib/gleaner/libgleaner-pdf.so
 lib/gleaner/libgleaner-zip.so
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
@@ -32,17 +32,19 @@ found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 $found"
 [ -x "$prefix/bin/gleaner" ] || fail "the program is not executable"
 
-# Poppler, libzip and libarchive are loaded with their modules when first
-# needed, not at every start: the program does not need them, each module
-# needs its own and finds it.
-for pair in pdf:poppler-cpp zip:libzip archive:libarchive; do
+# Libzip and libarchive are loaded with their modules when first needed,
+# not at every start, and poppler only ever in the PDF reader's process: the
+# program does not need them, each module (and the reader) needs its own and
+# finds it.
+for pair in libgleaner-zip.so:libzip libgleaner-archive.so:libarchive gleaner-pdf-reader:poppler-cpp; do
   module=${pair%%:*}
   library=${pair#*:}
   ldd "$prefix/bin/gleaner" | grep -q "$library" && fail "the program itself needs $library"
-  needs=$(ldd "$prefix/lib/gleaner/libgleaner-$module.so")
-  echo "$needs" | grep -q "not found" && fail "the $module module lacks a library: $needs"
-  echo "$needs" | grep -q "$library" || fail "the $module module does not load $library"
+  needs=$(ldd "$prefix/lib/gleaner/$module")
+  echo "$needs" | grep -q "not found" && fail "$module lacks a library: $needs"
+  echo "$needs" | grep -q "$library" || fail "$module does not load $library"
 done
+[ -x "$prefix/lib/gleaner/gleaner-pdf-reader" ] || fail "the PDF reader is not executable"
 
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (scripts/deps.sh installs desktop-file-utils)"
 entry="$prefix/share/applications/gleaner.desktop"

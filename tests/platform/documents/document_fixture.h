@@ -1,5 +1,10 @@
-// Documents for the document tests: a PDF written by Qt's own PDF writer.
+// Documents for the document tests: a PDF written by Qt's own PDF writer,
+// and the PDF reader's faults made to order for documents named for them
+// (module/pdf_reader.cpp: "crash..." aborts the reader, "hang..." never
+// finishes a page).
 #pragma once
+
+#include <cstdlib>
 
 #include <QFont>
 #include <QPainter>
@@ -10,6 +15,9 @@
 #include "ui/qt_main.h"
 
 namespace gleaner::doctest {
+
+// Set before any reader starts: the readers take the program's environment.
+inline const bool kReaderFaults = setenv("GLEANER_PDF_READER_FAULTS", "1", 1) == 0;
 
 // A PDF written by Qt: a two-cell table on page one, text beyond ASCII on
 // page two, an empty page three.

@@ -111,5 +111,21 @@ TEST_F(DocumentRun, DocumentsAreSearchedAsTheirTextOnlyWhenAsked) {
             (std::vector<Seen>{{"letter.docx", "1", "D"}, {"report.pdf", "1", "D"}}));
 }
 
+TEST_F(DocumentRun, APdfThatEndsItsReaderIsListedAsNotSearchedAndTheRunGoesOn) {
+  ASSERT_TRUE(doctest::kReaderFaults);
+  ZipTree tree;
+  doctest::WritePdf((tree.src() / "report.pdf").string());
+  for (const char* name : {"crash.pdf", "later.pdf", "more.pdf"})
+    fs::copy_file(tree.src() / "report.pdf", tree.src() / name);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(SeenOf(Run(tree.src(), "Region", true, threads)),
+              (std::vector<Seen>{{"later.pdf", "1", "D"}, {"more.pdf", "1", "D"}, {"report.pdf", "1", "D"}}));
+    ASSERT_EQ(notSearched_.size(), 1u);
+    EXPECT_EQ(notSearched_[0].path, (tree.src() / "crash.pdf").string());
+    EXPECT_EQ(notSearched_[0].reason, "skipped: the PDF reader ended on SIGABRT (Aborted) while reading it");
+  }
+}
+
 }  // namespace
 }  // namespace gleaner
