@@ -45,7 +45,9 @@ RunSources LoadStoredSources() {
   RunSources sources;
   sources.settings = std::move(loaded.settings);
   sources.extractPassword = std::move(loaded.ExtractPassword);
-  sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr);
+  std::vector<std::string> archiveErrors;
+  sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
+  for (const std::string& error : archiveErrors) Tell(error);
   return sources;
 }
 
@@ -72,21 +74,20 @@ std::vector<std::string> OptionCaptions(const CommandLine& line) {
 }
 
 // The run's archives are unpacked as the window unpacks them; an archive
-// that fails is told and passed over.
+// that fails is told, and what it gave before the error is searched (the
+// extractor's message says where that ends).
 bool Extract(const ExtractSetup& setup, const std::string& archive, const std::string& folder,
              uint64_t allowance) {
   TZipMaster zip;
-  bool failed = false;
   Configure(zip, setup, archive, folder, allowance);
   zip.StopAsked = ShutdownAsked;
   zip.OnMessage = [&](int errCode, const std::string& message) {
     if (errCode == 0) return;
-    Tell("Error in Zip file: " + archive + ": " + message + "; it was not searched");
+    const bool partly = zip.MembersWritten() > 0;
+    Tell("Error in Zip file: " + archive + ": " + message + (partly ? "" : " It was not searched."));
     zip.Cancel();
-    failed = true;
   };
-  UnpackArchive(zip);
-  return !failed;
+  return UnpackToSearch(zip);
 }
 
 // The run was stopped by a signal: nothing is exported.

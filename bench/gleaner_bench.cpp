@@ -58,21 +58,19 @@ bool AcceptSearchText(const BenchArguments& arguments) {
   return false;
 }
 
-// Unpacks with the zip extractor; an error is reported and ends that archive.
+// Unpacks with the zip extractor; an error is reported and ends that archive,
+// whose members unpacked before it are searched.
 bool ExtractArchive(const gleaner::ExtractSetup& setup, const std::string& archive, const std::string& folder,
                     uint64_t allowance) {
   gleaner::TZipMaster zip;
-  bool failed = false;
   gleaner::Configure(zip, setup, archive, folder, allowance);
   zip.OnMessage = [&](int errCode, const std::string& message) {
     if (errCode == 0) return;
     std::cerr << "Zip File Error: Error in Zip file: " << zip.ZipFilename << ": " << message
               << "\n";
     zip.Cancel();
-    failed = true;
   };
-  gleaner::UnpackArchive(zip);
-  return !failed;
+  return gleaner::UnpackToSearch(zip);
 }
 
 void PrintRow(const gleaner::ResultRow& row) {

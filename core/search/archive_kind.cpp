@@ -62,6 +62,11 @@ bool StartsLikeArchive(std::string_view b) {
       StartsWith(b, "7z\xBC\xAF\x27\x1C"sv) || StartsWith(b, "Rar!\x1A\x07"sv)) {
     return true;
   }
+  // A skippable frame (0x184D2A50 to 0x184D2A5F, little-endian), which zstd
+  // and lz4 streams may open with: pzstd writes one before every stream.
+  if (b.size() >= 4 && (static_cast<unsigned char>(b[0]) & 0xF0) == 0x50 && b.substr(1, 3) == "\x2A\x4D\x18"sv) {
+    return true;
+  }
   // "BZh", the block size, then a block's or the end's magic.
   if (b.size() >= 10 && StartsWith(b, "BZh") && b[3] >= '1' && b[3] <= '9') {
     const std::string_view block = b.substr(4, 6);

@@ -250,15 +250,18 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     return result;
   }
 
-  // UTF-16/32 text holds NULs the first-look rule would call binary.
-  const std::optional<TextEncoding> unicode = UnicodeByFirstBytes(firstBytes);
-  const FileKind kind = unicode ? FileKind::Text : KindOfFirstBytes(firstBytes);
-  // Taken now: the count reuses the buffer the first bytes are in.
-  const size_t byteOrderMark = unicode ? ByteOrderMarkLength(*unicode, firstBytes) : 0;
-  if (options.searchZip && IsArchiveContent(file.get(), firstBytes, kind == FileKind::Binary)) {
+  // The archive test comes before the encoding guess: a tar whose first
+  // name begins with the bytes of a byte-order mark is still a tar.
+  const FileKind bytesKind = KindOfFirstBytes(firstBytes);
+  if (options.searchZip && IsArchiveContent(file.get(), firstBytes, bytesKind == FileKind::Binary)) {
     result.outcome = FileOutcome::ZipCollected;
     return result;
   }
+  // UTF-16/32 text holds NULs the first-look rule would call binary.
+  const std::optional<TextEncoding> unicode = UnicodeByFirstBytes(firstBytes);
+  const FileKind kind = unicode ? FileKind::Text : bytesKind;
+  // Taken now: the count reuses the buffer the first bytes are in.
+  const size_t byteOrderMark = unicode ? ByteOrderMarkLength(*unicode, firstBytes) : 0;
   const bool wanted = kind == FileKind::Binary ? options.binaryFiles : options.textFiles;
   if (!wanted) return result;
   // Archives were looked for first: they are collected whatever their size.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/search/document_reader.h"
 #include "core/search/searchrun.h"
 #include "core/files/tree_remove.h"
 
@@ -73,7 +74,8 @@ std::string RunArchives::MakeFolder(const std::string& tempPath, const std::stri
   const std::string plain = FileNameOf(tempPath, archivePath);
   for (unsigned n = 1;; ++n) {
     const std::string name = n == 1 ? plain : NumberedFolderName(plain, n);
-    if (!folderNames_.insert(name).second) continue;
+    // The private folder's own entries are not an archive's to take.
+    if (name == kDocumentTextFolder || !folderNames_.insert(name).second) continue;
     const std::string folder = tempPath + name;
     if (mkdir(folder.c_str(), kFolderMode) == 0 || errno != EEXIST) return folder;
   }

@@ -4,7 +4,8 @@
 // Contract: Collect answers true only the first time a path is offered
 // after Clear. MakeFolder creates the folder (mode 0700) inside TEMPPATH and
 // returns its path: the archive's file name, or that name followed by
-// " (2)", " (3)" ... when the name was handed out earlier in this run or
+// " (2)", " (3)" ... when the name was handed out earlier in this run, is
+// one the private folder keeps for itself (the documents' texts) or
 // something already stands there (a folder a listed run kept, one that
 // could not be deleted), so two archives never share a folder. The name is
 // shortened, at a character boundary, so that name and suffix fit one path

@@ -99,9 +99,10 @@ struct SearchRunHooks {
   // lazily, since a repaint per file would dominate a run over a big tree.
   // Unset: setStatus receives it.
   std::function<void(const std::string&)> showProgress;
-  // Unpacks ARCHIVE into FOLDER; returns false when it failed (after the
-  // window showed its error), and the folder is then not walked. Unset:
-  // archives are collected but never unpacked.
+  // Unpacks ARCHIVE into FOLDER; returns false when it failed before any
+  // member was unpacked (after the window showed its error), and the
+  // folder is then not walked; the members an archive gave before an error
+  // are searched. Unset: archives are collected but never unpacked.
   std::function<bool(const std::string& archive, const std::string& folder)> extract;
   // ARCHIVE cannot be unpacked because there is no private temporary folder
   // to unpack into (it could not be made at start); the window says so.

@@ -1,14 +1,20 @@
 #include "core/settings/archive_options.h"
 
-#include <algorithm>
+#include "core/settings/stored_bounds.h"
 
 namespace gleaner {
 
-ArchiveOptions ReadArchiveOptions(const RegKey* key) {
+ArchiveOptions ReadArchiveOptions(const RegKey* key, std::vector<std::string>& errors) {
   ArchiveOptions options;
   if (key == nullptr) return options;
-  if (const std::optional<int32_t> depth = ReadInteger(*key, kNestedArchivesValue)) {
-    options.NestedArchives = std::clamp<int32_t>(*depth, 0, kMaxNestedDepth);
+  // Told like every stored number: silently replaced, it would be lost at
+  // the next save without the user knowing why.
+  if (const RegValue* depth = key->Find(kNestedArchivesValue)) {
+    if (depth->type != RegDataType::Integer) {
+      errors.push_back(InvalidDataTypeText(kNestedArchivesValue));
+    } else {
+      options.NestedArchives = Bounded(kNestedArchivesValue, static_cast<int32_t>(depth->integer), errors);
+    }
   }
   if (const std::optional<int32_t> documents = ReadInteger(*key, kSearchDocumentsValue)) {
     options.SearchDocuments = *documents != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/cpu_count.h"
+#include "core/settings/archive_options.h"
 #include "core/settings/regedit_format.h"
 
 namespace gleaner {
@@ -27,6 +28,7 @@ std::optional<StoredRange> RangeOf(std::string_view name) {
       {"ViewerTextColor", {0, kLargestColor}},
       {"ViewerHighColor", {0, kLargestColor}},
       {"ContextLines", {0, 10}},
+      {kNestedArchivesValue, {0, kMaxNestedDepth}},
   };
   for (const auto& entry : kRanges) {
     if (SameText(entry.name, name)) return entry.range;

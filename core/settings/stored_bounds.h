@@ -7,6 +7,7 @@
 //   MatchFontSize, ViewerFontSize, PrintFontSize   1 to 72 points
 //   ViewerTextColor, ViewerHighColor   0 to 0xFFFFFF (red, green, blue)
 //   ContextLines       0 to 10         (the dialog's)
+//   NestedArchives     0 to 5          (the dialog's)
 //   Threads            0 (one per CPU) to the CPUs the process may run on
 //
 // Contract: Bounded returns VALUE when it lies in NAME's range, else the

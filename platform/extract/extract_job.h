@@ -4,8 +4,8 @@
 // Contract: ExtractJob is a copy of the front's settings, fixed for the
 // run. A back end reports every message through ExtractListener::Report,
 // asks Stopping before every member and every block, calls Progress after
-// every chunk written, and returns the number of members written; it never
-// sees the front itself.
+// every chunk written and MemberWritten after every member, and returns the
+// number of members written; it never sees the front itself.
 // Failure: a back end reports its failures and returns; it throws nothing.
 // Thread safety: a job and its listener serve one extraction on one thread.
 #pragma once
@@ -31,6 +31,8 @@ class ExtractListener {
   // True once the run is to end without a further message.
   virtual bool Stopping() = 0;
   virtual void Progress() = 0;
+  // A member now stands in the folder under its name.
+  virtual void MemberWritten() {}
 
  protected:
   ~ExtractListener() = default;

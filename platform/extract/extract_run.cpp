@@ -65,6 +65,9 @@ MemberOutcome ExtractRun::Unpack(const MemberFacts& member, const std::string& s
     return FailMember(zipcode::kWriteFailed, member,
                       "cannot be written as \"" + fileName + "\": " + SystemText(error));
   }
+  ++written_;
+  lastWritten_ = member.name;
+  listener_.MemberWritten();
   return MemberOutcome::Written;
 }
 
@@ -108,8 +111,17 @@ MemberOutcome ExtractRun::CopyInto(const MemberFacts& member, MemberSource& sour
   return MemberOutcome::Written;
 }
 
+// The members unpacked before an error are searched: the message says
+// where what was searched ends.
 MemberOutcome ExtractRun::Fail(int errCode, const std::string& message) {
-  Report(errCode, message);
+  if (written_ == 0) {
+    Report(errCode, message);
+  } else {
+    const bool damaged = errCode == zipcode::kCorrupt || errCode == zipcode::kCrc;
+    const std::string after = "member " + std::to_string(written_) + " (\"" + lastWritten_ + "\")";
+    Report(errCode, message + (damaged ? " The archive is damaged after " + after + ": the rest was not searched."
+                                       : " The members after " + after + " were not searched."));
+  }
   return MemberOutcome::Stopped;
 }
 

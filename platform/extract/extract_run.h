@@ -11,7 +11,8 @@
 // declared, the member's size, and renames it onto its name. A member's
 // data not matching its size is damage, or a wrong password when it is
 // encrypted. MemberSource is the back end's side of one member.
-// Failure: every failure is reported to the listener as it happens;
+// Failure: every failure is reported to the listener as it happens, after
+// members were written with where they end ("damaged after member 46");
 // MemberOutcome::Stopped means the run is to end.
 // Thread safety: lives on the back end's stack for one extraction.
 #pragma once
@@ -81,6 +82,8 @@ class ExtractRun {
   std::optional<ExtractBudget> budget_;
   MemberNames names_;
   std::vector<char> buffer_;
+  int written_ = 0;
+  std::string lastWritten_;  // the stored name of the member last written
 };
 
 // The text of an errno value.

@@ -57,11 +57,16 @@ std::string MemberNames::Take(const std::string& name, const std::function<bool(
     if (fitted != name) *why = "its name is longer than a file name may be";
     return fitted;
   }
-  for (unsigned n = 2;; ++n) {
+  // Counting on from the number the name's last collision took, not from
+  // 2 again: an archive of many members of one name would otherwise try
+  // every number handed out before at each of them.
+  unsigned& next = nextNumber_.try_emplace(NameKey(fitted), 2).first->second;
+  for (unsigned n = next;; ++n) {
     std::string numbered = NumberedMemberName(name, n);
     const std::string key = NameKey(numbered);
     if (reserved_.count(key) != 0 || taken_.count(key) != 0 || held(numbered)) continue;
     taken_.insert(key);
+    next = n + 1;
     *why = "an earlier member has its name";
     return numbered;
   }

@@ -20,7 +20,9 @@
 // (fitted) name no earlier member took keeps it; one that collides takes
 // the first numbered name that no member of the archive holds (every name
 // Reserved beforehand), no earlier member took and nothing in the folder
-// has, so a renamed member never takes a real member's name. Take says why
+// has, so a renamed member never takes a real member's name; the numbers of
+// one name are tried on from where its last collision stopped, so a name
+// shared by many members costs each of them about one try. Take says why
 // a name differs from the stored one, for the message that tells it.
 // Failure: none beyond std::nullopt.
 // Thread safety: the functions are pure; a MemberNames serves one extraction.
@@ -30,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace gleaner {
@@ -56,6 +59,8 @@ class MemberNames {
  private:
   std::unordered_set<std::string> reserved_;  // NameKey of every member's name
   std::unordered_set<std::string> taken_;     // NameKey of every name handed out
+  // Per NameKey of a colliding name, the number its next collision tries first.
+  std::unordered_map<std::string, unsigned> nextNumber_;
 };
 
 }  // namespace gleaner

@@ -29,4 +29,9 @@ int UnpackArchive(TZipMaster& master) {
   return master.ExtractWith(StartsLikeZip(master.ZipFilename) ? ExtractZip : ExtractWithLibarchive);
 }
 
+bool UnpackToSearch(TZipMaster& master) {
+  UnpackArchive(master);
+  return master.ErrorCount() == 0 || master.MembersWritten() > 0;
+}
+
 }  // namespace gleaner

@@ -22,6 +22,11 @@ void Configure(TZipMaster& master, const ExtractSetup& setup, const std::string&
 
 int UnpackArchive(TZipMaster& master);
 
+// Unpacks as UnpackArchive and says whether the folder is to be searched:
+// nothing went wrong, or members were written before the error (its
+// message says after which the rest was not).
+bool UnpackToSearch(TZipMaster& master);
+
 // Whether the file at PATH opens and starts with "PK".
 bool StartsLikeZip(const std::string& path);
 

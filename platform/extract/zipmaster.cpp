@@ -28,6 +28,8 @@ class TZipMaster::Listener final : public ExtractListener {
     if (master_.OnProgress) master_.OnProgress();
   }
 
+  void MemberWritten() override { ++master_.membersWritten_; }
+
  private:
   TZipMaster& master_;
 };
@@ -37,6 +39,7 @@ int TZipMaster::Extract() { return ExtractWith(ExtractZip); }
 int TZipMaster::ExtractWith(ExtractBackEnd backEnd) {
   cancelled_ = false;
   errorCount_ = 0;
+  membersWritten_ = 0;
   lastAsked_ = {};
   ExtractJob job;
   job.archive = ZipFilename;

@@ -30,7 +30,9 @@
 //   - a wrong password, a truncated or corrupt archive, a CRC error: an
 //     error; a partly written member never appears under its name.
 // The first error ends the extraction; members written before it stay in
-// ExtrBaseDir, for the caller to delete with the folder. Codes are listed in
+// ExtrBaseDir, to be searched (the error's message then says after which
+// member the rest was not) and deleted with the folder. An encrypted member
+// with no Password set is passed over (code 0), so the rest is searched. Codes are listed in
 // extract_codes.h; every message names the archive and, if any, the member.
 // OnProgress is called while a member is written, after every chunk of at
 // most 64 KiB, so a caller can keep its window live through a big member.
@@ -88,6 +90,9 @@ class TZipMaster {
   void Cancel() { cancelled_ = true; }
   // Errors reported by the last Extract.
   int ErrorCount() const { return errorCount_; }
+  // Members written so far by the extraction under way or the last one;
+  // those written before an error stay to be searched.
+  int MembersWritten() const { return membersWritten_; }
 
  private:
   // The back end's view of this master for one run.
@@ -96,6 +101,7 @@ class TZipMaster {
   bool cancelled_ = false;
   std::chrono::steady_clock::time_point lastAsked_{};
   int errorCount_ = 0;
+  int membersWritten_ = 0;
 };
 
 }  // namespace gleaner

@@ -33,6 +33,9 @@ TEST(ArchiveKind, FirstBytesOfEachStreamFormat) {
       {"\xFD" "7zXZ\0\0"sv, true},                 // xz
       {"\x28\xB5\x2F\xFD\0"sv, true},              // zstd
       {"\x04\x22\x4D\x18"sv, true},                // lz4
+      {"\x50\x2A\x4D\x18\x04\0\0\0"sv, true},      // a skippable frame (pzstd's first)
+      {"\x5F\x2A\x4D\x18"sv, true},                // the last skippable magic
+      {"\x60\x2A\x4D\x18"sv, false},               // past them
       {"7z\xBC\xAF\x27\x1C\0\x04"sv, true},        // 7z
       {"Rar!\x1A\x07\0"sv, true},                  // RAR 4
       {"Rar!\x1A\x07\x01\0"sv, true},              // RAR 5

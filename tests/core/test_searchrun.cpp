@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/document_reader.h"
 #include "core/search/searchrun.h"
 #include "core/text/textutil.h"
 #include "deep_tree.h"
@@ -557,6 +558,21 @@ TEST(RunArchives, NumberedFolderNamesFitOneComponent) {
   // A character is never split: "é" is two bytes.
   EXPECT_EQ(NumberedFolderName("ab\xC3\xA9", 2, 7), "ab (2)");
   EXPECT_EQ(NumberedFolderName("ab\xC3\xA9", 2, 8), "ab\xC3\xA9 (2)");
+}
+
+// The private folder's own names are not an archive's to take: an archive
+// named like the documents' texts would share their folder, and the next
+// document's text would go where the archive's members are deleted.
+TEST(RunArchives, FoldersNeverTakeThePrivateFoldersOwnNames) {
+  const fs::path temp = fs::temp_directory_path() / ("gleaner-runarchives-" + std::to_string(getpid()));
+  fs::create_directories(temp);
+  const std::string tempPath = temp.string() + "/";
+  RunArchives archives;
+  EXPECT_EQ(archives.MakeFolder(tempPath, "/data/" + std::string(kDocumentTextFolder)),
+            tempPath + kDocumentTextFolder + " (2)");
+  EXPECT_EQ(archives.MakeFolder(tempPath, "/data/notes.tar"), tempPath + "notes.tar");
+  EXPECT_EQ(archives.MakeFolder(tempPath, "/other/notes.tar"), tempPath + "notes.tar (2)");
+  fs::remove_all(temp);
 }
 
 TEST_F(SearchRunTest, AnArchiveThatFailsIsNotWalkedAndLeavesNothingBehind) {

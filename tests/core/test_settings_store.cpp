@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/files/cpu_count.h"
+#include "core/settings/archive_options.h"
 #include "core/settings/regedit_format.h"
 #include "core/settings/settings_store.h"
 
@@ -94,6 +95,33 @@ TEST(SettingsRead, NumbersOutOfRangeTakeTheNearestBoundAndAreTold) {
     EXPECT_EQ(loaded.errors[0].rfind("The stored value of '" + std::string(c.name) + "' (", 0), 0u) << loaded.errors[0];
     EXPECT_NE(loaded.errors[0].find("; " + std::to_string(c.used) + " is used."), std::string::npos) << loaded.errors[0];
     EXPECT_EQ(s.Editor, "vi");  // read on after it
+  }
+}
+
+// The levels of archives inside archives are a stored number like the
+// others: out of range or of the wrong type, they are told, not changed
+// without a word.
+TEST(SettingsRead, NestedArchivesOutOfRangeOrOfTheWrongTypeAreTold) {
+  const struct {
+    const char* stored;
+    int used;
+    const char* told;  // the start of the one error, or "" for none
+  } cases[] = {
+      {"dword:00000003", 3, ""},
+      {"dword:00000000", 0, ""},
+      {"dword:00000009", 5, "The stored value of 'NestedArchives' (9) is outside the range 0 to 5; 5 is used."},
+      {"dword:ffffffff", 0, "The stored value of 'NestedArchives' (-1) is outside the range 0 to 5; 0 is used."},
+      {"\"2\"", 0, "Invalid data type for 'NestedArchives'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const RegKey key = KeyOf(std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"NestedArchives\"=") +
+                             c.stored + "\n\"SearchDocuments\"=dword:00000001\n");
+    std::vector<std::string> errors;
+    const ArchiveOptions options = ReadArchiveOptions(&key, errors);
+    EXPECT_EQ(options.NestedArchives, c.used);
+    EXPECT_TRUE(options.SearchDocuments);  // read on after it
+    EXPECT_EQ(errors, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
   }
 }
 

@@ -335,7 +335,6 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<SearchRun> searchRun_;
   StatusThrottle* status_ = nullptr;  // paints pnlStatus
   SharedRowTexts foundRowTexts_;      // the rows a run finds, cells shared with the row before
-  bool zipFailed_ = false;            // set by Zip1Message during one extraction
   bool closeAfterRun_ = false;        // the window was closed while a run went on
   std::unique_ptr<TfrmSplash> splash_;
   TfrmAbout* frmAbout_ = nullptr;

@@ -43,7 +43,9 @@ void TfrmMain::LoadSettings() {
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
   for (const std::string& error : loaded.errors) problems << Text(error);
   settings = std::move(loaded.settings);
-  archiveOptions = ReadArchiveOptions(open ? &registry.Key() : nullptr);
+  std::vector<std::string> archiveErrors;
+  archiveOptions = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
+  for (const std::string& error : archiveErrors) problems << Text(error);
   ExtractPassword = std::move(loaded.ExtractPassword);
   SetHintsShown(settings.ShowHint);
   lstLines1->setFont(StoredFont(Text(settings.MatchFontName), settings.MatchFontSize, FontUse::Fixed));

@@ -31,11 +31,14 @@ namespace {
 const QString kRegExpErrorCaption = QStringLiteral("Regular Expression Error");
 
 // REASON, the extractor's own sentence, says why: a wrong password, a
-// damaged archive, the size limits of the run.
-QString ZipErrorText(const std::string& archive, const std::string& reason = {}) {
+// damaged archive, the size limits of the run; after members were unpacked
+// (PARTLY) it also says where what is searched ends.
+QString ZipErrorText(const std::string& archive, const std::string& reason = {}, bool partly = false) {
   return QStringLiteral("Error in Zip file: ") + PathToText(archive) +
-         QStringLiteral("\n\nThis file will not be searched, but processing\n"
-                        "will continue for other files.") +
+         (partly ? QStringLiteral("\n\nThe members unpacked before the error will be searched,\n"
+                                  "and processing will continue for other files.")
+                 : QStringLiteral("\n\nThis file will not be searched, but processing\n"
+                                  "will continue for other files.")) +
          (reason.empty() ? QString() : QStringLiteral("\n\n") + QString::fromStdString(reason));
 }
 
@@ -87,10 +90,9 @@ void TfrmMain::Tree1FileFound(const ResultRow& row) {
 
 void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {
   if (ErrCode == 0) return;
-  ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename, Message), QStringLiteral("Zip File Error"),
-                 BoxIcon::Exclamation);
+  ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename, Message, Zip1.MembersWritten() > 0),
+                 QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
   Zip1.Cancel();
-  zipFailed_ = true;
 }
 
 bool TfrmMain::SearchFieldsAccepted() {
@@ -261,12 +263,11 @@ LiveOptions TfrmMain::ReadLiveOptions() const {
 }
 
 bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& folder) {
-  zipFailed_ = false;
   // Closing: nothing further is unpacked only to be deleted with the window.
   if (closeAfterRun_) return false;
   Configure(Zip1, ExtractSetupOf(RunSourcesNow()), archive, folder, searchRun_->UnpackAllowance());
-  UnpackArchive(Zip1);
-  return !zipFailed_ && !closeAfterRun_;
+  // What was unpacked before an error is searched; the box said where it ends.
+  return UnpackToSearch(Zip1) && !closeAfterRun_;
 }
 
 }  // namespace gleaner

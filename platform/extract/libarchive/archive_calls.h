@@ -25,11 +25,13 @@ struct ArchiveLibrary {
   decltype(&archive_entry_is_encrypted) entry_is_encrypted;
   decltype(&archive_entry_mtime) entry_mtime;
   decltype(&archive_entry_mtime_is_set) entry_mtime_is_set;
+  decltype(&archive_entry_nlink) entry_nlink;
   decltype(&archive_entry_pathname) entry_pathname;
   decltype(&archive_entry_pathname_utf8) entry_pathname_utf8;
   decltype(&archive_entry_size) entry_size;
   decltype(&archive_entry_size_is_set) entry_size_is_set;
   decltype(&archive_error_string) error_string;
+  decltype(&archive_filter_bytes) filter_bytes;
   decltype(&archive_filter_code) filter_code;
   decltype(&archive_format) format;
   decltype(&archive_read_data) read_data;

@@ -90,6 +90,11 @@ int ArchiveExtraction::Run() {
     if (outcome == MemberOutcome::Stopped) break;
     if (outcome == MemberOutcome::Written) ++written;
   }
+  if (const int damaged = reader_.DamagedHeaders(); damaged > 0) {
+    run_.Report(zipcode::kInfo, run_.ArchiveText(std::to_string(damaged) +
+                                                 " damaged headers were passed over; the members they began "
+                                                 "may be missing"));
+  }
   return written;
 }
 

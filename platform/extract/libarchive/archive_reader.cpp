@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 
@@ -18,10 +19,18 @@ const ArchiveLibrary& Lib() { return *ArchiveCalls(); }
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-EntryInfo::Type TypeOf(archive_entry* entry) {
-  // A hard link in tar or cpio carries no data of its own: written out it
-  // would be an empty file standing in for its target.
-  if (Lib().entry_hardlink(entry) != nullptr) return EntryInfo::Type::Link;
+EntryInfo::Type TypeOf(archive* reader, archive_entry* entry) {
+  const bool regular = Lib().entry_filetype(entry) == AE_IFREG;
+  const bool carriesData = Lib().entry_size_is_set(entry) != 0 && Lib().entry_size(entry) > 0;
+  // A hard link in tar mostly carries no data of its own: written out it
+  // would be an empty file standing in for its target. cpio's newc and crc
+  // put a file's data on its last link, which is then the file itself, and
+  // give the links before it no data: they are the stand-ins then.
+  if (Lib().entry_hardlink(entry) != nullptr) {
+    return regular && carriesData ? EntryInfo::Type::File : EntryInfo::Type::Link;
+  }
+  const bool cpio = (Lib().format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_CPIO;
+  if (cpio && regular && !carriesData && Lib().entry_nlink(entry) > 1) return EntryInfo::Type::Link;
   switch (Lib().entry_filetype(entry)) {
     case AE_IFREG: return EntryInfo::Type::File;
     case AE_IFDIR: return EntryInfo::Type::Directory;
@@ -81,6 +90,10 @@ bool ArchiveReader::Open(const std::string& path) {
     error_ = "the archive reader could not be loaded (" + why + ")";
     return false;
   }
+  return OpenStream(false);
+}
+
+bool ArchiveReader::OpenStream(bool rawOnly) {
   const Utf8Scope utf8;
   archive_ = Lib().read_new();
   if (archive_ == nullptr) {
@@ -88,13 +101,15 @@ bool ArchiveReader::Open(const std::string& path) {
     return false;
   }
   Lib().read_support_filter_all(archive_);
-  Lib().read_support_format_tar(archive_);
-  Lib().read_support_format_gnutar(archive_);
-  Lib().read_support_format_cpio(archive_);
-  Lib().read_support_format_7zip(archive_);
-  Lib().read_support_format_rar(archive_);
-  Lib().read_support_format_rar5(archive_);
-  Lib().read_support_format_iso9660(archive_);
+  if (!rawOnly) {
+    Lib().read_support_format_tar(archive_);
+    Lib().read_support_format_gnutar(archive_);
+    Lib().read_support_format_cpio(archive_);
+    Lib().read_support_format_7zip(archive_);
+    Lib().read_support_format_rar(archive_);
+    Lib().read_support_format_rar5(archive_);
+    Lib().read_support_format_iso9660(archive_);
+  }
   // Bids last: only what no other format claims is read as one member.
   Lib().read_support_format_raw(archive_);
   if (Lib().read_open_fd(archive_, fd_, kBlockSize) != ARCHIVE_OK) {
@@ -104,11 +119,44 @@ bool ArchiveReader::Open(const std::string& path) {
   return true;
 }
 
+// A compressed stream some format claimed but that gave no member (the tar
+// reader takes a disk image's first zero block for the end of an archive)
+// is read again from its start as the one member it then is, so its
+// content is searched instead of nothing.
+bool ArchiveReader::ReopenAsRaw() {
+  Lib().read_free(archive_);
+  archive_ = nullptr;
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  return OpenStream(true);
+}
+
+// A damaged header is passed over as libarchive means it: asked again, the
+// format reader looks for the next header further on (tar a block at a
+// time), so the members after it are still read. A retry that reads no
+// further would never end, and is damage.
+int ArchiveReader::ReadHeader(archive_entry** entry) {
+  for (;;) {
+    const la_int64_t before = Lib().filter_bytes(archive_, 0);
+    const int status = Lib().read_next_header(archive_, entry);
+    if (status != ARCHIVE_RETRY) return status;
+    ++damagedHeaders_;
+    if (Lib().filter_bytes(archive_, 0) == before) return ARCHIVE_FATAL;
+  }
+}
+
 bool ArchiveReader::Next(EntryInfo* info) {
   if (end_ || archive_ == nullptr) return false;
   const Utf8Scope utf8;
   archive_entry* entry = nullptr;
-  const int status = Lib().read_next_header(archive_, &entry);
+  int status = ReadHeader(&entry);
+  if (status == ARCHIVE_EOF && first_ && Lib().format(archive_) != ARCHIVE_FORMAT_RAW &&
+      Lib().filter_code(archive_, 0) != ARCHIVE_FILTER_NONE) {
+    if (!ReopenAsRaw()) return false;
+    status = ReadHeader(&entry);
+  }
   if (status == ARCHIVE_EOF) {
     end_ = true;
     if (first_ && Lib().format(archive_) == 0) {
@@ -133,7 +181,7 @@ bool ArchiveReader::Next(EntryInfo* info) {
   entry_ = entry;
   *info = EntryInfo{};
   info->name = NameOf(entry);
-  info->type = TypeOf(entry);
+  info->type = TypeOf(archive_, entry);
   info->sizeKnown = Lib().entry_size_is_set(entry) != 0;
   info->size = info->sizeKnown ? static_cast<uint64_t>(Lib().entry_size(entry)) : 0;
   info->encrypted = Lib().entry_is_encrypted(entry) != 0;

@@ -9,6 +9,9 @@
 // what the archive claims; callers count what they actually read. Formats
 // that would reach outside the archive (mtree names files on disk) are not
 // read at all.
+// A damaged header is passed over to the next one libarchive finds
+// (DamagedHeaders counts them), and a compressed stream that some format
+// claims but that holds no member is read again as one raw member.
 // Failure: Open, Next and Read return false or -1 and leave the library's
 // text in Error(); a file that is no archive libarchive knows, or an
 // uncompressed file read as one raw member, is refused at the first Next.
@@ -51,8 +54,14 @@ class ArchiveReader {
   // A single compressed file, read as one member without a name of its own.
   bool Raw() const { return raw_; }
   const std::string& Error() const { return error_; }
+  // Headers found damaged and passed over so far; the members they began
+  // may be missing.
+  int DamagedHeaders() const { return damagedHeaders_; }
 
  private:
+  bool OpenStream(bool rawOnly);
+  bool ReopenAsRaw();
+  int ReadHeader(archive_entry** entry);
   void TakeError(const char* fallback);
 
   archive* archive_ = nullptr;
@@ -61,6 +70,7 @@ class ArchiveReader {
   bool first_ = true;
   bool end_ = false;
   bool raw_ = false;
+  int damagedHeaders_ = 0;
   std::string error_;
 };
 

@@ -143,6 +143,9 @@ MemberOutcome ZipExtraction::ExtractMember(const MemberInfo& member) {
   const std::optional<std::string> storedName = SafeMemberFileName(member.name);
   if (!storedName) return run_.Note(member, "skipped, its name has no usable file name");
   if (member.link) return run_.Note(member, "skipped, it is a symbolic link");
+  if (member.encrypted && Job().password.empty()) {
+    return run_.Note(member, "skipped, it is encrypted and no password is set");
+  }
   ZipMemberSource source(run_, archive_, member);
   return run_.Unpack(member, *storedName, source);
 }

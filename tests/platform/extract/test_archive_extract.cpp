@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -259,13 +261,14 @@ std::vector<HostileCase> HostileCases() {
        },
        {kCorrupt},
        {}},
+      // The data past the claim read as damaged headers, passed over in words.
       {"tar member claiming less than it holds",
        [](const ZipTree& t) {
          WriteFile(t.src() / "liar.txt", std::string(5000, 'x'));
          const fs::path a = Made(t, "t.tar", "tar -cf \"$A\" liar.txt");
          return Rewritten(a, [](std::string b) { return WithTarSize(b, 10); });
        },
-       {kCorrupt},
+       {},
        {"liar.txt"}},
       {"plain text is no archive",
        [](const ZipTree& t) {
@@ -295,6 +298,186 @@ TEST(ArchiveExtract, HostileArchivesAreHeldToTheRulesOfExtraction) {
     EXPECT_EQ(ReadFile(tree.root() / "target.txt"), "untouched");
     for (const auto& entry : fs::directory_iterator(tree.outside())) {
       EXPECT_EQ(ReadFile(entry.path()), "untouched") << entry.path();
+    }
+  }
+}
+
+// Fifty small members, m01.txt to m50.txt, each a tar block of data.
+void WriteFifty(const ZipTree& tree) {
+  for (int i = 1; i <= 50; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%02d.txt", i);
+    WriteFile(tree.src() / name, "needle " + std::to_string(i) + "\n");
+  }
+}
+
+Names FiftyWithout(std::initializer_list<int> missing) {
+  Names names;
+  for (int i = 1; i <= 50; ++i) {
+    if (std::find(missing.begin(), missing.end(), i) != missing.end()) continue;
+    char name[16];
+    std::snprintf(name, sizeof name, "m%02d.txt", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+Names FirstOfFifty(int count) {
+  Names names = FiftyWithout({});
+  names.resize(static_cast<size_t>(count));
+  return names;
+}
+
+// Damage in an archive, and the shapes libarchive reads only when asked as
+// it means: every member before the damage is unpacked, a damaged header is
+// passed over to the next one, and an error after members were written
+// says where what was unpacked ends.
+struct DamageCase {
+  const char* what;
+  std::function<fs::path(const ZipTree&)> build;
+  std::set<int> errors;  // empty: unpacks without error
+  Names left;            // what out holds afterwards
+  std::string toldAfter;  // the error's words on where the damage begins
+  // Where the cut falls depends on the compressor: out holds the first
+  // members of the fifty, at least this many, and the error names the last.
+  int leastOfFifty = 0;
+};
+
+std::vector<DamageCase> DamageCases() {
+  using namespace zipcode;
+  return {
+      {"a tar header's checksum zeroed: the member after it is passed over, the rest kept",
+       [](const ZipTree& t) {
+         WriteFifty(t);
+         const fs::path a = Made(t, "t.tar", "tar --format=ustar -cf \"$A\" m*.txt");
+         return Rewritten(a, [](std::string b) {
+           std::memset(&b[1024 + 148], 0, 8);
+           return b;
+         });
+       },
+       {},
+       FiftyWithout({2}),
+       ""},
+      {"a folder entry with a nonzero size and its block of data",
+       [](const ZipTree& t) {
+         WriteFifty(t);
+         fs::create_directory(t.src() / "d");
+         const fs::path a = Made(t, "t.tar", "tar --format=ustar -cf \"$A\" d m*.txt");
+         return Rewritten(a, [](std::string b) { return WithTarSize(b, 512).insert(512, std::string(512, 'x')); });
+       },
+       {},
+       FiftyWithout({}),
+       ""},
+      {"a tar cut in half",
+       [](const ZipTree& t) {
+         WriteFifty(t);
+         const fs::path a = Made(t, "t.tar", "tar --format=ustar -cf \"$A\" m*.txt");
+         return Rewritten(a, [](std::string b) { return b.substr(0, 25 * 1024 + 700); });
+       },
+       {kCorrupt},
+       FirstOfFifty(25),
+       "damaged after member 25 (\"m25.txt\")"},
+      {"a tar.gz cut at 90%",
+       [](const ZipTree& t) {
+         WriteFifty(t);
+         // Text that hardly compresses, so the cut falls near 90% of the members.
+         for (int i = 1; i <= 50; ++i) {
+           Shell("head -c 3000 /dev/urandom | base64 >> " + ShellQuote((t.src() / FirstOfFifty(i).back()).string()));
+         }
+         const fs::path a = Made(t, "t.tar.gz", "tar -czf \"$A\" m*.txt");
+         return Rewritten(a, [](std::string b) { return b.substr(0, b.size() * 9 / 10); });
+       },
+       {kCorrupt},
+       {},
+       "",
+       40},
+      {"a pax header declaring a size of 99,999,999,999",
+       [](const ZipTree& t) {
+         WriteFile(t.src() / "a.txt", "a");
+         WriteFile(t.src() / "b.txt", "b");
+         WriteFile(t.src() / "c.txt", "c");
+         return Made(t, "t.tar",
+                     "{ tar --format=ustar -cf - a.txt b.txt | head -c 2048;"
+                     " tar --format=pax --pax-option='size:=99999999999' -cf - c.txt; } > \"$A\"");
+       },
+       {kTooLarge},
+       {"a.txt", "b.txt"},
+       "after member 2 (\"b.txt\")"},
+      {"a ZIP with an encrypted member and no password",
+       [](const ZipTree& t) {
+         WriteFile(t.src() / "secret.txt", "hidden needle\n");
+         WriteFile(t.src() / "open.txt", "open needle\n");
+         return Made(t, "t.zip", "zip -q -P sesame \"$A\" secret.txt && zip -q \"$A\" open.txt");
+       },
+       {},
+       {"open.txt"},
+       ""},
+      {"a compressed disk image whose first block is zeros is one member",
+       [](const ZipTree& t) {
+         return Made(t, "disk.img.xz", "{ head -c 512 /dev/zero; echo needle; } | xz > \"$A\"");
+       },
+       {},
+       {"disk.img"},
+       ""},
+      {"a zstd file that opens with a skippable frame (pzstd's)",
+       [](const ZipTree& t) {
+         WriteFile(t.src() / "a.txt", "alpha needle\n");
+         return Made(t, "a.txt.zst", "pzstd -q -c a.txt > \"$A\"");
+       },
+       {},
+       {"a.txt"},
+       ""},
+      {"cpio newc: the hard link that carries the data is a file",
+       [](const ZipTree& t) {
+         WriteFile(t.src() / "a.txt", "linked needle\n");
+         fs::create_hard_link(t.src() / "a.txt", t.src() / "hard.txt");
+         return Made(t, "t.cpio", "printf 'a.txt\\nhard.txt\\n' | cpio -o -H newc > \"$A\"");
+       },
+       {},
+       {"hard.txt"},
+       ""},
+      {"cpio crc likewise",
+       [](const ZipTree& t) {
+         WriteFile(t.src() / "a.txt", "linked needle\n");
+         fs::create_hard_link(t.src() / "a.txt", t.src() / "hard.txt");
+         return Made(t, "t.cpio", "printf 'a.txt\\nhard.txt\\n' | cpio -o -H crc > \"$A\"");
+       },
+       {},
+       {"hard.txt"},
+       ""},
+  };
+}
+
+TEST(ArchiveExtract, DamagedArchivesGiveEveryMemberBeforeTheDamage) {
+  for (const DamageCase& c : DamageCases()) {
+    SCOPED_TRACE(c.what);
+    ZipTree tree;
+    const fs::path archive = c.build(tree);
+    const Messages messages = Unpack(tree, archive);
+    const std::vector<int> errors = messages.ErrorCodes();
+    if (c.errors.empty()) {
+      for (const auto& [code, text] : messages.all) EXPECT_EQ(code, 0) << text;
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(c.errors.count(errors[0]), 1u) << messages.all.back().second;
+    }
+    const std::string& last = messages.all.empty() ? std::string() : messages.all.back().second;
+    if (c.leastOfFifty > 0) {
+      const int kept = static_cast<int>(tree.OutEntries().size());
+      EXPECT_GE(kept, c.leastOfFifty);
+      EXPECT_EQ(tree.OutEntries(), FirstOfFifty(kept));
+      const std::string name = FirstOfFifty(kept).back();
+      EXPECT_NE(last.find("damaged after member " + std::to_string(kept) + " (\"" + name + "\")"), std::string::npos)
+          << last;
+    } else {
+      EXPECT_NE(last.find(c.toldAfter), std::string::npos) << last;
+      EXPECT_EQ(tree.OutEntries(), c.left);
+    }
+    // What was unpacked is the members' whole content, never a stand-in.
+    for (const std::string& name : tree.OutEntries()) {
+      if (fs::exists(tree.src() / name)) {
+        EXPECT_EQ(ReadFile(tree.out() / name), ReadFile(tree.src() / name)) << name;
+      }
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -20,14 +22,15 @@ namespace {
 
 using namespace ziptest;
 
+// As the window unpacks: the first error ends the archive.
 bool Unpack(const std::string& archive, const std::string& folder) {
   TZipMaster zip;
-  bool failed = false;
   zip.ZipFilename = archive;
   zip.ExtrBaseDir = folder;
-  zip.OnMessage = [&](int code, const std::string&) { failed |= code != 0; };
-  UnpackArchive(zip);
-  return !failed;
+  zip.OnMessage = [&](int code, const std::string&) {
+    if (code != 0) zip.Cancel();
+  };
+  return UnpackToSearch(zip);
 }
 
 // What a row says of its file, leaving out where the file lies.
@@ -113,6 +116,85 @@ TEST_F(ArchiveRun, EveryArchiveGivesTheRowsOfItsFilesUnpackedByHand) {
       EXPECT_EQ(seen, (std::vector<Seen>{{"b.txt", "2", "T", "26"}}));
     } else {
       EXPECT_EQ(seen, byHand);
+    }
+  }
+}
+
+std::string Numbered(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "m%02d.txt", i);
+  return name;
+}
+
+// An archive damaged late gives the rows of every member before the damage,
+// and one whose first name begins with the bytes of a byte-order mark is
+// still an archive, not a text file.
+TEST_F(ArchiveRun, WhatADamagedOrOddArchiveHoldsIsSearched) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& src)> write;
+    std::string command;  // "$A" the archive in searched/
+    std::function<std::string(std::string)> damage;
+    std::vector<std::string> rows;  // the members' rows, in any order
+    size_t leastRows = 0;           // or at least this many rows of m01.txt ...
+  };
+  const auto fifty = [](const fs::path& src) {
+    for (int i = 1; i <= 50; ++i) WriteFile(src / Numbered(i), "needle " + std::to_string(i) + "\n");
+    // Text that hardly compresses, so a cut near the end leaves most members.
+    for (int i = 1; i <= 50; ++i) {
+      const std::string line = "head -c 3000 /dev/urandom | base64 >> " + ShellQuote((src / Numbered(i)).string());
+      ASSERT_EQ(std::system(line.c_str()), 0);
+    }
+  };
+  const auto bomNamed = [](const std::string& bom) {
+    return [bom](const fs::path& src) {
+      WriteFile(src / (bom + "a.txt"), "needle\n");
+      WriteFile(src / "b.txt", "needle\n");
+    };
+  };
+  const Case cases[] = {
+      {"a tar.gz cut at 90%", fifty, "tar -czf \"$A\" m*.txt",
+       [](std::string b) { return b.substr(0, b.size() * 9 / 10); }, {}, 40},
+      {"a ZIP with an encrypted member and no password",
+       [](const fs::path& src) {
+         WriteFile(src / "secret.txt", "hidden needle\n");
+         WriteFile(src / "open.txt", "open needle\n");
+       },
+       "zip -q -P sesame \"$A\" secret.txt && zip -q \"$A\" open.txt", nullptr, {"open.txt"}},
+      {"a tar whose first name begins with FF FE", bomNamed("\xFF\xFE"), "tar -cf \"$A\" *a.txt b.txt", nullptr,
+       {"\xFF\xFE" "a.txt", "b.txt"}},
+      {"... with FE FF", bomNamed("\xFE\xFF"), "tar -cf \"$A\" *a.txt b.txt", nullptr, {"\xFE\xFF" "a.txt", "b.txt"}},
+      {"a zstd file that opens with a skippable frame (pzstd's)",
+       [](const fs::path& src) { WriteFile(src / "a.txt", "needle\n"); }, "pzstd -q -c a.txt > \"$A\"", nullptr,
+       {"t.tar"}},
+      {"... with EF BB BF", bomNamed("\xEF\xBB\xBF"), "tar -cf \"$A\" *a.txt b.txt", nullptr,
+       {"\xEF\xBB\xBF" "a.txt", "b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZipTree tree;
+    c.write(tree.src());
+    const fs::path searched = tree.root() / "searched";
+    fs::create_directories(searched);
+    const fs::path archive = searched / (std::string(c.command).find("zip") == 0 ? "t.zip" : "t.tar.gz");
+    const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
+                             " && { " + c.command + "; } >/dev/null 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    if (c.damage) WriteFile(archive, c.damage(ReadFile(archive)));
+
+    std::vector<std::string> names;
+    for (const ResultRow& row : Run(searched, "*.*", true)) {
+      EXPECT_EQ(row.Directory, archive.string()) << row.FileName;
+      names.push_back(row.FileName);
+    }
+    std::sort(names.begin(), names.end());
+    if (c.leastRows == 0) {
+      std::vector<std::string> expected = c.rows;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names, expected);
+    } else {
+      EXPECT_GE(names.size(), c.leastRows);
+      for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], Numbered(static_cast<int>(i) + 1));
     }
   }
 }

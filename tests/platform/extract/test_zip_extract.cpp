@@ -141,6 +141,8 @@ TEST(ZipExtract, OverwriteOptionDecidesAboutAFileAlreadyThere) {
   }
 }
 
+// Without a password an encrypted member is passed over in words, as in the
+// other archives, so the rest of the archive is still searched.
 TEST(ZipExtract, EncryptedArchiveUnpacksOnlyWithItsPassword) {
   struct Case {
     const char* password;
@@ -149,7 +151,7 @@ TEST(ZipExtract, EncryptedArchiveUnpacksOnlyWithItsPassword) {
   } const cases[] = {
       {"sesame", {}, {"secret.txt"}},
       {"wrong", {zipcode::kWrongPassword}, {}},
-      {"", {zipcode::kWrongPassword}, {}},
+      {"", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("password \"") + c.password + "\"");
@@ -164,7 +166,7 @@ TEST(ZipExtract, EncryptedArchiveUnpacksOnlyWithItsPassword) {
     EXPECT_EQ(messages.ErrorCodes(), c.errors);
     EXPECT_EQ(zip.ErrorCount(), static_cast<int>(c.errors.size()));
     EXPECT_EQ(tree.OutEntries(), c.left);
-    if (!c.errors.empty()) {
+    if (!c.errors.empty() || c.left.empty()) {
       const std::string& text = messages.all.back().second;
       EXPECT_NE(text.find(tree.archive().string()), std::string::npos) << text;
       EXPECT_NE(text.find("secret.txt"), std::string::npos) << text;

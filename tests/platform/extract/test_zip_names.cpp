@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/extract/extract_budget.h"
 #include "platform/extract/member_name.h"
@@ -64,6 +66,47 @@ TEST(ZipMemberName, ACollidingNameIsNumberedBeforeItsExtensionAndStillFits) {
   }
   EXPECT_EQ(NameKey("X.TXT"), NameKey("x.txt"));
   EXPECT_NE(NameKey("\xC3\x89.txt"), NameKey("\xC3\xA9.txt"));  // bytes beyond ASCII stay
+}
+
+// Thousands of members flattened onto one name each get a number of their
+// own, and handing them out costs about one look at the folder each, not
+// one per number handed out before (99,000 such members took minutes).
+TEST(ZipMemberName, ManyMembersOfOneNameAreNumberedInOneTryEach) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> reserved;  // names real members hold
+    std::vector<std::string> held;      // names the folder already has
+    std::vector<std::string> stored;    // flattened names in archive order
+    std::vector<std::string> given;     // the first names handed out
+  };
+  std::vector<std::string> many(3000, "x.txt");
+  many.insert(many.begin() + 1, "X.TXT");
+  const Case cases[] = {
+      {"one name, letter case aside", {}, {}, many, {"x.txt", "X (2).TXT", "x (3).txt", "x (4).txt"}},
+      {"a real member's name is never taken", {"x (3).txt"}, {}, many, {"x.txt", "X (2).TXT", "x (4).txt"}},
+      {"nor what the folder holds", {}, {"X (2).TXT"}, many, {"x.txt", "X (3).TXT", "x (4).txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemberNames names;
+    for (const std::string& name : c.reserved) names.Reserve(name);
+    std::set<std::string> folder(c.held.begin(), c.held.end());
+    size_t looks = 0;
+    const auto held = [&](const std::string& name) {
+      ++looks;
+      return folder.count(name) != 0;
+    };
+    std::vector<std::string> given;
+    std::set<std::string> keys;
+    std::string why;
+    for (const std::string& name : c.stored) {
+      given.push_back(names.Take(name, held, &why));
+      folder.insert(given.back());  // written, as the extractor does
+      EXPECT_TRUE(keys.insert(NameKey(given.back())).second) << given.back();
+    }
+    EXPECT_EQ(std::vector<std::string>(given.begin(), given.begin() + static_cast<long>(c.given.size())), c.given);
+    EXPECT_LE(looks, 2 * c.stored.size());
+  }
 }
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
