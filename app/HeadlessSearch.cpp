@@ -152,6 +152,9 @@ int RunHeadlessSearch(const CommandLine& line) {
   MatchListRequest lines = MatchListTemplateOf(sources, fields);
 
   std::vector<ResultRow> rows;
+  // The export's lines are found with each file's count, so no file is
+  // read a second time for them.
+  std::vector<std::vector<MatchLine>> foundLines;
   std::unique_ptr<SearchRun> run;
   SearchRunHooks hooks;
   hooks.readOptions = [live = fields.live] { return live; };
@@ -160,6 +163,7 @@ int RunHeadlessSearch(const CommandLine& line) {
   };
   hooks.whileWaiting = hooks.processMessages;
   hooks.rowFound = [&rows](const ResultRow& row) { rows.push_back(row); };
+  hooks.rowLines = [&foundLines](std::vector<MatchLine>&& found) { foundLines.push_back(std::move(found)); };
   hooks.extract = [&](const std::string& archive, const std::string& into) {
     return Extract(extract, archive, into, run->UnpackAllowance());
   };
@@ -167,7 +171,8 @@ int RunHeadlessSearch(const CommandLine& line) {
     Tell("Error in Zip file: " + archive + ": there is no temporary folder to unpack it into");
   };
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
-  const SearchRunInput input = RunInputOf(sources, std::move(fields));
+  SearchRunInput input = RunInputOf(sources, std::move(fields));
+  input.matchLines = std::make_shared<const MatchListRequest>(lines);
 
   int status = kTrouble;
   try {
@@ -180,6 +185,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.search = {text, folder, input.fileSpec, OptionCaptions(line), result.summary};
     request.rows = std::move(rows);
     request.lines = std::move(lines);
+    request.foundLines = std::move(foundLines);
     const ExportOutcome outcome = WriteExport(request, [](size_t, size_t) { return !ShutdownAsked(); });
     if (outcome.status == ExportStatus::Failed) {
       Tell(outcome.error);

@@ -25,8 +25,12 @@ std::deque<CacheEntry> g_cache;  // most recent first
 
 std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, int32_t caseFlag,
                                                                 std::string* error) {
+  return Compile(pattern, caseFlag, error, ResolvedEncoding());
+}
+
+std::shared_ptr<const CompiledPattern> CompiledPattern::Compile(std::string_view pattern, int32_t caseFlag,
+                                                                std::string* error, Encoding encoding) {
   const bool foldCase = caseFlag == 0;
-  const Encoding encoding = ResolvedEncoding();
   std::lock_guard<std::mutex> lock(g_mutex);
   const auto hit = std::find_if(g_cache.begin(), g_cache.end(), [&](const CacheEntry& e) {
     return e.foldCase == foldCase && e.encoding == encoding && e.pattern == pattern;

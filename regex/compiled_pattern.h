@@ -54,6 +54,9 @@ class CompiledPattern {
  public:
   static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, int32_t caseFlag,
                                                         std::string* error);
+  // The same in the code set ENCODING instead of the locale's.
+  static std::shared_ptr<const CompiledPattern> Compile(std::string_view pattern, int32_t caseFlag,
+                                                        std::string* error, Encoding encoding);
   ~CompiledPattern();
 
   const PatternTree& tree() const { return tree_; }

@@ -166,15 +166,22 @@ FileSearch::FileSearch(size_t blockSize, size_t longestLine)
 FileSearch::~FileSearch() { impl_->CloseOwnFd(); }
 
 bool FileSearch::Compile(std::string_view pattern, int32_t caseFlag, std::string* error) {
+  return CompileIn(pattern, caseFlag, error, ResolvedEncoding());
+}
+
+bool FileSearch::CompileUtf8(std::string_view pattern, int32_t caseFlag, std::string* error) {
+  return CompileIn(pattern, caseFlag, error, Encoding::Utf8);
+}
+
+bool FileSearch::CompileIn(std::string_view pattern, int32_t caseFlag, std::string* error, Encoding encoding) {
   Impl& m = *impl_;
-  const Encoding encoding = ResolvedEncoding();
   const bool same = m.compiled && m.patternText == pattern && m.caseFlag == caseFlag && m.encoding == encoding;
   if (!same) {
     m.patternText.assign(pattern);
     m.caseFlag = caseFlag;
     m.encoding = encoding;
     m.compileError.clear();
-    m.pattern = CompiledPattern::Compile(pattern, caseFlag, &m.compileError);
+    m.pattern = CompiledPattern::Compile(pattern, caseFlag, &m.compileError, encoding);
     m.compiled = true;
   }
   if (!m.pattern && error != nullptr) *error = m.compileError;

@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "regex/encoding.h"
+
 namespace gleaner::rx {
 
 class ByteSource;
@@ -48,6 +50,9 @@ class FileSearch {
   // flag reuses what was compiled. Returns false for an invalid pattern and
   // puts the reason into *error when given; the search then finds nothing.
   bool Compile(std::string_view pattern, int32_t caseFlag, std::string* error = nullptr);
+  // The same for text in UTF-8 whatever the locale's code set: text the
+  // program decoded itself is UTF-8 in every locale.
+  bool CompileUtf8(std::string_view pattern, int32_t caseFlag, std::string* error = nullptr);
 
   // Counting mode on an already open file: reads FD from offset 0 (pread,
   // the descriptor's offset is left alone) and returns the number of lines
@@ -90,6 +95,7 @@ class FileSearch {
   int64_t CountRemainingLines();
 
  private:
+  bool CompileIn(std::string_view pattern, int32_t caseFlag, std::string* error, Encoding encoding);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

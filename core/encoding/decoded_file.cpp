@@ -1,15 +1,13 @@
 #include "core/encoding/decoded_file.h"
 
 #include <iconv.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "core/encoding/unicode_decode.h"
 #include "core/files/read_fully.h"
-#include "regex/encoding.h"
 
 namespace gleaner {
 namespace {
@@ -21,27 +19,17 @@ constexpr size_t kOutSlack = 16;
 // A read with at least this much room is decoded into the caller's buffer.
 constexpr size_t kDirectRoom = 4096;
 
-const char* SourceName(TextEncoding encoding) {
+std::optional<UnicodeForm> FormOf(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf16Le: return "UTF-16LE";
-    case TextEncoding::Utf16Be: return "UTF-16BE";
-    case TextEncoding::Utf32Le: return "UTF-32LE";
-    case TextEncoding::Utf32Be: return "UTF-32BE";
+    case TextEncoding::Utf16Le: return UnicodeForm::Utf16Le;
+    case TextEncoding::Utf16Be: return UnicodeForm::Utf16Be;
+    case TextEncoding::Utf32Le: return UnicodeForm::Utf32Le;
+    case TextEncoding::Utf32Be: return UnicodeForm::Utf32Be;
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
-    case TextEncoding::Legacy: return nullptr;
+    case TextEncoding::Legacy: return std::nullopt;
   }
-  return nullptr;
-}
-
-size_t UnitSize(TextEncoding encoding) {
-  switch (encoding) {
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: return 2;
-    case TextEncoding::Utf32Le:
-    case TextEncoding::Utf32Be: return 4;
-    default: return 1;
-  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -82,20 +70,17 @@ bool DecodedFile::Begin(TextEncoding encoding, std::string_view legacyName) {
   inStart_ = inEnd_ = 0;
   outStart_ = outEnd_ = 0;
   converter_ = nullptr;
-  unitSize_ = UnitSize(encoding);
-  dropMarks_ = encoding != TextEncoding::Legacy;
-  if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom) return true;
-  const bool utf8 = rx::ResolvedEncoding() == rx::Encoding::Utf8;
-  const std::string from = encoding == TextEncoding::Legacy ? std::string(legacyName) : SourceName(encoding);
-  const char* to = utf8 ? "UTF-8" : "ISO-8859-1";
-  replacement_ = utf8 ? std::string(kUtf8Replacement) : std::string("?");
-  dropMarks_ = dropMarks_ && utf8;
-  std::unique_ptr<Converter>& held = converters_[from + '>' + to];
+  unicode_ = FormOf(encoding);
+  if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom || unicode_) return true;
+  // The searches read the decoded text as UTF-8 in every locale, so a
+  // letter beyond ASCII is never lost to the locale's narrower code set.
+  const std::string from(legacyName);
+  std::unique_ptr<Converter>& held = converters_[from];
   if (!held) {
     auto made = std::make_unique<Converter>();
-    made->cd = iconv_open(to, from.c_str());
+    made->cd = iconv_open("UTF-8", from.c_str());
     if (made->cd == reinterpret_cast<iconv_t>(-1)) {
-      converters_.erase(from + '>' + to);
+      converters_.erase(from);
       fd_ = -1;
       source_ = nullptr;
       return false;
@@ -103,10 +88,6 @@ bool DecodedFile::Begin(TextEncoding encoding, std::string_view legacyName) {
     held = std::move(made);
   }
   converter_ = held.get();
-  // ICU turns UTF-16 into UTF-8 several times faster than iconv's two steps
-  // through UCS-4; iconv does the rest.
-  utf16_ = utf8 && (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be);
-  bigEndian_ = encoding == TextEncoding::Utf16Be;
   iconv(converter_->cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start, whatever the last file left
   return true;
 }
@@ -148,41 +129,19 @@ size_t DecodedFile::Convert(char* target, size_t room) {
   }
 }
 
-// UTF-16 through ICU: whole units, a high surrogate that ends what was read
-// kept for the read that brings its partner, an odd last byte U+FFFD.
-size_t DecodedFile::ConvertUtf16(char* target, size_t room) {
+// UTF-16/32 through our own decoder: whole units, a unit or a high
+// surrogate that ends what was read kept for the read that brings the rest.
+size_t DecodedFile::ConvertUnicode(char* target, size_t room) {
+  if (inStart_ == inEnd_ && !Refill()) return 0;
   if (inEnd_ - inStart_ < 4 && !eof_) Refill();
-  size_t bytes = (inEnd_ - inStart_) & ~size_t{1};
-  if (bytes == 0) {
-    if (inStart_ == inEnd_) return 0;
-    inStart_ = inEnd_;  // the odd last byte
-    std::memcpy(target, replacement_.data(), replacement_.size());
-    return replacement_.size();
-  }
-  // A UTF-16 unit becomes at most three bytes of UTF-8.
-  bytes = std::min(bytes, room / 3 * 2);
-  units_.resize(bytes / 2);
-  const auto* in = reinterpret_cast<const unsigned char*>(in_.get() + inStart_);
-  for (size_t k = 0; k < units_.size(); ++k) {
-    const unsigned char first = in[2 * k], second = in[2 * k + 1];
-    units_[k] = static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
-  }
-  size_t count = units_.size();
-  const bool more = inStart_ + bytes < inEnd_ || !eof_;
-  if (more && count > 1 && U16_IS_LEAD(units_[count - 1])) --count;
-  int32_t length = 0;
-  UErrorCode error = U_ZERO_ERROR;
-  u_strToUTF8WithSub(target, static_cast<int32_t>(room), &length, units_.data(), static_cast<int32_t>(count),
-                     0xFFFD, nullptr, &error);
-  inStart_ += count * 2;
-  return U_SUCCESS(error) ? static_cast<size_t>(length) : 0;
+  const DecodeStep step = DecodeUnicode(*unicode_, std::string_view(in_.get() + inStart_, inEnd_ - inStart_), eof_,
+                                        target, room);
+  inStart_ += step.read;
+  return step.written;
 }
 
 size_t DecodedFile::ConvertOnce(char* target, size_t room) {
-  if (utf16_) {
-    if (inStart_ == inEnd_ && !Refill()) return 0;
-    return DropMarks(target, ConvertUtf16(target, room));
-  }
+  if (unicode_) return ConvertUnicode(target, room);
   size_t made = 0;
   const auto emit = [&](std::string_view bytes) {
     std::memcpy(target + made, bytes.data(), bytes.size());
@@ -199,42 +158,26 @@ size_t DecodedFile::ConvertOnce(char* target, size_t room) {
     inStart_ = static_cast<size_t>(inp - in_.get());
     made = static_cast<size_t>(outp - target);
     if (error == EILSEQ) {
-      emit(replacement_);
-      inStart_ += std::min(unitSize_, inEnd_ - inStart_);
+      emit(kUtf8Replacement);
+      ++inStart_;
     } else if (error == EINVAL) {
       // A sequence cut by the end of what was read: the rest comes with the
       // next read, unless the file ends in it.
       const size_t before = inEnd_ - inStart_;
       if (!Refill() || inEnd_ - inStart_ == before) {
         if (failed_) return 0;
-        emit(replacement_);
+        emit(kUtf8Replacement);
         inStart_ = inEnd_;
       }
     }
     if (error == E2BIG || made >= room) break;
   }
-  return DropMarks(target, made);
-}
-
-size_t DecodedFile::DropMarks(char* target, size_t made) {
-  if (!dropMarks_) return made;
-  // Marks are rare; one search per block finds there is none.
-  const std::string_view text(target, made);
-  if (text.find(kMark) == std::string_view::npos) return made;
-  size_t kept = 0;
-  for (size_t at = 0; at < text.size();) {
-    if (text.substr(at, kMark.size()) == kMark) {
-      at += kMark.size();
-      continue;
-    }
-    target[kept++] = text[at++];
-  }
-  return kept;
+  return made;
 }
 
 ssize_t DecodedFile::Read(char* buf, size_t capacity) {
   if (fd_ < 0 && source_ == nullptr) return -1;
-  if (converter_ == nullptr) {
+  if (converter_ == nullptr && !unicode_) {
     // Stored as the searches read it: only the mark is left out.
     size_t want = capacity;
     if (knownSize_ >= 0) {

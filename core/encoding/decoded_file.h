@@ -1,8 +1,9 @@
-// A file's text in the code set the searches read (UTF-8 in a UTF-8
-// locale, else Latin-1), decoded a block at a time from UTF-16/32, UTF-8
-// with a byte-order mark, or a legacy code page: UTF-16 through ICU, the
-// rest through the C library's iconv. The file is never held whole: memory
-// is a few blocks.
+// A file's text in UTF-8, decoded a block at a time from UTF-16/32, UTF-8
+// with a byte-order mark, or a legacy code page: UTF-16/32 by our own
+// decoder (unicode_decode.h), a legacy code page through the C library's
+// iconv. The text is UTF-8 in every locale: the searches read decoded text
+// as UTF-8 whatever the locale's code set. The file is never held whole:
+// memory is a few blocks.
 //
 // Contract: Start(fd, encoding, ...) reads FD (not owned) with pread from
 // just past the byte-order mark, so the descriptor's offset is left alone;
@@ -12,15 +13,15 @@
 // in order. A byte sequence that is not valid in the encoding (a lone
 // surrogate, a value no character has, an odd last byte of UTF-16, a byte a
 // code page leaves undefined) becomes U+FFFD, and decoding goes on right
-// after it, so no later text is lost; a character the target code set
-// cannot hold becomes '?'. A byte-order mark inside the text (files joined
-// end to end) is dropped. UTF-8 with a mark is handed out as stored, only
-// without it. A file that grows or shrinks while read gives what was read.
+// after it, so no later text is lost. A byte-order mark inside UTF-16/32
+// text (files joined end to end) is dropped. UTF-8 with a mark is handed
+// out as stored, only without it. A file that grows or shrinks while read
+// gives what was read.
 //
 // Failure: Start returns false when the system has no converter for the
-// encoding (nothing can be read then); Read returns -1 when a read of the
-// file (or of the source) fails. Not thread-safe: one per thread; converters are kept and
-// reused from file to file.
+// legacy code page (nothing can be read then); Read returns -1 when a read
+// of the file (or of the source) fails. Not thread-safe: one per thread;
+// converters are kept and reused from file to file.
 #pragma once
 
 #include <sys/types.h>
@@ -28,11 +29,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/encoding/text_encoding.h"
+#include "core/encoding/unicode_decode.h"
 #include "regex/block_reader.h"
 
 namespace gleaner {
@@ -61,17 +64,11 @@ class DecodedFile : public rx::ByteSource {
   bool Refill();
   size_t Convert(char* target, size_t room);
   size_t ConvertOnce(char* target, size_t room);
-  size_t ConvertUtf16(char* target, size_t room);
-  size_t DropMarks(char* target, size_t made);
+  size_t ConvertUnicode(char* target, size_t room);
 
   std::map<std::string, std::unique_ptr<Converter>> converters_;
-  Converter* converter_ = nullptr;  // null: bytes handed out as stored
-  size_t unitSize_ = 1;             // what an invalid sequence is skipped by
-  bool dropMarks_ = false;
-  bool utf16_ = false;  // decoded by ICU
-  bool bigEndian_ = false;
-  std::vector<char16_t> units_;
-  std::string replacement_;
+  Converter* converter_ = nullptr;      // a legacy code page's
+  std::optional<UnicodeForm> unicode_;  // UTF-16/32, by our decoder
   int fd_ = -1;
   rx::ByteSource* source_ = nullptr;  // read instead of fd_ when set
   uint64_t offset_ = 0;

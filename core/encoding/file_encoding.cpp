@@ -5,7 +5,6 @@
 
 #include "core/encoding/decoded_file.h"
 #include "core/files/read_fully.h"
-#include "regex/encoding.h"
 
 namespace gleaner {
 namespace {
@@ -24,7 +23,7 @@ bool LooksBinary(std::string_view first) {
 }  // namespace
 
 bool ReadsLegacyText(std::string_view legacyName) {
-  return !legacyName.empty() && rx::ResolvedEncoding() == rx::Encoding::Utf8;
+  return !legacyName.empty();
 }
 
 FileEncoding DetectFileEncoding(int fd, std::string_view legacyName) {

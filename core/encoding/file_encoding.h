@@ -28,8 +28,8 @@ struct FileEncoding {
   std::string label;         // EncodingLabel's name; empty for UTF-8
 };
 
-// Text that is not UTF-8 is read in LEGACYNAME: only when one is chosen and
-// the searches read UTF-8 (an 8-bit locale's code set is the legacy one).
+// Text that is not UTF-8 is read in LEGACYNAME when one is chosen, in
+// every locale: its decoded text is UTF-8 whatever the locale's code set.
 bool ReadsLegacyText(std::string_view legacyName);
 
 FileEncoding DetectFileEncoding(int fd, std::string_view legacyName);

@@ -117,6 +117,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
   MatchLister lister;
   writer->Begin(request.search);
   const size_t total = request.rows.size();
+  const bool found = request.foundLines.size() == total;
   for (size_t done = 0; done < total; ++done) {
     if (progress && !progress(done, total)) {
       file.Discard();
@@ -124,7 +125,9 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
       return outcome;
     }
     const ResultRow& row = request.rows[done];
-    const std::vector<MatchLine> lines = lister.List(RowLinesRequest(request.lines, row));
+    std::vector<MatchLine> searched;
+    if (!found) searched = lister.List(RowLinesRequest(request.lines, row));
+    const std::vector<MatchLine>& lines = found ? request.foundLines[done] : searched;
     outcome.linesWritten += static_cast<int64_t>(lines.size());
     writer->File(row, lines);
     if (!drain(false)) return fail(file.Reason());

@@ -1,6 +1,7 @@
 // An export of a search result to the file the user named: every row in
-// list order, each with its match lines found again as the match list finds
-// them (same pattern, case flag and limits), written by the format's writer.
+// list order, each with its match lines as the match list finds them (same
+// pattern, case flag and limits): those the run found with the row's count,
+// or else found again here; written by the format's writer.
 //
 // Contract: the write is atomic. The text goes to a temporary file beside
 // the target, which replaces the target only once everything is written; a
@@ -36,6 +37,10 @@ struct ExportRequest {
   // The match list's request with everything but the row's own path, type
   // and size, which are filled in per row.
   MatchListRequest lines;
+  // Each row's match lines as the run found them with its count (with
+  // `lines` as its request), when there is one list per row; otherwise each
+  // row's file is searched again here.
+  std::vector<std::vector<MatchLine>> foundLines;
 };
 
 enum class ExportStatus { Written, Cancelled, Failed };

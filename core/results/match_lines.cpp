@@ -168,6 +168,10 @@ struct MatchLister::Impl {
   // LINES (a text file's matching lines) with their context lines.
   void AddContext(const MatchListRequest& request, std::vector<MatchLine>& lines);
   void ListText(const MatchListRequest& request, int limit, std::vector<MatchLine>& lines);
+  // The matching lines SEARCH (begun on the file or its decoded text) hands
+  // over next, up to LIMIT in all, as the match list shows them.
+  void TakeLines(rx::FileSearch& search, const MatchListRequest& request, bool isDecoded, int limit,
+                 std::vector<MatchLine>& lines);
   void ListBinary(const MatchListRequest& request, int limit, std::vector<MatchLine>& lines);
   // The first match of the memory search in LINE, for a line too long to show.
   bool FirstMatch(std::string_view line, size_t& start, size_t& end);
@@ -275,10 +279,18 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
   const FileEncoding encoding = DetectFileEncoding(file.Fd(), request.legacyEncoding);
   const bool isDecoded = encoding.encoding != TextEncoding::Utf8 &&
                          decoded.Start(file.Fd(), encoding.encoding, encoding.byteOrderMark, request.legacyEncoding);
+  // Decoded text is UTF-8 whatever the locale says.
+  if (isDecoded && !fileSearch.CompileUtf8(request.pattern, caseFlag)) return;
   if (!(isDecoded ? fileSearch.Open(decoded) : fileSearch.Open(file.Release()))) return;
+  TakeLines(fileSearch, request, isDecoded, limit, lines);
+  fileSearch.Close();
+}
+
+void MatchLister::Impl::TakeLines(rx::FileSearch& search, const MatchListRequest& request, bool isDecoded,
+                                  int limit, std::vector<MatchLine>& lines) {
   reader.Close();
   std::string_view returned;
-  while (static_cast<int>(lines.size()) < limit && fileSearch.NextMatchingLine(returned)) {
+  while (static_cast<int>(lines.size()) < limit && search.NextMatchingLine(returned)) {
     // "N:text\r\n": the number ends at the first colon, the line end goes.
     if (returned.size() >= 2 && returned.substr(returned.size() - 2) == "\r\n") {
       returned.remove_suffix(2);
@@ -303,7 +315,6 @@ void MatchLister::Impl::ListText(const MatchListRequest& request, int limit,
     }
     added.Text = LongLineText(request.path, DecimalOrZero(number), line, request.ellipsis);
   }
-  fileSearch.Close();
   reader.Close();
 }
 
@@ -340,6 +351,28 @@ void MatchLister::Impl::ListBinary(const MatchListRequest& request, int limit,
   }
   // A big file's window is not kept for the next call.
   binaryLines.Release(size_t{1} << 20);
+}
+
+int64_t MatchLister::ListAndCount(rx::FileSearch& search, const MatchListRequest& request, bool decoded,
+                                  std::vector<MatchLine>& lines) {
+  lines.clear();
+  const int limit = std::max(request.maxMatches, 1);
+  try {
+    const int32_t caseFlag = request.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
+    impl_->canLocate = CompileRGrep(request.pattern, caseFlag, impl_->block) == 0;
+    impl_->TakeLines(search, request, decoded, limit, lines);
+    const auto taken = static_cast<int64_t>(lines.size());
+    const int64_t rest = search.CountRemainingLines();
+    if (rest < 0) {
+      lines.clear();
+      return -1;
+    }
+    if (request.contextLines > 0 && !lines.empty()) impl_->AddContext(request, lines);
+    return taken + rest;
+  } catch (const std::bad_alloc&) {
+    impl_->reader.Close();
+    throw;
+  }
 }
 
 MatchLister::MatchLister() : impl_(std::make_unique<Impl>()) {}

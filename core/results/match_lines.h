@@ -48,9 +48,13 @@
 
 namespace gleaner {
 
+namespace rx {
+class FileSearch;
+}
+
 struct MatchLine {
   std::string LineNumber;  // decimal for a text file; empty for a binary one
-  std::string Text;        // bytes in the locale's code set
+  std::string Text;        // bytes as stored, or UTF-8 for decoded text
   bool Context = false;    // a line shown around a match, itself no match
 };
 
@@ -80,6 +84,16 @@ class MatchLister {
   MatchLister& operator=(const MatchLister&) = delete;
 
   std::vector<MatchLine> List(const MatchListRequest& request);
+
+  // The same pass as a text file's count: SEARCH has begun on the file at
+  // REQUEST's path (BeginCount) or, when DECODED, on its decoded text, with
+  // the pattern compiled; LINES becomes what List gives for the file (its
+  // context lines read again from the file), and the return is the count
+  // of every matching line, those past the limit counted on without being
+  // listed, or -1 (and no lines) when a read fails. Memory running out
+  // throws bad_alloc, as the count's does.
+  int64_t ListAndCount(rx::FileSearch& search, const MatchListRequest& request, bool decoded,
+                       std::vector<MatchLine>& lines);
 
  private:
   struct Impl;

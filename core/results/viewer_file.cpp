@@ -72,10 +72,7 @@ void ReadText(const ViewerRequest& request, int fd, size_t limit, ViewerFile& fi
     file.error = Sentence("Cannot read", request.path, std::strerror((decodes ? afterMark : stored).Error()));
     return;
   }
-  if (decodes) {
-    file.codeSet = TextCodeSet::Locale;
-    file.label = encoding.label;
-  }
+  if (decodes) file.label = encoding.label;
   file.marks = MatchingLineMarks(file.text, request.pattern, request.caseSensitive, request.limit);
 }
 
@@ -119,7 +116,6 @@ QString ShownText(const ViewerFile& file) {
   const auto size = static_cast<qsizetype>(file.text.size());
   switch (file.codeSet) {
     case TextCodeSet::Utf8: return QString::fromUtf8(bytes, size);
-    case TextCodeSet::Locale: return QString::fromLocal8Bit(bytes, size);
     case TextCodeSet::Latin1: return QString::fromLatin1(bytes, size);
   }
   return {};

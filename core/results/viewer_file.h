@@ -18,9 +18,8 @@
 // text in wrapped rows and finds a mark's row from its offset.
 //
 // ShownText gives the characters the viewer's box shows: text kept as
-// stored read as UTF-8 (bytes no UTF-8 holds become replacement
-// characters), decoded text in the locale's code set, display text as
-// Latin-1. Lines end at each LF in both, so a text mark's line is the box's
+// stored and decoded text read as UTF-8 (bytes no UTF-8 holds become
+// replacement characters), display text as Latin-1. Lines end at each LF in both, so a text mark's line is the box's
 // line.
 //
 // Failure: a value, never thrown. A file that cannot be opened or read
@@ -54,7 +53,7 @@ struct ViewerRequest {
   std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
 };
 
-enum class TextCodeSet { Utf8, Locale, Latin1 };
+enum class TextCodeSet { Utf8, Latin1 };
 
 struct ViewerFile {
   std::string text;

@@ -120,9 +120,21 @@ bool HasZipExtension(std::string_view path) {
   return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p';
 }
 
+namespace {
+
+// A matched file's match lines, found in the count's pass.
+struct Listing {
+  MatchListRequest request;
+  bool listed = false;
+  std::vector<MatchLine> lines;
+};
+
+}  // namespace
+
 struct FileSearcher::Impl {
   rx::FileSearch textSearch;
   DecodedFile decoded;
+  MatchLister lister;
   BinaryMatchCounter binaryCounter;
   RGrepBlock block;
   std::string blockPattern;
@@ -145,9 +157,10 @@ struct FileSearcher::Impl {
   // FIRSTBLOCK: what BeginCount read of FD, when it was called. UNICODE:
   // what the first look said of the encoding. ENCODING is set to the one
   // the file was read in.
+  // LISTING: where the match lines go when the options ask for them.
   int64_t CountText(int fd, int64_t size, std::optional<std::string_view> firstBlock,
-                    std::optional<TextEncoding> unicode, size_t byteOrderMark,
-                    const FileSearchOptions& options, TextEncoding& encoding) {
+                    std::optional<TextEncoding> unicode, size_t byteOrderMark, const FileSearchOptions& options,
+                    TextEncoding& encoding, Listing* listing) {
     encoding = TextEncoding::Utf8;
     if (!textSearch.Compile(options.pattern, CaseFlag(options))) return 0;
     if (unicode) {
@@ -160,13 +173,25 @@ struct FileSearcher::Impl {
         encoding = TextByFirstBlock(*firstBlock, whole);
       }
       // UTF-8 goes on from the block already read, exactly as before.
-      if (encoding == TextEncoding::Utf8) return std::max<int64_t>(textSearch.CountRemainingLines(), 0);
+      if (encoding == TextEncoding::Utf8) return Remaining(false, listing);
     }
     if (!decoded.Start(fd, encoding, byteOrderMark, options.legacyEncoding, size)) {
       encoding = TextEncoding::Utf8;
-      return std::max<int64_t>(textSearch.CountMatchingLines(fd, size), 0);
+      textSearch.BeginCount(fd, size);
+      return Remaining(false, listing);
     }
-    return std::max<int64_t>(textSearch.CountMatchingLines(decoded), 0);
+    // Decoded text is UTF-8 whatever the locale says.
+    if (!textSearch.CompileUtf8(options.pattern, CaseFlag(options))) return 0;
+    textSearch.Open(decoded);
+    return Remaining(true, listing);
+  }
+
+  // The count of the lines the text search has not handed over yet, with
+  // the match lines listed on the way when LISTING asks for them.
+  int64_t Remaining(bool decodedText, Listing* listing) {
+    if (listing == nullptr) return std::max<int64_t>(textSearch.CountRemainingLines(), 0);
+    listing->listed = true;
+    return std::max<int64_t>(lister.ListAndCount(textSearch, listing->request, decodedText, listing->lines), 0);
   }
 
   int64_t CountBinary(int fd, int64_t size, std::string_view firstBytes,
@@ -270,10 +295,24 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
 
   int64_t count = 0;
   TextEncoding encoding = TextEncoding::Utf8;
+  std::optional<Listing> listing;
+  if (options.matchLines) {
+    listing.emplace();
+    listing->request = *options.matchLines;
+    listing->request.path = path;
+    listing->request.binary = kind == FileKind::Binary;
+    listing->request.size = static_cast<int64_t>(st.st_size);
+  }
   try {
-    count = kind == FileKind::Binary
-                ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
-                : impl_->CountText(file.get(), readSize, firstBlock, unicode, byteOrderMark, options, encoding);
+    count = kind == FileKind::Binary ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
+                                     : impl_->CountText(file.get(), readSize, firstBlock, unicode, byteOrderMark,
+                                                        options, encoding, listing ? &*listing : nullptr);
+    // A binary file's lines come from its blocks read again, as the match
+    // list reads them.
+    if (listing && kind == FileKind::Binary && count > 0) {
+      listing->lines = impl_->lister.List(listing->request);
+      listing->listed = true;
+    }
   } catch (const std::bad_alloc&) {
     count = 0;  // memory ran out in this file alone: no row, and the run goes on
   }
@@ -290,6 +329,10 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   row.Type.assign(1, kind == FileKind::Binary ? 'B' : 'T');
   if (options.searchingZips) row.ExtractedPath = path;
   row.Encoding = EncodingLabel(encoding, byteOrderMark > 0, options.legacyEncoding);
+  if (listing && listing->listed) {
+    result.linesListed = true;
+    result.lines = std::move(listing->lines);
+  }
   return result;
 }
 

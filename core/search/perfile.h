@@ -16,8 +16,8 @@
 // with a byte-order mark or the NUL pattern of UTF-16/32 text is text, and
 // a text file whose first block is not UTF-8 is in the legacy code page
 // legacyEncoding (none: read as it stands). Such a file is counted on its
-// text decoded to the locale's code set (decoded_file.h), a block at a
-// time, and its row names the encoding; a UTF-8 file without a mark is
+// text decoded to UTF-8 (decoded_file.h), a block at a time, with the
+// pattern read as UTF-8 whatever the locale, and its row names the encoding; a UTF-8 file without a mark is
 // read exactly as before, from the block the first look came from.
 //
 // Files are regular files or links to them, opened once without blocking
@@ -39,12 +39,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct stat;
 
 #include "core/binary/word_perfect.h"
 #include "core/encoding/legacy_encodings.h"
 #include "core/globals/globals.h"
+#include "core/results/match_lines.h"
 #include "core/search/document_reader.h"
 #include "core/search/result_row.h"
 
@@ -95,6 +97,11 @@ struct FileSearchOptions {
   // A file outside these is PassedOver with `limit` saying which, before it
   // counts as searched; archives are collected whatever their size.
   FileLimits limits;
+  // Set when the result will be exported: a matched file's match lines are
+  // found with its count, as the match list would list them with this
+  // request (its pattern, case, limits and context; the path, kind and size
+  // are the file's), a text file's in the same pass over the file.
+  std::shared_ptr<const MatchListRequest> matchLines;
 };
 
 enum class FileOutcome {
@@ -111,6 +118,9 @@ struct FileResult {
   std::string unreadable;
   FileLimit limit = FileLimit::None;  // PassedOver by a size or date limit
   ResultRow row;  // when Matched
+  // When Matched and the options asked for them: the row's match lines.
+  bool linesListed = false;
+  std::vector<MatchLine> lines;
 };
 
 // Where a file is opened: NAME relative to the open directory DIRFD. The

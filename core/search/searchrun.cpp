@@ -79,6 +79,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.maxMatchLen = input.maxMatchLen;
   fileOptions_.locale = input.locale;
   fileOptions_.legacyEncoding = input.legacyEncoding;
+  fileOptions_.matchLines = input.matchLines;
   if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
     fileOptions_.searchDocuments = true;
     fileOptions_.documentFolder = globals_.TempPath + kDocumentTextFolder + "/";
@@ -398,6 +399,7 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
       filesMatched_ = SaturatingAdd(filesMatched_, 1);
       totalMatches_ = SaturatingAdd(totalMatches_, result.count);
       if (hooks_.rowFound) hooks_.rowFound(result.row);
+      if (hooks_.rowLines && result.linesListed) hooks_.rowLines(std::move(result.lines));
       break;
     case FileOutcome::PassedOver:
       if (!result.unreadable.empty()) notSearched_.push_back({path, std::move(result.unreadable)});

@@ -94,6 +94,9 @@ struct SearchRunHooks {
   std::function<void()> processMessagesAtFile;
   std::function<LiveOptions()> readOptions;          // the boxes as they are now
   std::function<void(const ResultRow&)> rowFound;    // append a row, visible at once
+  // With SearchRunInput::matchLines: right after rowFound, the row's match
+  // lines found with its count (moved out; the run keeps none).
+  std::function<void(std::vector<MatchLine>&&)> rowLines;
   std::function<void(const std::string&)> setStatus; // status text, repainted at once
   // The " Searching PATH" text of each searched file; it may be painted
   // lazily, since a repaint per file would dominate a run over a big tree.
@@ -146,6 +149,9 @@ struct SearchRunInput {
   WalkSkipOptions skip;
   FileLimits limits;
   LimitsShown limitsShown;  // how the summary names the limits
+  // The result will be exported: every row's match lines are found with its
+  // count, as this request lists them (perfile.h), and handed to rowLines.
+  std::shared_ptr<const MatchListRequest> matchLines;
 };
 
 struct SearchRunResult {

@@ -118,6 +118,8 @@ class ExportFixture : public ::testing::Test {
     RemovePrivateTempPath(globals);
     request.lines.pattern = "hit";
     request.lines.binaryChars = globals.BinaryChars;
+    // Lines kept as stored, so that a line can hold bytes no UTF-8 holds.
+    request.lines.legacyEncoding.clear();
     request.search.searchText = "hit";
     request.search.folder = dir.Root();
     request.search.masks = "*.*";

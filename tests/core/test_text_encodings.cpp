@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <clocale>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +18,7 @@
 #include "core/encoding/decoded_file.h"
 #include "core/encoding/legacy_encodings.h"
 #include "core/encoding/text_encoding.h"
+#include "core/export/export_file.h"
 #include "core/globals/globals.h"
 #include "core/results/match_lines.h"
 #include "core/results/viewer_file.h"
@@ -397,6 +401,52 @@ TEST_F(TextEncodings, Utf8AndAsciiStayAsTheyAreWhateverTheLegacyChoice) {
   EXPECT_EQ(Count(latin, "needle", false, "").row.Encoding, "");
   // The chosen page decides what a byte is.
   EXPECT_EQ(Count(latin, "caf\xD0\x98", true, "KOI8-R").count, 1);
+}
+
+// Under LC_ALL=C (or env -i, as cron starts programs) the locale's code set
+// is ASCII; decoded text still holds its letters, is found by a pattern
+// beyond ASCII in either case, and is exported as UTF-8.
+TEST_F(TextEncodings, DecodedTextKeepsItsLettersInTheCLocale) {
+  const std::string kept = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  SetRGrepEncoding(RGrepEncoding::FromLocale);
+  struct Case {
+    const char* label;
+    std::string bytes;
+  };
+  const std::string text = "caf\xC3\xA9 au lait\r\nplain\r\n";
+  const Case cases[] = {
+      {"Windows-1252", Encode(text, "WINDOWS-1252")},
+      {"UTF-16LE with BOM", "\xFF\xFE" + Encode(text, "UTF-16LE")},
+      {"UTF-16BE", Encode(text, "UTF-16BE")},
+      {"UTF-32LE with BOM", std::string("\xFF\xFE\x00\x00", 4) + Encode(text, "UTF-32LE")},
+  };
+  TempFolder d;
+  const std::string legacy(kDefaultLegacyEncoding);
+  for (const Case& c : cases) {
+    const std::string path = d.Write("cafe.txt", c.bytes);
+    const FileResult lower = Count(path, "caf\xC3\xA9", false);
+    EXPECT_EQ(lower.count, 1) << c.label;
+    EXPECT_EQ(lower.row.Encoding, c.label);
+    EXPECT_EQ(Count(path, "CAF\xC3\x89", false).count, 1) << c.label << ": case folded beyond ASCII";
+    EXPECT_EQ(Count(path, "caf.", true).count, 1) << c.label << ": one character, not two bytes";
+    EXPECT_EQ(List(path, "caf\xC3\xA9", false, legacy), (std::vector<std::string>{"1|caf\xC3\xA9 au lait"}))
+        << c.label;
+
+    ExportRequest request;
+    request.target = d.Path("out.jsonl");
+    request.format = ExportFormat::JsonLines;
+    request.rows = {lower.row};
+    request.lines.pattern = "caf\xC3\xA9";
+    request.lines.legacyEncoding = legacy;
+    ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+    std::ifstream in(request.target, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_NE(written.str().find("\"caf\xC3\xA9 au lait\""), std::string::npos) << c.label << written.str();
+    EXPECT_EQ(written.str().find("\\ufffd"), std::string::npos) << c.label;
+  }
+  std::setlocale(LC_CTYPE, kept.c_str());
 }
 
 TEST_F(TextEncodings, TheViewerFindsTheLinesOfTheDecodedText) {
