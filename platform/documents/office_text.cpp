@@ -4,6 +4,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <charconv>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -13,45 +15,55 @@ namespace gleaner {
 
 namespace {
 
+// What a visitor may keep of a document over the whole reading (a workbook's
+// shared strings, a book's manifest): past it the document is refused, so a
+// reading's memory stays bounded whatever the document holds.
+constexpr size_t kHeldBytes = size_t{32} << 20;
+// A cell's value past this is cut (a spreadsheet cell holds at most 32,767
+// characters).
+constexpr size_t kCellBytes = size_t{1} << 20;
+
+using Names = std::set<std::string, std::less<>>;
+
+bool Blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos; }
+
 // The rules most formats share: text counts only inside the elements that
 // hold it; some elements end a line, some break one, some are a tab.
 struct Grammar {
-  std::set<QString> textIn;  // empty: all text counts
-  std::set<QString> lines;
-  std::set<QString> breaks;
-  std::set<QString> tabs;
-  std::set<QString> ignored;  // their whole subtree is left out
+  Names textIn;  // empty: all text counts
+  Names lines;
+  Names breaks;
+  Names tabs;
+  Names ignored;  // their whole subtree is left out
 };
 
 class GrammarVisitor : public XmlVisitor {
  public:
   GrammarVisitor(const Grammar& grammar, TextOut& out) : grammar_(grammar), out_(out) {}
 
-  void Start(QStringView name, const QXmlStreamAttributes&) override {
-    const QString key = name.toString();
-    if (ignoring_ > 0 || grammar_.ignored.count(key)) {
+  void Start(std::string_view name, const XmlAttributes&) override {
+    if (ignoring_ > 0 || grammar_.ignored.count(name)) {
       ++ignoring_;
       return;
     }
-    if (grammar_.textIn.count(key)) ++inText_;
+    if (grammar_.textIn.count(name)) ++inText_;
     // A paragraph inside another (a note in a paragraph) is a line of its own.
-    if (grammar_.lines.count(key)) out_.EndLine();
-    if (grammar_.breaks.count(key)) out_.Break();
-    if (grammar_.tabs.count(key)) out_.Text("\t");
+    if (grammar_.lines.count(name)) out_.EndLine();
+    if (grammar_.breaks.count(name)) out_.Break();
+    if (grammar_.tabs.count(name)) out_.Text("\t");
   }
-  void End(QStringView name) override {
+  void End(std::string_view name) override {
     if (ignoring_ > 0) {
       --ignoring_;
       return;
     }
-    const QString key = name.toString();
-    if (grammar_.textIn.count(key) && inText_ > 0) --inText_;
-    if (grammar_.lines.count(key)) out_.EndLine();
+    if (grammar_.textIn.count(name) && inText_ > 0) --inText_;
+    if (grammar_.lines.count(name)) out_.EndLine();
   }
-  void Text(QStringView text) override {
+  void Text(std::string_view text) override {
     if (ignoring_ > 0 || (!grammar_.textIn.empty() && inText_ == 0)) return;
-    if (grammar_.textIn.empty() && text.trimmed().isEmpty()) return;  // layout between tags
-    WriteText(out_, text);
+    if (grammar_.textIn.empty() && Blank(text)) return;  // layout between tags
+    out_.Text(text);
   }
 
  private:
@@ -97,36 +109,46 @@ class CellsVisitor : public XmlVisitor {
  public:
   CellsVisitor(TextOut& out, const std::vector<std::string>* shared) : out_(out), shared_(shared) {}
 
-  void Start(QStringView name, const QXmlStreamAttributes& attributes) override {
-    if (name == u"si" || name == u"c") {
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
+    if (name == "si" || name == "c") {
       value_.clear();
-      shared_cell_ = name == u"c" && attributes.value("t") == u"s";
-    } else if (name == u"v" || name == u"t") {
+      shared_cell_ = name == "c" && attributes.Value("t") == "s";
+    } else if (name == "v" || name == "t") {
       ++inValue_;
-    } else if (name == u"rPh") {
+    } else if (name == "rPh") {
       ++phonetic_;  // reading aids repeat the cell's text
     }
   }
-  void End(QStringView name) override {
-    if (name == u"v" || name == u"t") {
+  void End(std::string_view name) override {
+    if (name == "v" || name == "t") {
       if (inValue_ > 0) --inValue_;
-    } else if (name == u"rPh") {
+    } else if (name == "rPh") {
       if (phonetic_ > 0) --phonetic_;
-    } else if (name == u"si") {
-      strings.push_back(value_.toUtf8().toStdString());
-    } else if (name == u"c") {
+    } else if (name == "si") {
+      held_ += value_.size() + sizeof(std::string);
+      if (held_ > kHeldBytes)
+        refusal = "its shared strings take more than " + std::to_string(kHeldBytes >> 20) + " MB";
+      else
+        strings.push_back(value_);
+    } else if (name == "c") {
       if (shared_cell_ && shared_) {
-        bool number = false;
-        const unsigned long index = value_.trimmed().toULong(&number);
-        if (number && index < shared_->size()) out_.Text((*shared_)[index]);
+        const size_t first = value_.find_first_not_of(" \t\n\r");
+        const size_t last = value_.find_last_not_of(" \t\n\r");
+        unsigned long index = 0;
+        const char* begin = value_.data() + (first == std::string::npos ? value_.size() : first);
+        const char* end = value_.data() + (last == std::string::npos ? value_.size() : last + 1);
+        const auto [stop, error] = std::from_chars(begin, end, index);
+        if (error == std::errc() && stop == end && begin != end && index < shared_->size())
+          out_.Text((*shared_)[index]);
       } else {
-        WriteText(out_, value_);
+        out_.Text(value_);
       }
       out_.EndLine();
     }
   }
-  void Text(QStringView text) override {
-    if (inValue_ > 0 && phonetic_ == 0) value_.append(text);
+  void Text(std::string_view text) override {
+    if (inValue_ > 0 && phonetic_ == 0 && value_.size() < kCellBytes)
+      value_.append(text.substr(0, kCellBytes - value_.size()));
   }
 
   std::vector<std::string> strings;
@@ -134,37 +156,54 @@ class CellsVisitor : public XmlVisitor {
  private:
   TextOut& out_;
   const std::vector<std::string>* shared_;
-  QString value_;
+  std::string value_;
+  size_t held_ = 0;
   bool shared_cell_ = false;
   int inValue_ = 0;
   int phonetic_ = 0;
 };
 
-// The package document an EPUB's container names, and its spine.
-class AttributeCollector : public XmlVisitor {
+// The package document an EPUB's container names first.
+class RootCollector : public XmlVisitor {
  public:
-  explicit AttributeCollector(QString element) : element_(std::move(element)) {}
-  void Start(QStringView name, const QXmlStreamAttributes& attributes) override {
-    if (name == element_) found.push_back(attributes);
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
+    if (name == "rootfile" && !found) {
+      fullPath = attributes.Value("full-path");
+      found = true;
+    }
   }
-  void End(QStringView) override {}
-  void Text(QStringView) override {}
-  std::vector<QXmlStreamAttributes> found;
-
- private:
-  QString element_;
+  void End(std::string_view) override {}
+  void Text(std::string_view) override {}
+  bool found = false;
+  std::string fullPath;
 };
 
+// A book's manifest and spine.
 class ManifestVisitor : public XmlVisitor {
  public:
-  void Start(QStringView name, const QXmlStreamAttributes& attributes) override {
-    if (name == u"item") items[attributes.value("id").toString()] = attributes.value("href").toString();
-    if (name == u"itemref") spine.push_back(attributes.value("idref").toString());
+  void Start(std::string_view name, const XmlAttributes& attributes) override {
+    if (name == "item") {
+      const std::string_view id = attributes.Value("id"), href = attributes.Value("href");
+      Hold(id.size() + href.size());
+      items[std::string(id)] = std::string(href);
+    } else if (name == "itemref") {
+      const std::string_view id = attributes.Value("idref");
+      Hold(id.size());
+      spine.emplace_back(id);
+    }
   }
-  void End(QStringView) override {}
-  void Text(QStringView) override {}
-  std::map<QString, QString> items;
-  std::vector<QString> spine;
+  void End(std::string_view) override {}
+  void Text(std::string_view) override {}
+  std::map<std::string, std::string, std::less<>> items;
+  std::vector<std::string> spine;
+
+ private:
+  void Hold(size_t bytes) {
+    held_ += bytes + 2 * sizeof(std::string);
+    if (held_ > kHeldBytes)
+      refusal = "its package document lists more than " + std::to_string(kHeldBytes >> 20) + " MB of names";
+  }
+  size_t held_ = 0;
 };
 
 std::string Each(XmlPackage& package, const std::vector<std::string>& parts, const Grammar& grammar,
@@ -191,21 +230,21 @@ std::string Workbook(XmlPackage& package, TextOut& out) {
 }
 
 std::string Book(XmlPackage& package, TextOut& out) {
-  AttributeCollector roots("rootfile");
+  RootCollector roots;
   if (std::string failed = package.Read("META-INF/container.xml", roots); !failed.empty()) return failed;
-  if (roots.found.empty()) return "its container names no package document";
-  const QString opf = roots.found.front().value("full-path").toString();
+  if (!roots.found) return "its container names no package document";
+  const QString opf = QString::fromStdString(roots.fullPath);
   ManifestVisitor manifest;
-  if (std::string failed = package.Read(opf.toStdString(), manifest); !failed.empty()) return failed;
+  if (std::string failed = package.Read(roots.fullPath, manifest); !failed.empty()) return failed;
   const QString base = opf.contains('/') ? opf.left(opf.lastIndexOf('/') + 1) : QString();
   std::vector<std::string> parts;
-  for (const QString& id : manifest.spine) {
+  for (const std::string& id : manifest.spine) {
     const auto item = manifest.items.find(id);
     if (item == manifest.items.end()) continue;
     // Hrefs are relative URLs: percent-encoded, possibly climbing out of the
     // package document's folder.
-    const QString href = QUrl::fromPercentEncoding(item->second.section('#', 0, 0).toUtf8());
-    const QString part = QDir::cleanPath(base + href);
+    const std::string href = item->second.substr(0, item->second.find('#'));
+    const QString part = QDir::cleanPath(base + QUrl::fromPercentEncoding(QByteArray::fromStdString(href)));
     if (!part.startsWith("../") && package.Has(part.toStdString())) parts.push_back(part.toStdString());
   }
   return Each(package, parts, kXhtml, out);

@@ -1,21 +1,24 @@
 // The zip packages Office, OpenDocument and EPUB files are: their parts read
-// as XML, streamed through QXmlStreamReader to a visitor.
+// as XML, streamed through expat to a visitor.
 //
 // Contract: Open reads the member list; Read inflates one named part in
 // chunks, counting every byte against the document's XML allowance, and
-// calls the visitor per element start, element end and text run (local
-// names; namespaces are the formats' own and never vary in practice). A
-// part that declares entities is refused (nothing is expanded), and so is an
-// external one (never fetched).
+// calls the visitor per element start, element end and piece of text (local
+// names, in UTF-8; namespaces are the formats' own and never vary in
+// practice). The text between two tags comes whole up to kXmlTextPiece bytes
+// and in pieces of that size beyond, so what a part holds never has to fit
+// in memory: a reading holds a few chunks of the part, one tag (at most
+// kXmlTagBytes, or the part is refused) and what the visitor keeps. A part
+// that declares entities is refused (nothing is expanded), and so is an
+// external one (never fetched). A visitor refuses the part by setting its
+// refusal, which Read then returns.
 // Failure: Open and Read return a reason in words, empty when all is well.
 #pragma once
-
-#include <QStringView>
-#include <QXmlStreamAttributes>
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/documents/text_out.h"
@@ -23,12 +26,27 @@
 
 namespace gleaner {
 
+inline constexpr size_t kXmlTextPiece = 64 * 1024;
+inline constexpr uint64_t kXmlTagBytes = uint64_t{16} << 20;
+
+// An element's attributes as expat hands them: name, value, ..., null.
+class XmlAttributes {
+ public:
+  explicit XmlAttributes(const char** pairs) : pairs_(pairs) {}
+  // The value of the attribute of that local name; empty when it has none.
+  std::string_view Value(std::string_view localName) const;
+
+ private:
+  const char** pairs_;
+};
+
 class XmlVisitor {
  public:
   virtual ~XmlVisitor() = default;
-  virtual void Start(QStringView name, const QXmlStreamAttributes& attributes) = 0;
-  virtual void End(QStringView name) = 0;
-  virtual void Text(QStringView text) = 0;
+  virtual void Start(std::string_view name, const XmlAttributes& attributes) = 0;
+  virtual void End(std::string_view name) = 0;
+  virtual void Text(std::string_view utf8) = 0;
+  std::string refusal;
 };
 
 class XmlPackage {
@@ -49,8 +67,5 @@ class XmlPackage {
   std::map<std::string, MemberInfo> members_;
   std::vector<std::string> names_;
 };
-
-// Appends a UTF-16 run to the writer as UTF-8.
-void WriteText(TextOut& out, QStringView text);
 
 }  // namespace gleaner
