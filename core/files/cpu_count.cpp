@@ -4,108 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 #include <vector>
+
+#include "core/files/cgroup_files.h"
 
 namespace gleaner {
 
 namespace {
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-std::optional<int64_t> ParseInteger(std::string_view text) {
-  text = Trimmed(text);
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<int> CpusOf(int64_t quota, int64_t period) {
   if (quota <= 0 || period <= 0) return std::nullopt;
   const int64_t cpus = quota / period + (quota % period != 0 ? 1 : 0);
   return static_cast<int>(std::clamp<int64_t>(cpus, 1, 1 << 20));
-}
-
-std::vector<std::string_view> Fields(std::string_view line, char separator) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (true) {
-    const size_t end = line.find(separator, start);
-    fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return fields;
-    start = end + 1;
-  }
-}
-
-bool ListHas(std::string_view commaList, std::string_view item) {
-  for (std::string_view entry : Fields(commaList, ',')) {
-    if (entry == item) return true;
-  }
-  return false;
-}
-
-// One mounted hierarchy that carries the CPU quota.
-struct CpuHierarchy {
-  bool unified = false;
-  std::string hierarchyRoot;  // the part of the hierarchy the mount shows
-  std::string mountPoint;
-};
-
-std::vector<CpuHierarchy> CpuHierarchies(const std::string& mountinfo) {
-  std::vector<CpuHierarchy> found;
-  std::istringstream lines(mountinfo);
-  for (std::string line; std::getline(lines, line);) {
-    // id parent dev root mountpoint options [optional...] - fstype source superoptions
-    const std::vector<std::string_view> fields = Fields(line, ' ');
-    const auto dash = std::find(fields.begin(), fields.end(), "-");
-    if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) continue;
-    const std::string_view type = dash[1];
-    const std::string_view superOptions = dash[3];
-    CpuHierarchy hierarchy;
-    if (type == "cgroup2") {
-      hierarchy.unified = true;
-    } else if (type != "cgroup" || !ListHas(superOptions, "cpu")) {
-      continue;
-    }
-    hierarchy.hierarchyRoot = std::string(fields[3]);
-    hierarchy.mountPoint = std::string(fields[4]);
-    found.push_back(std::move(hierarchy));
-  }
-  return found;
-}
-
-// The process's group in the unified hierarchy ("0::/path") or in the one
-// holding the cpu controller ("N:cpu,cpuacct:/path").
-std::optional<std::string> GroupPath(const std::string& procCgroup, bool unified) {
-  std::istringstream lines(procCgroup);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t first = line.find(':');
-    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string_view controllers = std::string_view(line).substr(first + 1, second - first - 1);
-    const bool isUnified = line.compare(0, first, "0") == 0 && controllers.empty();
-    if (unified ? isUnified : ListHas(controllers, "cpu")) return line.substr(second + 1);
-  }
-  return std::nullopt;
 }
 
 std::optional<int> Tighter(std::optional<int> a, std::optional<int> b) {
@@ -115,22 +27,9 @@ std::optional<int> Tighter(std::optional<int> a, std::optional<int> b) {
 }
 
 // Every group from the process's own up to the mount's root.
-std::optional<int> LimitAlong(const std::string& root, const CpuHierarchy& hierarchy, const std::string& group) {
-  std::string relative = group;
-  const std::string& mounted = hierarchy.hierarchyRoot;
-  if (mounted != "/") {
-    // A mount that shows a part of the hierarchy the process is outside of
-    // says nothing about the process's group.
-    if (relative.compare(0, mounted.size(), mounted) != 0 ||
-        (relative.size() > mounted.size() && relative[mounted.size()] != '/')) {
-      return std::nullopt;
-    }
-    relative.erase(0, mounted.size());
-  }
-  while (!relative.empty() && relative.back() == '/') relative.pop_back();
+std::optional<int> LimitAlong(const std::string& root, const CgroupHierarchy& hierarchy, const std::string& group) {
   std::optional<int> limit;
-  while (true) {
-    const std::string folder = root + hierarchy.mountPoint + relative + "/";
+  ForEachCgroupFolder(root, hierarchy, group, [&](const std::string& folder) {
     if (hierarchy.unified) {
       if (auto text = ReadSmallFile(folder + "cpu.max")) limit = Tighter(limit, CpusOfCpuMax(*text));
     } else {
@@ -138,9 +37,8 @@ std::optional<int> LimitAlong(const std::string& root, const CpuHierarchy& hiera
       auto period = ReadSmallFile(folder + "cpu.cfs_period_us");
       if (quota && period) limit = Tighter(limit, CpusOfCfsQuota(*quota, *period));
     }
-    if (relative.empty()) return limit;
-    relative.erase(relative.rfind('/'));
-  }
+  });
+  return limit;
 }
 
 }  // namespace
@@ -162,15 +60,9 @@ std::optional<int> CpusOfCfsQuota(std::string_view quota, std::string_view perio
 }
 
 std::optional<int> CgroupCpuLimit(const std::string& root) {
-  const auto procCgroup = ReadSmallFile(root + "/proc/self/cgroup");
-  const auto mountinfo = ReadSmallFile(root + "/proc/self/mountinfo");
-  if (!procCgroup || !mountinfo) return std::nullopt;
   std::optional<int> limit;
-  for (const CpuHierarchy& hierarchy : CpuHierarchies(*mountinfo)) {
-    if (auto group = GroupPath(*procCgroup, hierarchy.unified)) {
-      limit = Tighter(limit, LimitAlong(root, hierarchy, *group));
-    }
-  }
+  for (const auto& [hierarchy, group] : ProcessCgroups(root, "cpu"))
+    limit = Tighter(limit, LimitAlong(root, hierarchy, group));
   return limit;
 }
 

@@ -1,5 +1,7 @@
 // The document reader a search run is handed: this layer's extractors with
-// their default caps, behind core's DocumentReader.
+// their default caps, behind core's DocumentReader, reading at once as many
+// documents as the memory there is when the run starts holds
+// (reading_gate.h); the other searching threads wait for their turn.
 #pragma once
 
 #include <memory>
