@@ -15,6 +15,7 @@ prefix="$work/prefix"
 fail() { echo "FAILED: $*"; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+mkdir -m 700 "$work/runtime"
 
 expected="bin/gleaner
 lib/gleaner/gleaner-pdf-reader
@@ -46,6 +47,24 @@ for pair in libgleaner-zip.so:libzip libgleaner-archive.so:libarchive gleaner-pd
 done
 [ -x "$prefix/lib/gleaner/gleaner-pdf-reader" ] || fail "the PDF reader is not executable"
 
+# The installed program finds its PDF reader beside its modules: a headless
+# run reads a PDF's text through it.
+mkdir "$work/docs" "$work/docs-tmp"
+body='BT /F1 12 Tf 40 700 Td (Region North) Tj ET'
+{
+  printf '%%PDF-1.4\n'
+  printf '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n'
+  printf '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n'
+  printf '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >> endobj\n'
+  printf '4 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n'
+  printf '5 0 obj << /Length %d >> stream\n%s\nendstream endobj\n' ${#body} "$body"
+  printf 'trailer << /Root 1 0 R >>\n%%%%EOF\n'
+} >"$work/docs/report.pdf"
+TMPDIR="$work/docs-tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$prefix/bin/gleaner" "$work/docs" \
+  --search North --run --documents --no-config --export "$work/found.csv" >"$work/out" 2>&1 ||
+  fail "the headless run over a PDF failed: $(cat "$work/out")"
+grep -q "report.pdf.*,D," "$work/found.csv" || fail "the PDF's text was not found: $(cat "$work/found.csv" "$work/out")"
+
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (scripts/deps.sh installs desktop-file-utils)"
 entry="$prefix/share/applications/gleaner.desktop"
 report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
@@ -67,7 +86,6 @@ man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" || fail "the manual page lack
 # asked to end as a session's end asks it.
 runtemp="$work/tmp"
 mkdir "$runtemp"
-mkdir -m 700 "$work/runtime"
 TMPDIR="$runtemp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$prefix/bin/gleaner" >"$work/out" 2>&1 &
 pid=$!
 tries=0
@@ -84,4 +102,4 @@ wait $pid || status=$?
 left=$(ls "$runtemp")
 [ -z "$left" ] || fail "left behind in the temporary folder: $left"
 
-echo "install layout: 8 files; desktop entry valid; manual page renders; installed program closes on SIGTERM"
+echo "install layout: 8 files; the installed program reads a PDF through its reader; desktop entry valid; manual page renders; installed program closes on SIGTERM"

@@ -33,6 +33,17 @@ class Pieces : public XmlVisitor {
   size_t total = 0;
 };
 
+// PART of the package at PATH, through a visitor that keeps its pieces.
+Pieces Read(const std::string& path, const std::string& part) {
+  DocumentLimits limits;
+  TextOut out(limits, [](std::string_view) {});
+  XmlPackage package(limits, out);
+  EXPECT_EQ(package.Open(path), "");
+  Pieces pieces;
+  EXPECT_EQ(package.Read(part, pieces), "");
+  return pieces;
+}
+
 TEST(XmlPackage, LongRunsAndBlanksComeInBoundedPiecesAndWhole) {
   ZipTree tree;
   const size_t big = size_t{12} << 20;
@@ -52,12 +63,7 @@ TEST(XmlPackage, LongRunsAndBlanksComeInBoundedPiecesAndWhole) {
     SCOPED_TRACE(test.name);
     const std::string path = (tree.src() / "a.docx").string();
     WriteWithLibzip(path, {{"word/document.xml", test.xml}});
-    DocumentLimits limits;
-    TextOut out(limits, [](std::string_view) {});
-    XmlPackage package(limits, out);
-    ASSERT_EQ(package.Open(path), "");
-    Pieces pieces;
-    EXPECT_EQ(package.Read("word/document.xml", pieces), "");
+    const Pieces pieces = Read(path, "word/document.xml");
     EXPECT_LE(pieces.largest, 2 * kXmlTextPiece);
     EXPECT_EQ(pieces.words.size(), test.words.size());
     EXPECT_TRUE(pieces.words == test.words);
@@ -66,13 +72,7 @@ TEST(XmlPackage, LongRunsAndBlanksComeInBoundedPiecesAndWhole) {
   // Local names, attributes by their local names.
   const std::string path = (tree.src() / "b.docx").string();
   WriteWithLibzip(path, {{"p.xml", "<w:d xmlns:w=\"w\"><w:t w:id=\"7\" other=\"x\"/><t/></w:d>"}});
-  DocumentLimits limits;
-  TextOut out(limits, [](std::string_view) {});
-  XmlPackage package(limits, out);
-  ASSERT_EQ(package.Open(path), "");
-  Pieces pieces;
-  EXPECT_EQ(package.Read("p.xml", pieces), "");
-  EXPECT_EQ(pieces.starts, "d()t(7)t()");
+  EXPECT_EQ(Read(path, "p.xml").starts, "d()t(7)t()");
 }
 
 TEST(XmlPackage, WhatCannotBeHeldInBoundsSkipsTheDocument) {
