@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian \
   python3-pyatspi at-spi2-core dbus dbus-x11
 # The archive tests make their archives with the standard tools.
-scripts/deps.sh libarchive-dev libicu-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage libpoppler-cpp-dev libexpat1-dev qpdf
+scripts/deps.sh libarchive-dev libicu-dev libsqlite3-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage libpoppler-cpp-dev libexpat1-dev qpdf
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -96,6 +96,11 @@ void FillFileCells(ResultRow& row, const std::string& path, const struct stat& s
   row.WriteTime = std::to_string(static_cast<int64_t>(written));
 }
 
+bool IsDocument(const std::string& path, const FileSearchOptions& options) {
+  return options.searchDocuments && options.documents && !options.documentFolder.empty() &&
+         options.documents->recognises(path);
+}
+
 }  // namespace
 
 FileLimit LimitFailed(const FileLimits& limits, int64_t size, std::time_t modified) {
@@ -224,6 +229,24 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   const bool zip = HasZipExtension(path);
   if (zip && !options.searchZip) return result;
 
+  if (!zip && options.candidates && !options.searchingZips && !IsDocument(path, options)) {
+    if (const std::optional<MatchlessFile> known = options.candidates->Matchless(path, at.dirFd, at.name);
+        known && !(options.searchZip && known->archiveContent)) {
+      // The same turns, in the same order, as for a file that is read.
+      const bool limited = options.limits.Any();
+      const auto failsLimit = [&] {
+        result.limit = LimitFailed(options.limits, known->size, known->modified);
+        return result.limit != FileLimit::None;
+      };
+      if (limited && !options.searchZip && failsLimit()) return result;
+      if (!(known->binary ? options.binaryFiles : options.textFiles)) return result;
+      if (limited && options.searchZip && failsLimit()) return result;
+      if (onSearching) onSearching(path);
+      result.outcome = FileOutcome::NoMatch;
+      return result;
+    }
+  }
+
   // O_NONBLOCK: should the path have turned into a FIFO since the walk, the
   // open returns at once and fstat turns it away.
   const FileDescriptor file(openat(at.dirFd, at.name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -240,8 +263,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     return result.limit != FileLimit::None;
   };
   if (limited && !options.searchZip && failsLimit()) return result;
-  if (!zip && options.searchDocuments && options.documents && !options.documentFolder.empty() &&
-      options.documents->recognises(path)) {
+  if (!zip && IsDocument(path, options)) {
     if (limited && options.searchZip && failsLimit()) return result;
     return HandleDocument(path, st, options, onSearching);
   }

@@ -47,6 +47,7 @@ struct stat;
 #include "core/encoding/legacy_encodings.h"
 #include "core/globals/globals.h"
 #include "core/results/match_lines.h"
+#include "core/search/candidate_filter.h"
 #include "core/search/document_reader.h"
 #include "core/search/result_row.h"
 
@@ -102,6 +103,9 @@ struct FileSearchOptions {
   // request (its pattern, case, limits and context; the path, kind and size
   // are the file's), a text file's in the same pass over the file.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // An index's word on files that hold no match: such a file is counted
+  // and turned away as if read, and not opened. Null: every file is read.
+  std::shared_ptr<const CandidateFilter> candidates;
 };
 
 enum class FileOutcome {

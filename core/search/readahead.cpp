@@ -48,7 +48,8 @@ bool readahead_internal::SameSearchOptions(const FileSearchOptions& a, const Fil
          a.maxMatchLen == b.maxMatchLen && a.pattern == b.pattern &&
          a.dateTimeFormat == b.dateTimeFormat && SameLocale(a.locale, b.locale) &&
          a.legacyEncoding == b.legacyEncoding && a.searchDocuments == b.searchDocuments &&
-         a.documentFolder == b.documentFolder && a.documents == b.documents && a.limits == b.limits;
+         a.documentFolder == b.documentFolder && a.documents == b.documents && a.limits == b.limits &&
+         a.candidates == b.candidates;
 }
 
 bool SameFileSearchOptions(const FileSearchOptions& a, const FileSearchOptions& b) {

@@ -80,6 +80,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.locale = input.locale;
   fileOptions_.legacyEncoding = input.legacyEncoding;
   fileOptions_.matchLines = input.matchLines;
+  if (!input.listedRun) fileOptions_.candidates = input.candidates;
   if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
     fileOptions_.searchDocuments = true;
     fileOptions_.documentFolder = globals_.TempPath + kDocumentTextFolder + "/";

@@ -60,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/candidate_filter.h"
 #include "core/search/filespec.h"
 #include "core/search/folder_at.h"
 #include "core/globals/globals.h"
@@ -152,6 +153,9 @@ struct SearchRunInput {
   // The result will be exported: every row's match lines are found with its
   // count, as this request lists them (perfile.h), and handed to rowLines.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // An index's word on the files of an ordinary run (candidate_filter.h);
+  // a listed run and the archives' members are always read.
+  std::shared_ptr<const CandidateFilter> candidates;
 };
 
 struct SearchRunResult {

@@ -1,0 +1,153 @@
+#include "core/index/index_filter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "core/index/file_trigrams.h"
+#include "core/index/index_build.h"
+#include "core/index/index_location.h"
+#include "core/index/index_store.h"
+#include "core/index/trigram_plan.h"
+#include "regex/encoding.h"
+
+namespace gleaner {
+namespace {
+
+constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
+
+int64_t Ns(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+
+std::string Grouped(int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+// The files holding a match may be among; ids ascending.
+class QueryEvaluator {
+ public:
+  explicit QueryEvaluator(IndexReader& reader) : reader_(reader) {}
+  std::string error;
+
+  std::vector<uint32_t> Evaluate(const TrigramQuery& q) {
+    if (!error.empty()) return {};
+    if (q.op == TrigramQuery::Op::Trigram) {
+      std::vector<uint32_t> ids;
+      if (std::string why = reader_.Postings(q.trigram, ids); !why.empty()) error = why;
+      return ids;
+    }
+    std::vector<uint32_t> acc = Evaluate(q.operands.front());
+    std::vector<uint32_t> next, merged;
+    for (size_t i = 1; i < q.operands.size(); ++i) {
+      if (q.op == TrigramQuery::Op::And && acc.empty()) break;
+      next = Evaluate(q.operands[i]);
+      merged.clear();
+      if (q.op == TrigramQuery::Op::And) {
+        std::set_intersection(acc.begin(), acc.end(), next.begin(), next.end(), std::back_inserter(merged));
+      } else {
+        std::set_union(acc.begin(), acc.end(), next.begin(), next.end(), std::back_inserter(merged));
+      }
+      acc.swap(merged);
+    }
+    return acc;
+  }
+
+ private:
+  IndexReader& reader_;
+};
+
+class IndexCandidates : public CandidateFilter {
+ public:
+  IndexCandidates(std::string runPrefix, std::string indexPrefix, std::vector<IndexedFile> files,
+                  std::vector<bool> search, std::unordered_map<std::string, uint32_t> byPath)
+      : runPrefix_(std::move(runPrefix)),
+        indexPrefix_(std::move(indexPrefix)),
+        files_(std::move(files)),
+        search_(std::move(search)),
+        byPath_(std::move(byPath)) {}
+
+  std::optional<MatchlessFile> Matchless(const std::string& path, int dirFd, const char* name) const override {
+    if (path.compare(0, runPrefix_.size(), runPrefix_) != 0) return std::nullopt;
+    const auto at = byPath_.find(indexPrefix_ + path.substr(runPrefix_.size()));
+    if (at == byPath_.end() || search_[at->second]) return std::nullopt;
+    const IndexedFile& f = files_[at->second];
+    struct stat st;
+    if (fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
+    if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
+        static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Ns(st.st_mtim) != f.mtimeNs ||
+        Ns(st.st_ctim) != f.ctimeNs)
+      return std::nullopt;
+    return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size, st.st_mtime};
+  }
+
+ private:
+  std::string runPrefix_;    // the run's folder as its walk spells it, with '/'
+  std::string indexPrefix_;  // the same folder inside the indexed one
+  std::vector<IndexedFile> files_;
+  std::vector<bool> search_;  // by id: must be read whatever its stat says
+  std::unordered_map<std::string, uint32_t> byPath_;
+};
+
+}  // namespace
+
+IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
+                                const std::string& legacyEncoding) {
+  IndexedSearch out;
+  const FoundIndex found = IndexFor(cacheFolder, start);
+  if (found.database.empty()) return out;
+  out.folder = found.folder;
+  auto unreadable = [&](const std::string& why) {
+    out.unreadable = true;
+    out.status = "the index of " + found.folder + " could not be read (" + why + "): plain search";
+    return out;
+  };
+  IndexReader reader;
+  if (std::string why = reader.Open(found.database); !why.empty()) return unreadable(why);
+  if (reader.Meta().root != found.folder) return unreadable("it is the index of " + reader.Meta().root);
+  const std::optional<TrigramQuery> plan = PlanTrigrams(pattern, rx::ResolvedEncoding() == rx::Encoding::Utf8);
+  if (!plan) {
+    out.status = "the search text holds no three characters every match has: plain search";
+    return out;
+  }
+  std::vector<IndexedFile> files;
+  if (std::string why = reader.LoadFiles(files); !why.empty()) return unreadable(why);
+  QueryEvaluator evaluate(reader);
+  const std::vector<uint32_t> hits = evaluate.Evaluate(*plan);
+  if (!evaluate.error.empty()) return unreadable(evaluate.error);
+
+  const std::string real = RealFolder(start);
+  std::string indexPrefix;
+  if (real != found.folder) indexPrefix = real.substr(found.folder == "/" ? 1 : found.folder.size() + 1) + "/";
+  std::string runPrefix = start;
+  if (runPrefix.empty() || runPrefix.back() != '/') runPrefix += '/';
+
+  const bool sameDecoding = reader.Meta().decoding == IndexDecoding(legacyEncoding);
+  const int64_t unsettled = reader.Meta().startedNs - kUnsettledNs;
+  std::vector<bool> search(files.size(), false);
+  for (uint32_t id : hits) search[id] = true;
+  std::unordered_map<std::string, uint32_t> byPath;
+  byPath.reserve(files.size());
+  for (size_t id = 0; id < files.size(); ++id) {
+    IndexedFile& f = files[id];
+    if ((f.flags & kAlwaysSearch) || ((f.flags & kLegacyDependent) && !sameDecoding) ||
+        std::max(f.mtimeNs, f.ctimeNs) >= unsettled)
+      search[id] = true;
+    if (f.path.compare(0, indexPrefix.size(), indexPrefix) == 0) {
+      ++out.files;
+      if (search[id]) ++out.candidates;
+    }
+    byPath.emplace(std::move(f.path), static_cast<uint32_t>(id));
+    f.path.clear();
+  }
+  out.filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
+                                                 std::move(search), std::move(byPath));
+  out.status = "searched with the index: " + Grouped(out.candidates) + " candidates of " + Grouped(out.files) + " files";
+  return out;
+}
+
+}  // namespace gleaner

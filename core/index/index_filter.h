@@ -1,0 +1,41 @@
+// A run's use of an index: the candidates of the run's pattern in the
+// database of the run's folder, and the word on every other file that it
+// holds no match (candidate_filter.h), checked against the file as it is.
+//
+// Contract: OpenIndexedSearch finds the index of START (or of a folder
+// above it) in CACHEFOLDER, plans the pattern (trigram_plan.h) and reads
+// the candidates. A file is vouched for only when the index read it
+// (not kAlwaysSearch), it is not a candidate, its device, inode, size,
+// mode, mtime and ctime (to the nanosecond) are those read, neither time
+// lies within 2 s before the build's start or after it, and, when it
+// depends on the legacy setting, the run's decoding is the one it was read
+// with. Every other file is searched; a file added since is not in the
+// index and is searched; a deleted one is never met by the walk.
+//
+// Failure: no index gives no filter and no status; an index that cannot be
+// read (missing, damaged, a folder, locked, another format version, another
+// folder's) or a pattern with no trigrams every match holds gives no filter
+// and a status saying so: the run is then a plain search. Nothing is thrown.
+// Thread safety: the filter is immutable and may be asked from any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/search/candidate_filter.h"
+
+namespace gleaner {
+
+struct IndexedSearch {
+  std::shared_ptr<const CandidateFilter> filter;  // null: a plain search
+  std::string status;     // for the status line; empty when no index applies
+  std::string folder;     // the indexed folder found, if any
+  bool unreadable = false;  // the index is there but could not be read
+  int64_t candidates = 0;
+  int64_t files = 0;      // indexed files in the run's folder
+};
+
+IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
+                                const std::string& legacyEncoding);
+
+}  // namespace gleaner

@@ -1,0 +1,253 @@
+#include "core/index/index_store.h"
+
+#include <sqlite3.h>
+
+namespace gleaner {
+namespace {
+
+// The schema; the version is the database's user_version.
+constexpr const char* kSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value);"
+    "CREATE TABLE files(id INTEGER PRIMARY KEY, path BLOB NOT NULL, device INTEGER, inode INTEGER,"
+    " size INTEGER, mtime_ns INTEGER, ctime_ns INTEGER, mode INTEGER, flags INTEGER);"
+    "CREATE TABLE postings(trigram INTEGER PRIMARY KEY, ids BLOB NOT NULL);";
+
+std::string Reason(sqlite3* db, int code) {
+  const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return message != nullptr ? message : "unknown SQLite error";
+}
+
+int64_t AsSigned(uint64_t v) { return static_cast<int64_t>(v); }
+
+}  // namespace
+
+void EncodeIds(const std::vector<uint32_t>& ids, std::string& out) {
+  uint32_t previous = 0;
+  bool first = true;
+  for (uint32_t id : ids) {
+    uint32_t v = first ? id : id - previous;
+    first = false;
+    previous = id;
+    while (v >= 0x80) {
+      out += static_cast<char>((v & 0x7F) | 0x80);
+      v >>= 7;
+    }
+    out += static_cast<char>(v);
+  }
+}
+
+bool DecodeIds(const void* blob, size_t size, uint32_t limit, std::vector<uint32_t>& ids) {
+  const auto* p = static_cast<const unsigned char*>(blob);
+  const unsigned char* const end = p + size;
+  uint64_t previous = 0;
+  bool first = true;
+  while (p < end) {
+    uint64_t v = 0;
+    int shift = 0;
+    for (;;) {
+      if (p == end || shift > 28) return false;
+      const unsigned char b = *p++;
+      v |= uint64_t{b & 0x7Fu} << shift;
+      if ((b & 0x80) == 0) break;
+      shift += 7;
+    }
+    if (!first && v == 0) return false;
+    const uint64_t id = first ? v : previous + v;
+    first = false;
+    if (id >= limit) return false;
+    ids.push_back(static_cast<uint32_t>(id));
+    previous = id;
+  }
+  return true;
+}
+
+IndexWriter::~IndexWriter() { Close(); }
+
+void IndexWriter::Close() {
+  sqlite3_finalize(addFile_);
+  sqlite3_finalize(addPosting_);
+  addFile_ = addPosting_ = nullptr;
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+std::string IndexWriter::Fail() {
+  std::string why = Reason(db_, SQLITE_ERROR);
+  Close();
+  file_.Discard();
+  return why;
+}
+
+std::string IndexWriter::Begin(const std::string& path) {
+  if (std::string refused = file_.Begin(path); !refused.empty()) return refused;
+  if (sqlite3_open_v2(file_.TempPath().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return Fail();
+  // The file is new and put in place only whole, so SQLite need not keep a
+  // journal; Commit flushes it once.
+  if (sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=8192;", nullptr,
+                   nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "INSERT INTO files VALUES(?,?,?,?,?,?,?,?,?)", -1, &addFile_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "INSERT INTO postings VALUES(?,?)", -1, &addPosting_, nullptr) != SQLITE_OK)
+    return Fail();
+  return {};
+}
+
+std::string IndexWriter::AddFile(int64_t id, const IndexedFile& f) {
+  if (db_ == nullptr) return "the index is not open";
+  sqlite3_bind_int64(addFile_, 1, id);
+  sqlite3_bind_blob(addFile_, 2, f.path.data(), static_cast<int>(f.path.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(addFile_, 3, AsSigned(f.device));
+  sqlite3_bind_int64(addFile_, 4, AsSigned(f.inode));
+  sqlite3_bind_int64(addFile_, 5, f.size);
+  sqlite3_bind_int64(addFile_, 6, f.mtimeNs);
+  sqlite3_bind_int64(addFile_, 7, f.ctimeNs);
+  sqlite3_bind_int64(addFile_, 8, f.mode);
+  sqlite3_bind_int64(addFile_, 9, f.flags);
+  const int done = sqlite3_step(addFile_);
+  sqlite3_reset(addFile_);
+  return done == SQLITE_DONE ? std::string() : Fail();
+}
+
+std::string IndexWriter::AddPosting(uint32_t trigram, const std::string& blob) {
+  if (db_ == nullptr) return "the index is not open";
+  sqlite3_bind_int64(addPosting_, 1, trigram);
+  sqlite3_bind_blob(addPosting_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+  const int done = sqlite3_step(addPosting_);
+  sqlite3_reset(addPosting_);
+  return done == SQLITE_DONE ? std::string() : Fail();
+}
+
+std::string IndexWriter::Commit(const IndexMeta& meta) {
+  if (db_ == nullptr) return "the index is not open";
+  sqlite3_stmt* put = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT INTO meta VALUES(?,?)", -1, &put, nullptr) != SQLITE_OK) return Fail();
+  auto text = [&](const char* key, const std::string& value) {
+    sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_blob(put, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    const int done = sqlite3_step(put);
+    sqlite3_reset(put);
+    return done == SQLITE_DONE;
+  };
+  auto number = [&](const char* key, int64_t value) {
+    sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(put, 2, value);
+    const int done = sqlite3_step(put);
+    sqlite3_reset(put);
+    return done == SQLITE_DONE;
+  };
+  const bool stored = text("root", meta.root) && text("decoding", meta.decoding) &&
+                      number("started_ns", meta.startedNs) && number("finished_ns", meta.finishedNs) &&
+                      number("files", meta.files);
+  sqlite3_finalize(put);
+  const std::string version = "PRAGMA user_version=" + std::to_string(kIndexFormatVersion);
+  if (!stored || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db_, version.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail();
+  sqlite3_finalize(addFile_);
+  sqlite3_finalize(addPosting_);
+  addFile_ = addPosting_ = nullptr;
+  if (sqlite3_close(db_) != SQLITE_OK) return Fail();
+  db_ = nullptr;
+  if (std::string failed = file_.Commit(mode_t{0600}); !failed.empty()) return failed;
+  return {};
+}
+
+IndexReader::~IndexReader() {
+  sqlite3_finalize(posting_);
+  if (db_ != nullptr) sqlite3_close(db_);
+}
+
+std::string IndexReader::Fail() {
+  std::string why = Reason(db_, SQLITE_ERROR);
+  sqlite3_finalize(posting_);
+  posting_ = nullptr;
+  if (db_ != nullptr) sqlite3_close(db_);
+  db_ = nullptr;
+  return why;
+}
+
+std::string IndexReader::Open(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return Fail();
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &q, nullptr) != SQLITE_OK) return Fail();
+  const int version = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : -1;
+  sqlite3_finalize(q);
+  if (version < 0) return Fail();
+  if (version != kIndexFormatVersion) {
+    Fail();
+    return "it is of format " + std::to_string(version) + ", not " + std::to_string(kIndexFormatVersion);
+  }
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &q, nullptr) != SQLITE_OK) return Fail();
+  int step;
+  while ((step = sqlite3_step(q)) == SQLITE_ROW) {
+    const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    const auto* value = static_cast<const char*>(sqlite3_column_blob(q, 1));
+    const std::string text = value != nullptr ? std::string(value, static_cast<size_t>(sqlite3_column_bytes(q, 1))) : "";
+    if (key == "root") meta_.root = text;
+    if (key == "decoding") meta_.decoding = text;
+    if (key == "started_ns") meta_.startedNs = sqlite3_column_int64(q, 1);
+    if (key == "finished_ns") meta_.finishedNs = sqlite3_column_int64(q, 1);
+    if (key == "files") meta_.files = sqlite3_column_int64(q, 1);
+  }
+  sqlite3_finalize(q);
+  if (step != SQLITE_DONE) return Fail();
+  if (meta_.root.empty() || meta_.files < 0 || meta_.files > UINT32_MAX) {
+    Fail();
+    return "its description is missing";
+  }
+  if (sqlite3_prepare_v2(db_, "SELECT ids FROM postings WHERE trigram=?", -1, &posting_, nullptr) != SQLITE_OK)
+    return Fail();
+  return {};
+}
+
+std::string IndexReader::LoadFiles(std::vector<IndexedFile>& files) {
+  if (db_ == nullptr) return "the index is not open";
+  files.clear();
+  files.reserve(static_cast<size_t>(meta_.files));
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT id, path, device, inode, size, mtime_ns, ctime_ns, mode, flags FROM files ORDER BY id",
+                         -1, &q, nullptr) != SQLITE_OK)
+    return Fail();
+  int step;
+  while ((step = sqlite3_step(q)) == SQLITE_ROW) {
+    if (sqlite3_column_int64(q, 0) != static_cast<int64_t>(files.size())) break;
+    IndexedFile f;
+    const auto* path = static_cast<const char*>(sqlite3_column_blob(q, 1));
+    if (path != nullptr) f.path.assign(path, static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+    f.device = static_cast<uint64_t>(sqlite3_column_int64(q, 2));
+    f.inode = static_cast<uint64_t>(sqlite3_column_int64(q, 3));
+    f.size = sqlite3_column_int64(q, 4);
+    f.mtimeNs = sqlite3_column_int64(q, 5);
+    f.ctimeNs = sqlite3_column_int64(q, 6);
+    f.mode = static_cast<uint32_t>(sqlite3_column_int64(q, 7));
+    f.flags = static_cast<uint32_t>(sqlite3_column_int64(q, 8));
+    files.push_back(std::move(f));
+  }
+  sqlite3_finalize(q);
+  if (step != SQLITE_DONE && step != SQLITE_ROW) return Fail();
+  if (static_cast<int64_t>(files.size()) != meta_.files) {
+    files.clear();
+    return "its list of files is incomplete";
+  }
+  return {};
+}
+
+std::string IndexReader::Postings(uint32_t trigram, std::vector<uint32_t>& ids) {
+  if (db_ == nullptr) return "the index is not open";
+  ids.clear();
+  sqlite3_bind_int64(posting_, 1, trigram);
+  const int step = sqlite3_step(posting_);
+  std::string failed;
+  if (step == SQLITE_ROW) {
+    if (!DecodeIds(sqlite3_column_blob(posting_, 0), static_cast<size_t>(sqlite3_column_bytes(posting_, 0)),
+                   static_cast<uint32_t>(meta_.files), ids))
+      failed = "a list of files in it is damaged";
+  } else if (step != SQLITE_DONE) {
+    failed = Reason(db_, step);
+  }
+  sqlite3_reset(posting_);
+  return failed;
+}
+
+}  // namespace gleaner

@@ -1,0 +1,317 @@
+// The index never changes a search's result: over a small tree, every
+// search with the index gives the rows, counts and unreadable files of the
+// same search without it, right after indexing, after each kind of change
+// to the tree, and with the database damaged in each way a disk can.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/index/file_trigrams.h"
+#include "core/index/index_build.h"
+#include "core/index/index_filter.h"
+#include "core/index/index_location.h"
+#include "core/index/index_store.h"
+#include "core/search/searchrun.h"
+#include "regex/ygrep.h"
+#include "tests/core/fixture.h"
+
+using namespace gleaner;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  std::vector<ResultRow> rows;
+  int32_t searched = 0, matched = 0, matches = 0;
+  std::vector<std::string> notSearched;
+};
+
+bool SameRows(const std::vector<ResultRow>& a, const std::vector<ResultRow>& b) {
+  auto fields = [](const ResultRow& r) {
+    return std::tie(r.FileName, r.Directory, r.Matches, r.Type, r.Size, r.DateTime, r.ExtractedPath, r.WriteTime,
+                    r.Encoding);
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fields(a[i]) != fields(b[i])) return false;
+  return true;
+}
+
+std::string Listed(const Outcome& o) {
+  std::string out = std::to_string(o.searched) + " searched, " + std::to_string(o.matched) + " matched, " +
+                    std::to_string(o.matches) + " matches:";
+  for (const ResultRow& r : o.rows) out += " " + r.Directory + r.FileName + "(" + r.Matches + r.Type + r.Encoding + ")";
+  for (const std::string& n : o.notSearched) out += " !" + n;
+  return out;
+}
+
+// A search text and the boxes it is searched with.
+struct Search {
+  std::string pattern;
+  bool caseSensitive = false;
+  bool textFiles = true;
+  bool binaryFiles = true;
+};
+
+const std::vector<Search>& Searches() {
+  static const std::vector<Search> searches = {
+      {"needle"},
+      {"NEEDLE"},
+      {"NEEDLE", true},
+      {R"(\<foo\>)"},
+      {"hello|colour"},
+      {"hello&world"},
+      {"colou-r"},
+      {"c[aeiou]lor"},
+      {"[0-9]+ items"},
+      {"ret.rn"},
+      {"^int"},
+      {R"(bar\r\n)"},
+      {"pm-runtime"},
+      {R"(pm\-runtime)"},
+      {"Gr\xc3\xbc\xc3\x9f" "e"},
+      {"Gr\xc3\xbc\xc3\x9f" "e", true},
+      {"caf\xc3\xa9 na\xc3\xafve"},
+      {"binary needle", false, false, true},
+      {"needle", false, true, false},
+      {"zzqqzz"},
+      {"e"},
+  };
+  return searches;
+}
+
+class IndexRows : public ::testing::Test {
+ protected:
+  IndexRows() {
+    InitMainGlobals(globals_);
+    Fill();
+  }
+  ~IndexRows() override { RemovePrivateTempPath(globals_); }
+  // The texts of the table are UTF-8, whatever the locale the tests run in.
+  void SetUp() override { SetRGrepEncoding(RGrepEncoding::Utf8); }
+  void TearDown() override { SetRGrepEncoding(RGrepEncoding::FromLocale); }
+
+  void Fill() {
+    tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\n");
+    tree_.Write("sub/b.c", "int main() { return colour; }\n12 items\n");
+    tree_.Write("sub/c.txt", "color and Colour\nHELLO there\nfood\n");
+    tree_.Write(".hidden", "secret needle\n");
+    tree_.Write("empty.txt", "");
+    tree_.Write("long.txt", std::string(2 << 20, 'x') + " needle");
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 160000; ++i) {
+      seed = seed * 1103515245 + 12345;
+      noise += static_cast<char>(seed >> 16);
+    }
+    tree_.Write("noise.bin", std::string("\x01\x02", 2) + noise + " binary needle ");
+    // UTF-16LE with its mark, and Windows-1252 text.
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string("Gr\xfc\xdf" "e needle\r\n")) utf16 += std::string{c, '\0'};
+    tree_.Write("utf16.txt", utf16);
+    tree_.Write("cp1252.txt", "caf\xe9 na\xefve needle\n");
+    tree_.Write("bin.dat", std::string("\0\x01the binary needle\0", 20));
+    tree_.Write("words.txt", "pm-runtime pmruntime pruntime\n");
+    tree_.Write("deep/er/x.txt", "deep needle\n");
+  }
+
+  // The build's start is more than 2 s after every time of the tree, so
+  // the index may vouch for its files: wait for the clock, not a time.
+  void WaitForSettledTree() {
+    const std::string probe = cache_.Path("probe");
+    int64_t newest = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tree_.Root())) {
+      struct stat st;
+      if (stat(e.path().c_str(), &st) == 0) newest = std::max(newest, int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec);
+    }
+    for (;;) {
+      cache_.Write("probe", "x");
+      struct stat st;
+      ASSERT_EQ(stat(probe.c_str(), &st), 0);
+      if (int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec > newest + 2100000000) break;
+      usleep(20000);
+    }
+  }
+
+  IndexBuildResult Build(const std::string& legacy = std::string(kDefaultLegacyEncoding)) {
+    IndexBuildOptions options;
+    options.cacheFolder = CacheFolder();
+    options.legacyEncoding = legacy;
+    options.threads = 3;
+    IndexBuildProgress progress;
+    return BuildIndex(tree_.Root(), options, progress);
+  }
+
+  std::string CacheFolder() const { return cache_.Path("index/"); }
+  std::string Database() const { return IndexDatabasePath(CacheFolder(), RealFolder(tree_.Root())); }
+
+  Outcome Run(const Search& s, std::shared_ptr<const CandidateFilter> filter, const std::string& legacy, int threads) {
+    Outcome out;
+    SearchRunHooks hooks;
+    hooks.readOptions = [&] {
+      LiveOptions live;
+      live.caseSensitive = s.caseSensitive;
+      live.textFiles = s.textFiles;
+      live.binaryFiles = s.binaryFiles;
+      return live;
+    };
+    hooks.rowFound = [&](const ResultRow& row) { out.rows.push_back(row); };
+    SearchRun run(globals_, hooks);
+    SearchRunInput input;
+    input.searchPattern = s.pattern;
+    input.fileSpec = "*";
+    input.startDirectory = tree_.Root();
+    input.threads = threads;
+    input.legacyEncoding = legacy;
+    input.candidates = std::move(filter);
+    const SearchRunResult result = run.Execute(input);
+    out.searched = result.FilesSearched;
+    out.matched = result.FilesMatched;
+    out.matches = result.TotalMatches;
+    for (const NotSearchedFile& n : run.NotSearched()) out.notSearched.push_back(n.path);
+    return out;
+  }
+
+  // Every search of the table, with the index and without, on one thread
+  // and on several; the number of files the index vouched for.
+  int64_t ExpectSameRows(const std::string& when, const std::string& legacy = std::string(kDefaultLegacyEncoding),
+                         bool expectIndex = true) {
+    int64_t vouched = 0;
+    for (const Search& s : Searches()) {
+      const IndexedSearch indexed = OpenIndexedSearch(CacheFolder(), tree_.Root(), s.pattern, legacy);
+      if (expectIndex && indexed.filter) vouched += indexed.files - indexed.candidates;
+      if (!expectIndex) {
+        EXPECT_EQ(indexed.filter, nullptr) << when;
+        EXPECT_TRUE(indexed.unreadable) << when << ": " << indexed.status;
+      }
+      for (int threads : {1, 3}) {
+        const Outcome plain = Run(s, nullptr, legacy, threads);
+        const Outcome withIndex = Run(s, indexed.filter, legacy, threads);
+        EXPECT_TRUE(SameRows(plain.rows, withIndex.rows) && plain.searched == withIndex.searched &&
+                    plain.matched == withIndex.matched && plain.matches == withIndex.matches &&
+                    plain.notSearched == withIndex.notSearched)
+            << when << ", " << s.pattern << " on " << threads << " threads\n  plain: " << Listed(plain)
+            << "\n  index: " << Listed(withIndex);
+      }
+    }
+    return vouched;
+  }
+
+  fixture::TempFolder tree_;
+  fixture::TempFolder cache_;
+  MainGlobals globals_;
+};
+
+TEST_F(IndexRows, RowsEqualPlainSearchAfterIndexingAndEachChange) {
+  WaitForSettledTree();
+  const IndexBuildResult built = Build();
+  ASSERT_EQ(built.error, "");
+  // The index is used: most files are vouched for in most searches.
+  EXPECT_GT(ExpectSameRows("right after indexing"), 50);
+
+  tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\nneedle appended\n");
+  ExpectSameRows("after an append");
+
+  // The same size and the old mtime, a new text: only the ctime tells.
+  struct stat before;
+  ASSERT_EQ(stat(tree_.Path("sub/c.txt").c_str(), &before), 0);
+  tree_.Write("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("sub/c.txt").c_str(), times, 0), 0);
+  ExpectSameRows("after a rewrite with the old mtime");
+
+  fs::remove(tree_.Path("sub/b.c"));
+  ExpectSameRows("after a deletion");
+
+  tree_.Write("new/added.txt", "an added needle, pm-runtime\n");
+  ExpectSameRows("after an addition");
+
+  fs::rename(tree_.Path("words.txt"), tree_.Path("sub/renamed.txt"));
+  ExpectSameRows("after a rename");
+
+  ExpectSameRows("with no legacy code page", "");
+  ExpectSameRows("with another legacy code page", "ISO-8859-2");
+}
+
+TEST_F(IndexRows, ADamagedLockedOrOlderDatabaseGivesAPlainSearch) {
+  ASSERT_EQ(Build().error, "");
+  const std::string db = Database();
+  const std::string good = cache_.Path("good.sqlite");
+  fs::copy_file(db, good);
+  auto restore = [&] {
+    fs::remove_all(db);
+    fs::copy_file(good, db);
+  };
+
+  fs::resize_file(db, 4096);
+  ExpectSameRows("truncated to a page", std::string(kDefaultLegacyEncoding), false);
+  restore();
+  fs::resize_file(db, fs::file_size(db) / 2);
+  ExpectSameRows("truncated to half", std::string(kDefaultLegacyEncoding), false);
+
+  fs::remove(db);
+  fs::create_directory(db);
+  ExpectSameRows("made a directory", std::string(kDefaultLegacyEncoding), false);
+  restore();
+
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA user_version=0", nullptr, nullptr, nullptr), SQLITE_OK);
+  ExpectSameRows("of an older version", std::string(kDefaultLegacyEncoding), false);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA user_version=1; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ExpectSameRows("locked", std::string(kDefaultLegacyEncoding), false);
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+
+  const IndexedSearch missing = OpenIndexedSearch(cache_.Path("elsewhere/"), tree_.Root(), "needle", "");
+  EXPECT_EQ(missing.filter, nullptr);
+  EXPECT_EQ(missing.status, "");
+}
+
+// The files other indexes leave out are in this one, read as the matcher
+// reads them, and a search through it finds them.
+TEST_F(IndexRows, HiddenEmptyLongManyTrigramAndEncodedFilesAreIndexed) {
+  WaitForSettledTree();
+  ASSERT_EQ(Build().error, "");
+  IndexReader reader;
+  ASSERT_EQ(reader.Open(Database()), "");
+  std::vector<IndexedFile> files;
+  ASSERT_EQ(reader.LoadFiles(files), "");
+  for (const char* name : {".hidden", "empty.txt", "long.txt", "noise.bin", "utf16.txt", "cp1252.txt"}) {
+    bool held = false;
+    for (const IndexedFile& f : files)
+      if (f.path == name) held = (f.flags & kAlwaysSearch) == 0;
+    EXPECT_TRUE(held) << name;
+  }
+  const std::vector<std::pair<std::string, std::string>> finds = {
+      {"secret needle", ".hidden"},
+      {"xxx needle", "long.txt"},
+      {" binary needle ", "noise.bin"},
+      {"Gr\xc3\xbc\xc3\x9f" "e needle", "utf16.txt"},
+      {"caf\xc3\xa9 na\xc3\xafve needle", "cp1252.txt"},
+  };
+  for (const auto& [pattern, name] : finds) {
+    const IndexedSearch indexed =
+        OpenIndexedSearch(CacheFolder(), tree_.Root(), pattern, std::string(kDefaultLegacyEncoding));
+    ASSERT_NE(indexed.filter, nullptr) << pattern << ": " << indexed.status;
+    EXPECT_LE(indexed.candidates, 2) << pattern;  // "e needle" is in two files
+    const Outcome o = Run({pattern}, indexed.filter, std::string(kDefaultLegacyEncoding), 1);
+    ASSERT_EQ(o.rows.size(), 1u) << pattern;
+    EXPECT_EQ(o.rows[0].FileName, name);
+  }
+  const IndexedSearch weak = OpenIndexedSearch(CacheFolder(), tree_.Root(), "e", "");
+  EXPECT_EQ(weak.filter, nullptr);
+  EXPECT_NE(weak.status, "");
+}
+
+}  // namespace
