@@ -10,6 +10,8 @@
 #include "core/cli/run_overrides.h"
 #include "core/export/export_file.h"
 #include "core/globals/locale_formats.h"
+#include "core/index/index_filter.h"
+#include "core/index/index_location.h"
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "core/settings/archive_options.h"
@@ -48,16 +50,6 @@ RunSources LoadStoredSources() {
   std::vector<std::string> archiveErrors;
   sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
   for (const std::string& error : archiveErrors) Tell(error);
-  return sources;
-}
-
-// What the window would load at start: the settings, the extraction
-// password and the archive options; the defaults with --no-config. The
-// line's own settings go over them.
-RunSources LoadSources(const CommandLine& line) {
-  RunSources sources;
-  if (!line.noConfig) sources = LoadStoredSources();
-  ApplyRunOverrides(line, sources);
   return sources;
 }
 
@@ -100,6 +92,13 @@ void RemoveTemporaryFolders(MainGlobals& globals) {
 }
 
 }  // namespace
+
+RunSources LoadSources(const CommandLine& line) {
+  RunSources sources;
+  if (!line.noConfig) sources = LoadStoredSources();
+  ApplyRunOverrides(line, sources);
+  return sources;
+}
 
 std::string CommandLineFolder(const CommandLine& line) {
   std::error_code error;
@@ -173,6 +172,14 @@ int RunHeadlessSearch(const CommandLine& line) {
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
   SearchRunInput input = RunInputOf(sources, std::move(fields));
   input.matchLines = std::make_shared<const MatchListRequest>(lines);
+  // The index only narrows which files are read; its status goes to stderr,
+  // the export's summary stays a plain search's.
+  if (!line.noIndex) {
+    const IndexedSearch indexed =
+        OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory, input.searchPattern, input.legacyEncoding);
+    input.candidates = indexed.filter;
+    if (!indexed.status.empty()) Tell(indexed.status);
+  }
 
   int status = kTrouble;
   try {

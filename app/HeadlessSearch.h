@@ -22,10 +22,17 @@
 #pragma once
 
 #include "core/cli/command_line.h"
+#include "core/setup/run_setup.h"
 
 namespace gleaner {
 
 int RunHeadlessSearch(const CommandLine& line);
+
+// What the window would load at start: the settings, the extraction
+// password and the archive options; the defaults with --no-config. The
+// line's own settings go over them. Damage in the settings is told on
+// stderr.
+RunSources LoadSources(const CommandLine& line);
 
 // The folder a command line's DIR names, absolute, without a final '/'
 // (the root excepted), as the folder list keeps it; the current folder

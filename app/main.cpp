@@ -15,6 +15,7 @@
 
 #include "app/DisplayCheck.h"
 #include "app/HeadlessSearch.h"
+#include "app/IndexCommand.h"
 #include "app/StartArguments.h"
 #include "core/cli/command_line.h"
 #include "platform/os/ShutdownSignals.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     case Action::Help: std::fputs(gleaner::CommandLineUsage().c_str(), stdout); return 0;
     case Action::Version: std::fputs(gleaner::CommandLineVersion().c_str(), stdout); return 0;
     case Action::Window:
+    case Action::Index:
     case Action::Headless: break;
   }
   if (line.directory && gleaner::CommandLineFolder(line).empty()) {
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
   for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtArguments.size());
+  if (line.action == Action::Index) {
+    QCoreApplication application(qtArgc, qtArgv.data());
+    return gleaner::RunIndexBuild(line);
+  }
   if (line.action == Action::Headless) {
     QCoreApplication application(qtArgc, qtArgv.data());
     // Before the private folder is made: from then on a signal is taken

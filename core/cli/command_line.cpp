@@ -100,6 +100,12 @@ const OptionRule kOptions[] = {
        return error;
      }},
     {"no-config", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.noConfig); }},
+    {"index", true, [](CommandLine& l, const std::string& given, const std::string& v) -> Error {
+       if (v.empty()) return given + " needs a folder that is not empty";
+       l.indexFolder = v;
+       return std::nullopt;
+     }},
+    {"no-index", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.noIndex); }},
 };
 
 // Qt's own options, as its application classes read them (one dash or two).
@@ -157,6 +163,16 @@ CommandLine Settled(CommandLine line) {
   if (line.searchText && line.searchText->empty()) return Refused("--search needs a text that is not empty");
   if (line.masks && line.masks->empty()) return Refused("--masks needs at least one file specification");
   if (line.run && !line.searchText) return Refused("--run needs --search TEXT");
+  if (line.indexFolder) {
+    // Only the settings that change what is indexed go with it.
+    if (line.directory || line.searchText || line.masks || line.run || line.exportFile || line.formatNamed ||
+        line.searchDocuments || line.nestedArchives || line.contextLines || line.noIndex || line.caseSensitive ||
+        line.wholeWords || line.literal || line.includeSubdirectories || line.searchZip)
+      return Refused("--index DIR indexes a folder and searches nothing: it takes only --encoding, --threads and --no-config");
+    line.action = CommandLine::Action::Index;
+    return line;
+  }
+  if (line.noIndex && !line.exportFile) return Refused("--no-index needs --export");
   const bool runSettings = line.searchDocuments || line.nestedArchives || line.contextLines ||
                            line.legacyEncoding || line.threads || line.noConfig;
   if (!line.exportFile) {
@@ -291,6 +307,10 @@ std::string CommandLineUsage() {
          "                   (default Windows-1252)\n"
          "  --threads N      searching threads (0: one per CPU; 1: no other thread)\n"
          "  --no-config      use the defaults; the settings file is not read\n"
+         "  --no-index       search every file even where the folder has an index\n"
+         "\n"
+         "  --index DIR      build the index of DIR, or bring it up to date, and exit\n"
+         "                   (with --encoding, --threads and --no-config as above)\n"
          "\n"
          "  --help           show this help and exit\n"
          "  --version        show the version and exit\n"

@@ -5,7 +5,8 @@
 //   gleaner [DIR] [--masks M] [--search TEXT] [--case] [--word] [--literal]
 //           [--subdirs] [--zip] [--run] [--export FILE|-] [--format F]
 //           [--documents] [--nested N] [--context N] [--encoding NAME]
-//           [--threads N] [--no-config] [Qt's own options]
+//           [--threads N] [--no-config] [--no-index] [Qt's own options]
+//   gleaner --index DIR [--encoding NAME] [--threads N] [--no-config]
 //   gleaner --help | --version
 //
 // Contract: with no arguments the action is Window and nothing is set, so
@@ -18,7 +19,9 @@
 // the same meaning for this run only, and are held to that value's range;
 // --no-config runs on the defaults, the settings file not read. An option
 // takes its value as the next argument or after '=' ("--nested=2"); "--"
-// ends the options. Qt's own options (-style NAME, -platform NAME,
+// ends the options. --index builds or brings up to date the index of DIR
+// and searches nothing (action Index); --no-index makes the export's
+// search a plain one even where an index is. Qt's own options (-style NAME, -platform NAME,
 // -reverse...) are kept apart, in order, for the window system, and never
 // read as anything of ours. Arguments are bytes and stay bytes (a folder or
 // a text need not be UTF-8).
@@ -38,7 +41,7 @@
 namespace gleaner {
 
 struct CommandLine {
-  enum class Action { Window, Headless, Help, Version, Refused };
+  enum class Action { Window, Headless, Help, Version, Refused, Index };
   Action action = Action::Window;
   std::string error;  // Refused: why
 
@@ -62,6 +65,8 @@ struct CommandLine {
   std::optional<std::string> legacyEncoding;  // as the offered name spells it
   std::optional<int> threads;
   bool noConfig = false;
+  std::optional<std::string> indexFolder;  // --index: the folder to index
+  bool noIndex = false;                    // --no-index: a plain search
 
   // Qt's own options with their values, as given, for the window system.
   std::vector<std::string> qtArguments;

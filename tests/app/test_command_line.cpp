@@ -30,6 +30,7 @@ class CommandLineTest : public SearchWindowTest {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path()));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(cache.path()));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(GLEANER_PROGRAM), arguments);
     Finished finished;
@@ -49,6 +50,7 @@ class CommandLineTest : public SearchWindowTest {
   QString Out(const char* name) const { return QString::fromStdString(output.path() + "/" + name); }
 
   TempDir config;
+  TempDir cache;  // where indexes go
   TempDir output;
 };
 
@@ -129,6 +131,31 @@ TEST_F(CommandLineTest, TheExportGoesToStandardOutputInTheFormatNamed) {
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
   EXPECT_EQ(finished.out, Read(file));
   EXPECT_NE(finished.out.find("\"kind\":\"match\""), std::string::npos) << finished.out;
+}
+
+// An indexed folder's export is the plain search's, byte for byte, before
+// and after a change; the index's word goes to stderr only.
+TEST_F(CommandLineTest, TheExportUsesTheIndexAndWritesThePlainRows) {
+  Write("a.txt", "alpha beta\n");
+  Write("sub/b.txt", "gamma\n");
+  const Finished built = Run({"--index", Tree()});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_NE(built.err.find("indexed"), std::string::npos) << built.err;
+  for (int change = 0; change < 2; ++change) {
+    const Finished indexed = Run({Tree(), "--search", "beta", "--subdirs", "--run", "--export", "-", "--format", "csv"});
+    const Finished plain =
+        Run({Tree(), "--search", "beta", "--subdirs", "--run", "--no-index", "--export", "-", "--format", "csv"});
+    EXPECT_EQ(indexed.exitCode, 0) << indexed.err;
+    EXPECT_NE(indexed.err.find("searched with the index"), std::string::npos) << indexed.err;
+    EXPECT_EQ(plain.err, "");
+    // The summary holds the elapsed time: the rows are what must agree.
+    auto rows = [](const std::string& csv) { return csv.substr(0, csv.rfind("\nsummary")); };
+    EXPECT_EQ(rows(indexed.out), rows(plain.out));
+    EXPECT_NE(indexed.out.find("a.txt"), std::string::npos);
+    Write("sub/b.txt", "gamma beta\n");
+  }
+  const Finished refused = Run({"--index", Tree(), "--search", "x"});
+  EXPECT_EQ(refused.exitCode, 2);
 }
 
 TEST_F(CommandLineTest, TheWindowTakesTheFieldsTheLineNames) {

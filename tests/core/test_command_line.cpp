@@ -72,6 +72,17 @@ TEST(CommandLine, SettingsForTheRunOverTheStoredOnes) {
   EXPECT_LT(*many.threads, 100000);
 }
 
+TEST(CommandLine, IndexBuildsAFolderAndNoIndexSearchesPlainly) {
+  const CommandLine index = ParseCommandLine({"--index", "src", "--encoding", "iso-8859-15", "--threads", "2"});
+  ASSERT_EQ(index.action, Action::Index) << index.error;
+  EXPECT_EQ(index.indexFolder, "src");
+  EXPECT_EQ(index.legacyEncoding, "ISO-8859-15");
+  const CommandLine plain = ParseCommandLine({".", "--search", "x", "--run", "--export", "o.csv", "--no-index"});
+  ASSERT_EQ(plain.action, Action::Headless) << plain.error;
+  EXPECT_TRUE(plain.noIndex);
+  EXPECT_FALSE(ParseCommandLine({".", "--search", "x", "--run", "--export", "o.csv"}).noIndex);
+}
+
 TEST(CommandLine, FormatNamesTheExportsFormatAndDashIsStandardOutput) {
   const CommandLine out = ParseCommandLine({"--search", "x", "--run", "--export", "-", "--format", "jsonl"});
   ASSERT_EQ(out.action, Action::Headless) << out.error;
@@ -128,6 +139,10 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
       {{"--format", "csv"}, "--format needs --export"},
       {{"--search", "x", "--context", "2"}, "need --export"},
       {{"--no-config"}, "need --export"},
+      {{"--index", ""}, "--index needs a folder"},
+      {{"--index", "d", "--search", "x"}, "--index DIR indexes a folder and searches nothing"},
+      {{"d", "--index", "e"}, "searches nothing"},
+      {{"--search", "x", "--no-index"}, "--no-index needs --export"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);
