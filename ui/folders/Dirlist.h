@@ -14,11 +14,16 @@
 // A name the field would split or trim goes in with those characters as
 // '?' (MaskForListedName), so its mask still finds the file.
 //
+// A right click on the dialog offers "Index this folder", which builds the
+// folder's index in the background (ui/index/IndexJobs.h), its progress on
+// the main window's status line.
+//
 // Failure: none of its own; a folder that cannot be read lists no files.
 #pragma once
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -37,10 +42,12 @@ class TfrmDirListing : public QDialog {
   TFileListBox* File1;
   QPushButton* cmdSelect;
   QPushButton* cmdClose;
+  QAction* IndexThisFolder1;
 
  public slots:
   void cmdSelectClick();
   void cmdCloseClick();
+  void IndexThisFolder1Click();
 
  private:
   void FormCreate();

@@ -25,6 +25,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/StoredFont.h"
+#include "ui/index/IndexPage.h"
 #include "ui/main/Mainform.h"
 #include "ui/prefs/PreferControls.h"
 #include "ui/prefs/StoreCaption.h"
@@ -113,7 +114,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text and Archives"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text, Archives and Index"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -129,6 +130,8 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildContextLines();
   BuildArchives();
   BuildDocuments();
+  IndexPage1 = new IndexPage([this] { return chosen_.LegacyTextEncoding; });
+  PageControl1->addTab(IndexPage1, QStringLiteral("Index"));
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));

@@ -1,7 +1,8 @@
 // TfrmPreferences: the Preferences dialog. Tab "General" holds the two
 // match limits, the hint switch, the editor and the viewer colours; tab
 // "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
-// text encoding and the context lines; tab "Archives" the nesting depth of archives.
+// text encoding and the context lines; tab "Archives" the nesting depth of archives;
+// tab "Index" the indexed folders (ui/index), which act at once, not at OK.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -34,6 +35,7 @@ class QTextEdit;
 
 namespace gleaner {
 
+class IndexPage;
 class TfrmMain;
 class TFilenameEdit;
 class TRxSpinEdit;
@@ -92,6 +94,7 @@ class TfrmPreferences : public QDialog {
   TRxSpinEdit* txtNestedArchives;
   QLabel* lblNestedRange;
   QCheckBox* chkSearchDocuments;  // PreferDocuments.cpp
+  IndexPage* IndexPage1;    // "Index" (ui/index/IndexPage.h)
 
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).

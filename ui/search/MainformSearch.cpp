@@ -21,6 +21,7 @@
 #include "platform/widgets/EventPump.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/MessageBox.h"
+#include "ui/index/IndexJobs.h"
 #include "ui/main/Mainform.h"
 #include "ui/search/StatusThrottle.h"
 #include "ui/shell/WaitCursor.h"
@@ -57,7 +58,11 @@ void TfrmMain::cmdSearchClick() {
     WaitCursor hourglass;
     ShowRunStarting();
     ResetResultsForRun();
-    result = searchRun_->Execute(RunInput());
+    SearchRunInput input = RunInput();
+    const std::string indexStatus = UseIndexForRun(input);
+    result = searchRun_->Execute(input);
+    // The summary is a plain search's; the index's word follows it.
+    if (!indexStatus.empty()) status_->ShowNow(status_->Text() + QStringLiteral(" - ") + PathToText(indexStatus));
   } catch (const std::exception& error) {
     if (!CloseIfAskedDuringRun()) RecoverFromRunError(QString::fromLocal8Bit(error.what()));
     return;

@@ -1,0 +1,111 @@
+#include "ui/index/IndexJobs.h"
+
+#include <QCoreApplication>
+
+#include "core/index/index_filter.h"
+#include "core/index/index_location.h"
+#include "core/search/searchrun.h"
+
+namespace gleaner {
+namespace {
+
+QString Grouped(int64_t n) {
+  QString digits = QString::number(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+  return digits;
+}
+
+}  // namespace
+
+IndexJobs& IndexJobs::Instance() {
+  // Gone with the application, its build cancelled and joined first.
+  static IndexJobs* jobs = [] {
+    auto* made = new IndexJobs;
+    made->setParent(QCoreApplication::instance());
+    return made;
+  }();
+  return *jobs;
+}
+
+IndexJobs::IndexJobs() {
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, &IndexJobs::Poll);
+}
+
+IndexJobs::~IndexJobs() {
+  if (progress_) progress_->cancel = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+bool IndexJobs::Start(const std::string& folder, const std::string& legacyEncoding) {
+  if (running_) return false;
+  if (thread_.joinable()) thread_.join();
+  running_ = true;
+  done_ = false;
+  folder_ = folder;
+  progress_ = std::make_unique<IndexBuildProgress>();
+  IndexBuildOptions options;
+  options.legacyEncoding = legacyEncoding;
+  thread_ = std::thread([this, folder, options, progress = progress_.get()] {
+    result_ = BuildIndex(folder, options, *progress);
+    done_.store(true, std::memory_order_release);
+  });
+  report_ = nullptr;
+  timer_.start();
+  emit Changed();
+  return true;
+}
+
+void IndexJobs::Cancel() {
+  if (running_ && progress_) progress_->cancel = true;
+}
+
+QString IndexJobs::ProgressText() const {
+  if (!running_ || !progress_) return {};
+  const QString folder = QString::fromLocal8Bit(folder_.c_str());
+  const int64_t total = progress_->total.load();
+  if (total < 0) return QStringLiteral("Indexing %1: %2 files listed").arg(folder, Grouped(progress_->listed.load()));
+  return QStringLiteral("Indexing %1: %2 of %3 files").arg(folder, Grouped(progress_->read.load()), Grouped(total));
+}
+
+void IndexJobs::ReportTo(QLabel* label) { report_ = label; }
+
+void IndexJobs::Poll() {
+  if (!done_.load(std::memory_order_acquire)) {
+    if (report_) report_->setText(ProgressText());
+    emit Changed();
+    return;
+  }
+  timer_.stop();
+  thread_.join();
+  running_ = false;
+  const QString folder = QString::fromLocal8Bit(result_.folder.empty() ? folder_.c_str() : result_.folder.c_str());
+  QString sentence;
+  if (result_.cancelled) {
+    sentence = QStringLiteral("Indexing %1 was cancelled; its index is as it was.").arg(folder);
+  } else if (!result_.error.empty()) {
+    sentence = QString::fromLocal8Bit(result_.error.c_str());
+  } else {
+    sentence = QStringLiteral("%1 is indexed: %2 files.").arg(folder, Grouped(result_.files));
+  }
+  if (report_) report_->setText(sentence);
+  report_ = nullptr;
+  emit Changed();
+  emit Finished(sentence);
+}
+
+std::string UseIndexForRun(SearchRunInput& input) {
+  if (input.listedRun) return {};
+  IndexJobs& jobs = IndexJobs::Instance();
+  const IndexedSearch indexed =
+      OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory, input.searchPattern, input.legacyEncoding);
+  if (indexed.folder.empty()) return {};
+  if (jobs.Running() && RealFolder(jobs.Folder()) == indexed.folder) {
+    return "the index of " + indexed.folder + " is being built: plain search";
+  }
+  input.candidates = indexed.filter;
+  if (indexed.unreadable && jobs.Start(indexed.folder, input.legacyEncoding)) return indexed.status + "; rebuilding";
+  return indexed.status;
+}
+
+}  // namespace gleaner

@@ -1,0 +1,74 @@
+// The index builds the window starts (Preferences, Indexed folders; the
+// folder popup's "Index this folder"; an index found unreadable at a
+// search): one at a time, on a thread of its own that reads on every core,
+// while the window and its searches go on. A search of a folder whose
+// index is being built is a plain one.
+//
+// Contract: Start returns false (and starts nothing) while a build runs.
+// Progress is told every tenth of a second through Changed, with the text
+// ProgressText gives ("Indexing FOLDER: 1,234 of 78,599 files"); Cancel
+// ends the build within one file per thread and keeps the old index.
+// Finished tells, once per build, what came of it in a sentence. The one
+// object lives as long as the application.
+//
+// Failure: a build's error comes as Finished's sentence, nothing thrown.
+#pragma once
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/index/index_build.h"
+
+namespace gleaner {
+
+struct SearchRunInput;
+
+class IndexJobs : public QObject {
+  Q_OBJECT
+ public:
+  static IndexJobs& Instance();
+  ~IndexJobs() override;
+
+  bool Start(const std::string& folder, const std::string& legacyEncoding);
+  void Cancel();
+  bool Running() const { return running_; }
+  // The folder being indexed, as given to Start.
+  const std::string& Folder() const { return folder_; }
+  QString ProgressText() const;
+  // Also shows the progress and the outcome of the build under way in
+  // LABEL (the main window's status line), as long as the label lives.
+  void ReportTo(QLabel* label);
+
+ signals:
+  void Changed();
+  void Finished(const QString& sentence);
+
+ private:
+  IndexJobs();
+  void Poll();
+
+  QTimer timer_;
+  std::thread thread_;
+  std::unique_ptr<IndexBuildProgress> progress_;
+  IndexBuildResult result_;
+  std::atomic<bool> done_{false};
+  bool running_ = false;
+  std::string folder_;
+  QPointer<QLabel> report_;
+};
+
+// The run of a window search through the index, when the folder has one:
+// sets INPUT's candidates and returns the status to show after the
+// summary (empty: no index there). An index that cannot be read is built
+// again in the background.
+std::string UseIndexForRun(SearchRunInput& input);
+
+}  // namespace gleaner
