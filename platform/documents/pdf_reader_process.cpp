@@ -73,7 +73,7 @@ std::unique_ptr<PdfReaderProcess> PdfReaderProcess::Start(std::string* why) {
   return std::unique_ptr<PdfReaderProcess>(new PdfReaderProcess(pid, sockets[0]));
 }
 
-PdfReaderProcess::~PdfReaderProcess() { End(true); }
+PdfReaderProcess::~PdfReaderProcess() { End(); }
 
 bool PdfReaderProcess::Send(const void* data, size_t size) { return pdfwire::WriteAll(socket_, data, size); }
 
@@ -99,19 +99,21 @@ bool PdfReaderProcess::Receive(void* data, size_t size, Deadline deadline) {
   return true;
 }
 
-void PdfReaderProcess::End(bool kill) {
+void PdfReaderProcess::End() {
   if (reaped_) return;
   close(socket_);
-  if (kill) ::kill(pid_, SIGKILL);
+  kill(pid_, SIGKILL);
   while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
   }
   reaped_ = true;
 }
 
 std::string PdfReaderProcess::Failure() {
-  // A process that is late is killed; one that hung up has ended, or is
-  // ending, by itself.
-  End(late_);
+  // Killed either way: a late one is still at work, and one that hung up has
+  // ended or is ending, and keeps the status it ended with (a kill does not
+  // change that of a process already on its way out), but must not be
+  // waited for should it linger.
+  End();
   if (late_) return "reading its text took longer than the time allowed";
   if (WIFSIGNALED(status_)) {
     const int signal = WTERMSIG(status_);

@@ -49,7 +49,7 @@ class PdfReaderProcess {
 
  private:
   PdfReaderProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
-  void End(bool kill);
+  void End();
 
   pid_t pid_;
   int socket_;

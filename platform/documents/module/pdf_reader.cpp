@@ -15,7 +15,9 @@
 #include <poppler-page.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -81,7 +83,7 @@ int main() {
         std::unique_ptr<poppler::page> page(document->create_page(index));
         if (page) text = page->text(poppler::rectf(), poppler::page::physical_layout).to_utf8();
       }
-      const uint32_t length = static_cast<uint32_t>(text.size());
+      const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
       if (!WriteAll(kOut, &length, sizeof length) || !WriteAll(kOut, text.data(), length)) _exit(0);
     } else if (request == kClose) {
       document.reset();
