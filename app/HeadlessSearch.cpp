@@ -67,19 +67,38 @@ std::vector<std::string> OptionCaptions(const CommandLine& line) {
 
 // The run's archives are unpacked as the window unpacks them; an archive
 // that fails is told, and what it gave before the error is searched (the
-// extractor's message says where that ends).
+// extractor's message says where that ends); it and every member passed
+// over go to NOTSEARCHED. A member only renamed (its name taken by
+// another) is searched, and only told.
 bool Extract(const ExtractSetup& setup, const std::string& archive, const std::string& folder,
-             uint64_t allowance) {
+             uint64_t allowance, std::vector<NotSearchedFile>& notSearched) {
   TZipMaster zip;
   Configure(zip, setup, archive, folder, allowance);
   zip.StopAsked = ShutdownAsked;
   zip.OnMessage = [&](int errCode, const std::string& message) {
-    if (errCode == 0) return;
+    if (errCode == 0) {
+      if (message.find(": unpacked as \"") != std::string::npos) {
+        Tell(archive + ": " + message);
+      } else {
+        notSearched.push_back({archive, message});
+      }
+      return;
+    }
     const bool partly = zip.MembersWritten() > 0;
-    Tell("Error in Zip file: " + archive + ": " + message + (partly ? "" : " It was not searched."));
+    notSearched.push_back({archive, message + (partly ? "" : " It was not searched.")});
     zip.Cancel();
   };
   return UnpackToSearch(zip);
+}
+
+// What the run could not search, for grep's warnings and the export: the
+// files and folders it could not read (not what a rule left out), then the
+// archives and members it could not unpack.
+std::vector<NotSearchedFile> CouldNotSearch(const SearchRun& run, std::vector<NotSearchedFile> archives) {
+  const std::vector<NotSearchedFile>& all = run.NotSearched();
+  std::vector<NotSearchedFile> files(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(run.UnreadableCount()));
+  files.insert(files.end(), std::make_move_iterator(archives.begin()), std::make_move_iterator(archives.end()));
+  return files;
 }
 
 // The run was stopped by a signal: nothing is exported.
@@ -163,11 +182,12 @@ int RunHeadlessSearch(const CommandLine& line) {
   hooks.whileWaiting = hooks.processMessages;
   hooks.rowFound = [&rows](const ResultRow& row) { rows.push_back(row); };
   hooks.rowLines = [&foundLines](std::vector<MatchLine>&& found) { foundLines.push_back(std::move(found)); };
+  std::vector<NotSearchedFile> archivesNotSearched;
   hooks.extract = [&](const std::string& archive, const std::string& into) {
-    return Extract(extract, archive, into, run->UnpackAllowance());
+    return Extract(extract, archive, into, run->UnpackAllowance(), archivesNotSearched);
   };
-  hooks.cannotUnpack = [](const std::string& archive) {
-    Tell("Error in Zip file: " + archive + ": there is no temporary folder to unpack it into");
+  hooks.cannotUnpack = [&archivesNotSearched](const std::string& archive) {
+    archivesNotSearched.push_back({archive, "there is no temporary folder to unpack it into"});
   };
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
   SearchRunInput input = RunInputOf(sources, std::move(fields));
@@ -185,6 +205,8 @@ int RunHeadlessSearch(const CommandLine& line) {
   try {
     const SearchRunResult result = run->Execute(input);
     if (ShutdownAsked()) throw Interrupted();
+    std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, std::move(archivesNotSearched));
+    for (const NotSearchedFile& file : notSearched) Tell(file.path + ": " + file.reason);
     ExportRequest request;
     request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
     if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;
@@ -193,11 +215,14 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.rows = std::move(rows);
     request.lines = std::move(lines);
     request.foundLines = std::move(foundLines);
+    const bool someNotSearched = !notSearched.empty();
+    request.notSearched = std::move(notSearched);
     const ExportOutcome outcome = WriteExport(request, [](size_t, size_t) { return !ShutdownAsked(); });
     if (outcome.status == ExportStatus::Failed) {
       Tell(outcome.error);
     } else if (outcome.status == ExportStatus::Written) {
-      status = result.TotalMatches > 0 ? kFound : kNothingFound;
+      // grep's rule: a find is a find, whatever could not be read.
+      status = result.TotalMatches > 0 ? kFound : someNotSearched ? kTrouble : kNothingFound;
     }
   } catch (const Interrupted&) {
   } catch (const std::exception& error) {

@@ -15,10 +15,14 @@
 // 2 is returned; the caller then ends by that signal.
 //
 // Failure: every error goes to stderr in one line beginning "gleaner: "
-// (a refused search text, a folder that cannot be searched, an archive that
-// cannot be unpacked, the export's file and why), then 2 is returned, except
-// for a damaged archive or settings file, which are told and passed over as
-// the window does.
+// (a refused search text, a folder that cannot be searched, the export's
+// file and why), then 2 is returned. What the run could not search (a file
+// or folder it could not read, a document it could not read, an archive it
+// could not unpack, a member passed over) is told as grep tells it,
+// "gleaner: PATH: reason", and written into the export (not_searched
+// records, a section of the page); the run then returns 2 when it found
+// nothing, as grep does. A damaged settings file is told and passed over
+// as the window does.
 #pragma once
 
 #include "core/cli/command_line.h"

@@ -132,6 +132,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
     writer->File(row, lines);
     if (!drain(false)) return fail(file.Reason());
   }
+  if (!request.notSearched.empty()) writer->NotSearched(request.notSearched);
   writer->End();
   if (!drain(true) || !file.Commit().empty()) return fail(file.Reason());
   if (progress) progress(total, total);

@@ -41,6 +41,9 @@ struct ExportRequest {
   // `lines` as its request), when there is one list per row; otherwise each
   // row's file is searched again here.
   std::vector<std::vector<MatchLine>> foundLines;
+  // What the run could not search, written after the rows where the format
+  // has a place for it.
+  std::vector<NotSearchedFile> notSearched;
 };
 
 enum class ExportStatus { Written, Cancelled, Failed };

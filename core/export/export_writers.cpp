@@ -81,6 +81,14 @@ class JsonLinesWriter : public ExportWriter {
       out_ += "}\n";
     }
   }
+  void NotSearched(const std::vector<NotSearchedFile>& files) override {
+    for (const NotSearchedFile& file : files) {
+      out_ += "{\"kind\":\"not_searched\"";
+      JsonText(out_, "path", file.path);
+      JsonText(out_, "reason", file.reason);
+      out_ += "}\n";
+    }
+  }
   void End() override {}
 
  private:
@@ -137,6 +145,14 @@ class HtmlWriter : public ExportWriter {
       out_ += HtmlEscaped(line.LineNumber) + "</td><td class=\"text\" colspan=\"5\">";
       Marked(line);
       out_ += "</td></tr>\n";
+    }
+  }
+  void NotSearched(const std::vector<NotSearchedFile>& files) override {
+    out_ += "</tbody>\n</table>\n<h2>Not searched</h2>\n<table class=\"not-searched\">\n"
+            "<thead><tr><th>Path</th><th>Reason</th></tr></thead>\n<tbody>\n";
+    for (const NotSearchedFile& file : files) {
+      out_ += "<tr><td>" + HtmlEscaped(ExportUtf8(file.path)) + "</td><td>" + HtmlEscaped(ExportUtf8(file.reason)) +
+              "</td></tr>\n";
     }
   }
   void End() override { out_ += "</tbody>\n</table>\n</body>\n</html>\n"; }

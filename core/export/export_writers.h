@@ -20,6 +20,10 @@
 //         options, the summary line, a table of files (dates as the list
 //         shows them), each followed by its
 //         lines with the matches marked.
+//   What could not be searched, when anything: one {"kind":"not_searched",
+//         "path", "reason"} object each in JSON Lines, a section "Not
+//         searched" after the table in HTML; CSV and TSV keep to their
+//         records of files and lines.
 //
 // Texts come as the bytes the program holds (paths as on disk, lines in the
 // locale's code set) and leave as UTF-8: valid UTF-8 as it is, anything else
@@ -38,6 +42,7 @@
 #include "core/export/export_format.h"
 #include "core/results/match_lines.h"
 #include "core/search/result_row.h"
+#include "core/search/unreadable.h"
 
 namespace gleaner {
 
@@ -58,6 +63,8 @@ class ExportWriter {
   virtual ~ExportWriter() = default;
   virtual void Begin(const ExportSearch& search) = 0;
   virtual void File(const ResultRow& row, const std::vector<MatchLine>& lines) = 0;
+  // Before End, only when something could not be searched.
+  virtual void NotSearched(const std::vector<NotSearchedFile>&) {}
   virtual void End() = 0;
   // What was written since the last call; the caller takes it away.
   std::string& Pending() { return out_; }

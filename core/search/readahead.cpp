@@ -326,6 +326,7 @@ std::optional<ReadAhead::Listed> ReadAhead::Next(const std::function<void()>& wh
       next.subdirectoriesLeftOut = entry.subdirectoriesLeftOut;
       next.subdirectories = entry.subdirectories;
       next.skipped = entry.skipped.get();
+      next.openError = entry.openError;
       s.inDirectory = true;
       break;
     case EntryKind::File:

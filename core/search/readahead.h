@@ -129,6 +129,7 @@ class ReadAhead {
     bool subdirectoriesLeftOut = false;
     size_t subdirectories = 0;  // a directory's, as the walker listed it
     const NameTally* skipped = nullptr;  // what the rules left out of it; valid as path
+    int openError = 0;  // why the directory could not be opened (errno), 0 when it was
   };
   // The run's next entry of its walk, waiting for the walker (WHILEWAITING
   // every few milliseconds); nothing once the walk is stopped or given up.

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "core/search/readahead_state.h"
@@ -72,7 +73,10 @@ bool ReadAhead::State::ListInto(Listing& listing, const NameCollation& collation
     if (spec && searcher) options = OptionsFor(spec);
   }
   const bool subdirectories = includeSubdirectories.load();
+  errno = 0;
   const int fd = spec ? OpenListing(listing) : -1;
+  // A listing whose parent was not identified has no error of its own.
+  if (spec && fd < 0) listing.openError = errno;
   if (listing.queued && listing.parent && listing.parent->unopened.fetch_sub(1) == 1) {
     listing.parent->CloseFd();
   }

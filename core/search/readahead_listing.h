@@ -59,6 +59,7 @@ struct Listing {
   NameList subdirectories;  // sorted, once Listed
   FolderRulesPtr rules;     // in force here, once Listed, when the walk has rules
   std::shared_ptr<const NameTally> skipped;  // what they left out, when anything
+  int openError = 0;  // why it could not be opened (errno), 0 when it was
   // Kept open while queued subdirectories are still to be opened through it.
   int fd = -1;
   std::atomic<size_t> unopened{0};

@@ -107,6 +107,7 @@ struct Entry {
   bool subdirectoriesLeftOut = false;  // a directory the walker did not descend from
   size_t subdirectories = 0;           // a directory's, as listed
   std::shared_ptr<const NameTally> skipped;  // a directory's, as its rules left out
+  int openError = 0;  // a directory's that could not be opened (errno)
 };
 using EntryPtr = std::shared_ptr<Entry>;
 

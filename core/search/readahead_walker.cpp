@@ -38,6 +38,7 @@ EntryPtr ReadAhead::State::MakeEntry(std::vector<EntryPtr>& spare, EntryKind kin
     entry->subdirectoriesLeftOut = false;
     entry->subdirectories = 0;
     entry->skipped.reset();
+    entry->openError = 0;
   }
   entry->kind = kind;
   entry->walk = walk;
@@ -154,6 +155,7 @@ void ReadAhead::State::Walk(const PlannedWalk& planned) {
     }
     directory.subdirectories = listing->subdirectories.size();
     directory.skipped = listing->skipped;
+    directory.openError = listing->openError;
     const NameList& files = listing->files;
     for (size_t index = 0; index < files.size() && !givenUp; ++index) {
       batch.push_back(MakeEntry(spare, EntryKind::File, id, path, planned.walk));

@@ -62,6 +62,9 @@ SearchRun::SearchRun(MainGlobals& globals, SearchRunHooks hooks)
   // over was counted there. Folders count where they would be entered.
   scanner_.OnDirectoryListed = [this](TTreeScanner& scanner) {
     if (resumeAfter_.empty() && scanner.Rules) skipped_.AddNames(scanner.Skipped(), scanner.KeepScanning);
+    if (resumeAfter_.empty() && scanner.DirectoryError() != 0) {
+      notSearched_.push_back({scanner.FileFound(), UnreadableReason(scanner.DirectoryError())});
+    }
   };
   scanner_.ProcessMessages = [this] {
     if (resumeAfter_.empty()) ProcessMessages();
@@ -129,6 +132,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
     result.mostHeldAhead = counts.mostAhead;
     result.claimedByExtraWorkers = counts.claimedByExtras;
   }
+  unreadableCount_ = notSearched_.size();
   const std::vector<NotSearchedFile> byRule = skipped_.ListedByRule();
   notSearched_.insert(notSearched_.end(), byRule.begin(), byRule.end());
   walkRules_.reset();
@@ -140,6 +144,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
 
 void SearchRun::ResetRunState() {
   notSearched_.clear();
+  unreadableCount_ = 0;
   searchingZips_ = false;
   stopRequested_ = false;
   zipFailed_ = false;
@@ -245,6 +250,7 @@ void SearchRun::WalkAsListed(const std::string& directory, const std::string& ma
     readAhead_->IncludeSubdirectories(includeSubdirectories);
     lastDirectory = !includeSubdirectories;
     if (next->skipped) skipped_.AddNames(*next->skipped, includeSubdirectories);
+    if (next->openError != 0) notSearched_.push_back({path, UnreadableReason(next->openError)});
     if (next->subdirectoriesLeftOut && includeSubdirectories) {
       resumeAfter = path;
     } else {

@@ -41,8 +41,8 @@
 //     searched ahead, whileWaiting is called every few milliseconds; a stop
 //     requested there drops that file's row.
 //
-// Failure: an unreadable directory is passed over silently; an unreadable
-// file is passed over and listed in NotSearched. With no
+// Failure: a directory that cannot be opened and a file that cannot be
+// read are passed over and listed in NotSearched, with why. With no
 // TempPath (it could not be made) archives are collected but never unpacked,
 // so nothing is ever written or deleted outside the private folder. An
 // exception thrown by a hook or the walk ends the run, propagates to the
@@ -196,6 +196,9 @@ class SearchRun {
   // The files of the last run that could not be opened or read, in the
   // order the run met them, each with why; the same with any thread count.
   const std::vector<NotSearchedFile>& NotSearched() const { return notSearched_; }
+  // How many of NotSearched come first because they could not be read (the
+  // rest a rule the user set left out, which is no fault).
+  size_t UnreadableCount() const { return unreadableCount_; }
 
  private:
   void ResetRunState();
@@ -241,6 +244,7 @@ class SearchRun {
   bool zipFailed_ = false;
   std::string currentZip_;
   std::vector<NotSearchedFile> notSearched_;
+  size_t unreadableCount_ = 0;
   WalkSkipOptions skipOptions_;
   std::shared_ptr<const WalkRules> walkRules_;  // of the walks under way
   SkippedTally skipped_;

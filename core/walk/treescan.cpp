@@ -153,6 +153,7 @@ bool TTreeScanner::EnterDirectory(Walk& walk, size_t depth) {
     const int parentFd = walk.levels[depth - 1].fd;
     level.fd = OpenSubdirectory(parentFd, walk.name.c_str());
   }
+  directoryError_ = level.fd < 0 ? errno : 0;
   BoundOpenLevels(walk, depth);
 
   walk.files.Clear();

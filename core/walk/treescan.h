@@ -67,6 +67,9 @@ class TTreeScanner {
   size_t SubdirectoryCount() const { return subdirectoryCount_; }
   // During OnDirectoryListed: what Rules left out of the listing.
   const NameTally& Skipped() const { return skipped_; }
+  // During OnDirectoryListed: why the directory could not be opened (an
+  // errno value), 0 when it was.
+  int DirectoryError() const { return directoryError_; }
   bool SearchInProgress() const { return searchInProgress_; }
   // During OnFileFound: the open directory that holds the file and the
   // file's name in it, which open it (openat) whatever FileFound's length.
@@ -97,6 +100,7 @@ class TTreeScanner {
   int fileDirectoryFd_ = -1;
   bool searchInProgress_ = false;
   size_t subdirectoryCount_ = 0;
+  int directoryError_ = 0;
   NameTally skipped_;
 };
 

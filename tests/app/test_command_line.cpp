@@ -115,6 +115,53 @@ TEST_F(CommandLineTest, HeadlessRowsAreThoseOfPressingSearchInEveryFormat) {
   EXPECT_NE(page.find("<mark>Beta</mark>"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, WhatCouldNotBeSearchedIsToldWrittenAndCountedAsGrepDoes) {
+  Write("good.txt", "needle\n");
+  // Reading the process's own memory at offset 0 fails, whoever runs it.
+  fs::create_symlink("/proc/self/mem", tree.path() + "/failing.txt");
+  Write("bad.zip", "PK\x03\x04 not really an archive");
+  Write("z/member.txt", "needle\n");
+  fs::create_symlink("member.txt", tree.path() + "/z/link.txt");
+  Zip("z", "-y ../links.zip member.txt link.txt");
+  const std::string failing = tree.path() + "/failing.txt";
+  const std::string bad = tree.path() + "/bad.zip";
+  const std::string links = tree.path() + "/links.zip";
+  const struct {
+    const char* text;
+    int exitCode;
+  } cases[] = {
+      {"needle", 0},   // found: what could not be read does not change grep's 0
+      {"nowhere", 2},  // nothing found, and something could not be searched
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Finished finished =
+        Run({Tree(), "--search", c.text, "--zip", "--run", "--export", Out("r.jsonl"), "--no-config"});
+    EXPECT_EQ(finished.exitCode, c.exitCode) << finished.err;
+    EXPECT_NE(finished.err.find("gleaner: " + failing + ": An input/output error\n"), std::string::npos)
+        << finished.err;
+    EXPECT_NE(finished.err.find("gleaner: " + bad + ": "), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find("gleaner: " + links + ": "), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find("link.txt\": skipped, it is a symbolic link"), std::string::npos) << finished.err;
+    const std::string records = Read(Out("r.jsonl").toStdString());
+    EXPECT_NE(records.find("{\"kind\":\"not_searched\",\"path\":\"" + failing +
+                           "\",\"reason\":\"An input/output error\"}\n"),
+              std::string::npos)
+        << records;
+    EXPECT_NE(records.find("{\"kind\":\"not_searched\",\"path\":\"" + bad + "\""), std::string::npos);
+  }
+  ASSERT_EQ(Run({Tree(), "--search", "needle", "--run", "--export", Out("r.html")}).exitCode, 0);
+  const std::string page = Read(Out("r.html").toStdString());
+  EXPECT_NE(page.find("<h2>Not searched</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>" + failing + "</td><td>An input/output error</td></tr>"), std::string::npos) << page;
+  // Without anything unreadable, nothing found is still 1, and the page has no such section.
+  fs::remove(failing);
+  fs::remove(bad);
+  fs::remove(links);
+  EXPECT_EQ(Run({Tree(), "--search", "nowhere", "--run", "--export", Out("r.html")}).exitCode, 1);
+  EXPECT_EQ(Read(Out("r.html").toStdString()).find("Not searched"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, QtsOwnOptionsReachQt) {
   // Qt itself refuses a platform it has no plugin for: the option got there.
   const Finished finished = Run({"-platform", "no-such-platform", Tree()});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/without_file_overrides.h"
 #include "core/search/document_reader.h"
 #include "core/search/searchrun.h"
 #include "core/text/textutil.h"
@@ -787,6 +788,31 @@ TEST_F(SearchRunTest, FilesThatCannotBeReadAreListedWithWhyAndTheSameOnEveryThre
   Run("*.txt");
   EXPECT_EQ(run_.NotSearched(),
             (std::vector<NotSearchedFile>{{Dir() + "good.txt", "It was gone before it could be read"}}));
+}
+
+TEST_F(SearchRunTest, FoldersThatCannotBeOpenedAreListedWithWhyOnEveryThreadCount) {
+  const fixture::WithoutFileOverrides asAUser;  // before the run starts its threads
+  if (fixture::PermissionBitsAreBypassed(root_)) GTEST_SKIP() << "permission bits do not stop this user";
+  Write("a.txt", "abc\n");
+  Write("locked/in.txt", "abc\n");
+  Write("open/deeper/locked/in.txt", "abc\n");
+  Write("open/b.txt", "abc\n");
+  for (const char* folder : {"/locked", "/open/deeper/locked"}) fs::permissions(root_ + folder, fs::perms::none);
+  live_.includeSubdirectories = true;
+  const std::vector<NotSearchedFile> expected = {
+      {Dir() + "locked/", "No permission to read it"},
+      {Dir() + "open/deeper/locked/", "No permission to read it"},
+  };
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    SearchRunInput input = Ordinary("*.txt");
+    input.threads = threads;
+    Execute(input);
+    EXPECT_EQ(NamesOf(rows_), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(run_.NotSearched(), expected);
+    EXPECT_EQ(run_.UnreadableCount(), expected.size());
+  }
+  for (const char* folder : {"/locked", "/open/deeper/locked"}) fs::permissions(root_ + folder, fs::perms::owner_all);
 }
 
 // ------------------------------------------------------- nested archives
