@@ -101,6 +101,12 @@ std::vector<NotSearchedFile> CouldNotSearch(const SearchRun& run, std::vector<No
   return files;
 }
 
+// The page a script asks for tells what was found, not how long it took, so
+// the same search gives the same bytes.
+std::string WithoutElapsedTime(const std::string& summary) {
+  return summary.substr(0, summary.find(" - elapsed time "));
+}
+
 // The run was stopped by a signal: nothing is exported.
 struct Interrupted {};
 
@@ -211,7 +217,7 @@ int RunHeadlessSearch(const CommandLine& line) {
     request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
     if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;
     request.format = line.exportFormat;
-    request.search = {text, folder, input.fileSpec, OptionCaptions(line), result.summary};
+    request.search = {text, folder, input.fileSpec, OptionCaptions(line), WithoutElapsedTime(result.summary)};
     request.rows = std::move(rows);
     request.lines = std::move(lines);
     request.foundLines = std::move(foundLines);

@@ -3,6 +3,9 @@
 // (the same SearchRun, pattern, settings file, thread count and limits), so
 // the rows and their lines are the ones pressing Search and exporting give.
 //
+// The page's summary line leaves out the elapsed time, so the same search
+// over the same files writes the same bytes.
+//
 // Contract: returns the exit status grep gives: 0 when something was found,
 // 1 when nothing was (the export is still written), 2 on an error. Needs a
 // QCoreApplication, never a window system. The extraction folders and the
