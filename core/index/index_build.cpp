@@ -14,6 +14,7 @@
 #include "core/index/file_trigrams.h"
 #include "core/index/index_location.h"
 #include "core/index/index_store.h"
+#include "core/index/varint.h"
 #include "core/walk/treescan.h"
 #include "regex/encoding.h"
 
@@ -23,10 +24,8 @@ namespace {
 int64_t NowNs() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
-  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+  return Nanoseconds(t);
 }
-
-int64_t Ns(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
 // One thread's postings: per trigram the ids it read, ascending, as
 // varint deltas from the last one.
@@ -36,28 +35,14 @@ struct Posting {
 };
 using Postings = std::unordered_map<uint32_t, Posting>;
 
-void AppendVarint(std::string& out, uint32_t v) {
-  while (v >= 0x80) {
-    out += static_cast<char>((v & 0x7F) | 0x80);
-    v >>= 7;
-  }
-  out += static_cast<char>(v);
-}
-
 void Unpack(const Posting& p, std::vector<uint32_t>& ids) {
-  uint32_t id = 0, v = 0;
-  int shift = 0;
-  bool first = true;
-  for (char c : p.bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    v |= uint32_t{b & 0x7Fu} << shift;
-    shift += 7;
-    if (b & 0x80) continue;
-    id = first ? v : id + v;
-    first = false;
+  const auto* at = reinterpret_cast<const unsigned char*>(p.bytes.data());
+  const unsigned char* const end = at + p.bytes.size();
+  uint64_t v = 0;
+  uint32_t id = 0;
+  for (bool first = true; GetVarint(at, end, v); first = false) {
+    id = first ? static_cast<uint32_t>(v) : id + static_cast<uint32_t>(v);
     ids.push_back(id);
-    v = 0;
-    shift = 0;
   }
 }
 
@@ -82,8 +67,8 @@ void ReadFiles(const std::string& root, std::vector<IndexedFile>& files, const s
     file.device = static_cast<uint64_t>(st.st_dev);
     file.inode = static_cast<uint64_t>(st.st_ino);
     file.size = static_cast<int64_t>(st.st_size);
-    file.mtimeNs = Ns(st.st_mtim);
-    file.ctimeNs = Ns(st.st_ctim);
+    file.mtimeNs = Nanoseconds(st.st_mtim);
+    file.ctimeNs = Nanoseconds(st.st_ctim);
     file.mode = st.st_mode;
     FileTrigramsResult read = reader.Read(fd, st, legacy);
     close(fd);
@@ -91,7 +76,7 @@ void ReadFiles(const std::string& root, std::vector<IndexedFile>& files, const s
     const auto self = static_cast<uint32_t>(id);
     for (uint32_t t : read.trigrams) {
       Posting& p = postings[t];
-      AppendVarint(p.bytes, p.bytes.empty() ? self : self - p.last);
+      PutVarint(p.bytes, p.bytes.empty() ? self : self - p.last);
       p.last = self;
     }
     progress.read.fetch_add(1, std::memory_order_relaxed);

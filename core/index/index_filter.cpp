@@ -20,14 +20,6 @@ namespace {
 
 constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
 
-int64_t Ns(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
-
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-  return digits;
-}
-
 // The files holding a match may be among; ids ascending.
 class QueryEvaluator {
  public:
@@ -79,8 +71,8 @@ class IndexCandidates : public CandidateFilter {
     struct stat st;
     if (fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
     if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
-        static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Ns(st.st_mtim) != f.mtimeNs ||
-        Ns(st.st_ctim) != f.ctimeNs)
+        static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Nanoseconds(st.st_mtim) != f.mtimeNs ||
+        Nanoseconds(st.st_ctim) != f.ctimeNs)
       return std::nullopt;
     return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size, st.st_mtime};
   }
@@ -95,6 +87,12 @@ class IndexCandidates : public CandidateFilter {
 
 }  // namespace
 
+std::string GroupedCount(int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
                                 const std::string& legacyEncoding) {
   IndexedSearch out;
@@ -106,14 +104,15 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
     out.status = "the index of " + found.folder + " could not be read (" + why + "): plain search";
     return out;
   };
-  IndexReader reader;
-  if (std::string why = reader.Open(found.database); !why.empty()) return unreadable(why);
-  if (reader.Meta().root != found.folder) return unreadable("it is the index of " + reader.Meta().root);
+  // A weak plan does not read the database at all.
   const std::optional<TrigramQuery> plan = PlanTrigrams(pattern, rx::ResolvedEncoding() == rx::Encoding::Utf8);
   if (!plan) {
     out.status = "the search text holds no three characters every match has: plain search";
     return out;
   }
+  IndexReader reader;
+  if (std::string why = reader.Open(found.database); !why.empty()) return unreadable(why);
+  if (reader.Meta().root != found.folder) return unreadable("it is the index of " + reader.Meta().root);
   std::vector<IndexedFile> files;
   if (std::string why = reader.LoadFiles(files); !why.empty()) return unreadable(why);
   QueryEvaluator evaluate(reader);
@@ -146,7 +145,7 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   }
   out.filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
                                                  std::move(search), std::move(byPath));
-  out.status = "searched with the index: " + Grouped(out.candidates) + " candidates of " + Grouped(out.files) + " files";
+  out.status = "searched with the index: " + GroupedCount(out.candidates) + " candidates of " + GroupedCount(out.files) + " files";
   return out;
 }
 

@@ -35,6 +35,9 @@ struct IndexedSearch {
   int64_t files = 0;      // indexed files in the run's folder
 };
 
+// N with a comma between each three digits, as the status says it.
+std::string GroupedCount(int64_t n);
+
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
                                 const std::string& legacyEncoding);
 

@@ -2,14 +2,15 @@
 
 #include <sqlite3.h>
 
+#include "core/index/varint.h"
+
 namespace gleaner {
 namespace {
 
 // The schema; the version is the database's user_version.
 constexpr const char* kSchema =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value);"
-    "CREATE TABLE files(id INTEGER PRIMARY KEY, path BLOB NOT NULL, device INTEGER, inode INTEGER,"
-    " size INTEGER, mtime_ns INTEGER, ctime_ns INTEGER, mode INTEGER, flags INTEGER);"
+    "CREATE TABLE files(chunk INTEGER PRIMARY KEY, entries BLOB NOT NULL);"
     "CREATE TABLE postings(trigram INTEGER PRIMARY KEY, ids BLOB NOT NULL);";
 
 std::string Reason(sqlite3* db, int code) {
@@ -17,7 +18,41 @@ std::string Reason(sqlite3* db, int code) {
   return message != nullptr ? message : "unknown SQLite error";
 }
 
-int64_t AsSigned(uint64_t v) { return static_cast<int64_t>(v); }
+// The files go in chunks of this many, each one blob: a search reads the
+// whole list, and one blob per file cost more than the walk it spares.
+constexpr size_t kFilesPerChunk = 4096;
+
+uint64_t Zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+int64_t Unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+
+void PutFile(std::string& out, const IndexedFile& f) {
+  PutVarint(out, f.path.size());
+  out += f.path;
+  PutVarint(out, f.device);
+  PutVarint(out, f.inode);
+  PutVarint(out, Zigzag(f.size));
+  PutVarint(out, Zigzag(f.mtimeNs));
+  PutVarint(out, Zigzag(f.ctimeNs));
+  PutVarint(out, f.mode);
+  PutVarint(out, f.flags);
+}
+
+bool GetFile(const unsigned char*& p, const unsigned char* end, IndexedFile& f) {
+  uint64_t length = 0, size = 0, mtime = 0, ctime = 0, mode = 0, flags = 0;
+  if (!GetVarint(p, end, length) || length > static_cast<uint64_t>(end - p)) return false;
+  f.path.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+  p += length;
+  if (!GetVarint(p, end, f.device) || !GetVarint(p, end, f.inode) || !GetVarint(p, end, size) ||
+      !GetVarint(p, end, mtime) || !GetVarint(p, end, ctime) || !GetVarint(p, end, mode) ||
+      !GetVarint(p, end, flags) || mode > UINT32_MAX || flags > UINT32_MAX)
+    return false;
+  f.size = Unzigzag(size);
+  f.mtimeNs = Unzigzag(mtime);
+  f.ctimeNs = Unzigzag(ctime);
+  f.mode = static_cast<uint32_t>(mode);
+  f.flags = static_cast<uint32_t>(flags);
+  return true;
+}
 
 }  // namespace
 
@@ -25,14 +60,9 @@ void EncodeIds(const std::vector<uint32_t>& ids, std::string& out) {
   uint32_t previous = 0;
   bool first = true;
   for (uint32_t id : ids) {
-    uint32_t v = first ? id : id - previous;
+    PutVarint(out, first ? id : id - previous);
     first = false;
     previous = id;
-    while (v >= 0x80) {
-      out += static_cast<char>((v & 0x7F) | 0x80);
-      v >>= 7;
-    }
-    out += static_cast<char>(v);
   }
 }
 
@@ -43,15 +73,7 @@ bool DecodeIds(const void* blob, size_t size, uint32_t limit, std::vector<uint32
   bool first = true;
   while (p < end) {
     uint64_t v = 0;
-    int shift = 0;
-    for (;;) {
-      if (p == end || shift > 28) return false;
-      const unsigned char b = *p++;
-      v |= uint64_t{b & 0x7Fu} << shift;
-      if ((b & 0x80) == 0) break;
-      shift += 7;
-    }
-    if (!first && v == 0) return false;
+    if (!GetVarint(p, end, v) || (!first && v == 0) || v >= limit) return false;
     const uint64_t id = first ? v : previous + v;
     first = false;
     if (id >= limit) return false;
@@ -87,7 +109,7 @@ std::string IndexWriter::Begin(const std::string& path) {
                    nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "INSERT INTO files VALUES(?,?,?,?,?,?,?,?,?)", -1, &addFile_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "INSERT INTO files VALUES(?,?)", -1, &addFile_, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v2(db_, "INSERT INTO postings VALUES(?,?)", -1, &addPosting_, nullptr) != SQLITE_OK)
     return Fail();
   return {};
@@ -95,17 +117,19 @@ std::string IndexWriter::Begin(const std::string& path) {
 
 std::string IndexWriter::AddFile(int64_t id, const IndexedFile& f) {
   if (db_ == nullptr) return "the index is not open";
-  sqlite3_bind_int64(addFile_, 1, id);
-  sqlite3_bind_blob(addFile_, 2, f.path.data(), static_cast<int>(f.path.size()), SQLITE_STATIC);
-  sqlite3_bind_int64(addFile_, 3, AsSigned(f.device));
-  sqlite3_bind_int64(addFile_, 4, AsSigned(f.inode));
-  sqlite3_bind_int64(addFile_, 5, f.size);
-  sqlite3_bind_int64(addFile_, 6, f.mtimeNs);
-  sqlite3_bind_int64(addFile_, 7, f.ctimeNs);
-  sqlite3_bind_int64(addFile_, 8, f.mode);
-  sqlite3_bind_int64(addFile_, 9, f.flags);
+  if (id != filesAdded_) return "the files are not added in order";
+  PutFile(chunk_, f);
+  ++filesAdded_;
+  return filesAdded_ % kFilesPerChunk == 0 ? FlushFiles() : std::string();
+}
+
+std::string IndexWriter::FlushFiles() {
+  if (chunk_.empty()) return {};
+  sqlite3_bind_int64(addFile_, 1, (filesAdded_ - 1) / static_cast<int64_t>(kFilesPerChunk));
+  sqlite3_bind_blob(addFile_, 2, chunk_.data(), static_cast<int>(chunk_.size()), SQLITE_STATIC);
   const int done = sqlite3_step(addFile_);
   sqlite3_reset(addFile_);
+  chunk_.clear();
   return done == SQLITE_DONE ? std::string() : Fail();
 }
 
@@ -120,6 +144,7 @@ std::string IndexWriter::AddPosting(uint32_t trigram, const std::string& blob) {
 
 std::string IndexWriter::Commit(const IndexMeta& meta) {
   if (db_ == nullptr) return "the index is not open";
+  if (std::string failed = FlushFiles(); !failed.empty()) return failed;
   sqlite3_stmt* put = nullptr;
   if (sqlite3_prepare_v2(db_, "INSERT INTO meta VALUES(?,?)", -1, &put, nullptr) != SQLITE_OK) return Fail();
   auto text = [&](const char* key, const std::string& value) {
@@ -206,29 +231,27 @@ std::string IndexReader::LoadFiles(std::vector<IndexedFile>& files) {
   files.clear();
   files.reserve(static_cast<size_t>(meta_.files));
   sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT id, path, device, inode, size, mtime_ns, ctime_ns, mode, flags FROM files ORDER BY id",
-                         -1, &q, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db_, "SELECT chunk, entries FROM files ORDER BY chunk", -1, &q, nullptr) != SQLITE_OK)
     return Fail();
   int step;
-  while ((step = sqlite3_step(q)) == SQLITE_ROW) {
-    if (sqlite3_column_int64(q, 0) != static_cast<int64_t>(files.size())) break;
-    IndexedFile f;
-    const auto* path = static_cast<const char*>(sqlite3_column_blob(q, 1));
-    if (path != nullptr) f.path.assign(path, static_cast<size_t>(sqlite3_column_bytes(q, 1)));
-    f.device = static_cast<uint64_t>(sqlite3_column_int64(q, 2));
-    f.inode = static_cast<uint64_t>(sqlite3_column_int64(q, 3));
-    f.size = sqlite3_column_int64(q, 4);
-    f.mtimeNs = sqlite3_column_int64(q, 5);
-    f.ctimeNs = sqlite3_column_int64(q, 6);
-    f.mode = static_cast<uint32_t>(sqlite3_column_int64(q, 7));
-    f.flags = static_cast<uint32_t>(sqlite3_column_int64(q, 8));
-    files.push_back(std::move(f));
+  bool whole = true;
+  int64_t expected = 0;
+  while (whole && (step = sqlite3_step(q)) == SQLITE_ROW) {
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(q, 1));
+    const unsigned char* const end = p + sqlite3_column_bytes(q, 1);
+    whole = sqlite3_column_int64(q, 0) == expected++ && p != nullptr;
+    for (size_t n = 0; whole && p < end && n < kFilesPerChunk; ++n) {
+      IndexedFile f;
+      whole = GetFile(p, end, f);
+      files.push_back(std::move(f));
+    }
+    whole = whole && p == end;
   }
   sqlite3_finalize(q);
-  if (step != SQLITE_DONE && step != SQLITE_ROW) return Fail();
-  if (static_cast<int64_t>(files.size()) != meta_.files) {
+  if (whole && step != SQLITE_DONE) return Fail();
+  if (!whole || static_cast<int64_t>(files.size()) != meta_.files) {
     files.clear();
-    return "its list of files is incomplete";
+    return "its list of files is damaged";
   }
   return {};
 }

@@ -1,7 +1,7 @@
 // The index's database: one SQLite file per indexed folder, holding the
 // folder's files with what they were when read (device, inode, size, mode,
-// mtime and ctime in nanoseconds, flags of file_trigrams.h) and, per
-// trigram, the ids of the files holding it as one blob of delta-coded
+// mtime and ctime in nanoseconds, flags of file_trigrams.h; as varints,
+// 4096 files to a blob, since a search reads them all) and, per trigram, the ids of the files holding it as one blob of delta-coded
 // varints. A plain table and not FTS5: the trigrams are the folded text the
 // matcher reads, extracted on the index's own threads, so SQLite only has to
 // keep blobs (bench/README.md gives the sizes and build times).
@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct IndexedFile {
   uint32_t mode = 0;
   uint32_t flags = 0;
 };
+
+// A stat time as the index keeps it.
+inline int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
 
 struct IndexMeta {
   std::string root;      // the folder, as its real path
@@ -71,8 +75,11 @@ class IndexWriter {
 
  private:
   std::string Fail();
+  std::string FlushFiles();
   void Close();
   FileBeside file_;
+  std::string chunk_;  // the files not yet written
+  int64_t filesAdded_ = 0;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* addFile_ = nullptr;
   sqlite3_stmt* addPosting_ = nullptr;

@@ -9,11 +9,7 @@
 namespace gleaner {
 namespace {
 
-QString Grouped(int64_t n) {
-  QString digits = QString::number(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-  return digits;
-}
+QString Grouped(int64_t n) { return QString::fromStdString(GroupedCount(n)); }
 
 }  // namespace
 

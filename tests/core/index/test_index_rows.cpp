@@ -192,7 +192,9 @@ class IndexRows : public ::testing::Test {
       if (expectIndex && indexed.filter) vouched += indexed.files - indexed.candidates;
       if (!expectIndex) {
         EXPECT_EQ(indexed.filter, nullptr) << when;
-        EXPECT_TRUE(indexed.unreadable) << when << ": " << indexed.status;
+        // A weak plan never reads the database; every other search finds it unreadable.
+        const bool weak = indexed.status.find("no three characters") != std::string::npos;
+        EXPECT_TRUE(indexed.unreadable || weak) << when << ": " << indexed.status;
       }
       for (int threads : {1, 3}) {
         const Outcome plain = Run(s, nullptr, legacy, threads);
