@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/files/checked_write.h"
 #include "core/files/open_file.h"
 
 namespace gleaner {
@@ -18,12 +19,6 @@ namespace {
 // The longest part of the target's name kept in the new file's name, so
 // ".NAME.XXXXXX" stays within a name's limit.
 constexpr size_t kNameKept = 200;
-
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string Name(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -46,18 +41,9 @@ std::string FileBeside::Refused(std::string why) {
 }
 
 bool FileBeside::Write(const char* data, size_t size) {
-  size_t done = 0;
-  while (fd_ >= 0 && done < size) {
-    const ssize_t put = ::write(fd_, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      reason_ = std::strerror(put < 0 ? errno : ENOSPC);
-      return false;
-    }
-    done += static_cast<size_t>(put);
-  }
-  if (fd_ < 0) reason_ = std::strerror(EBADF);
-  return fd_ >= 0;
+  const int error = WriteAll(fd_, data, size);
+  if (error != 0) reason_ = std::strerror(error);
+  return error == 0;
 }
 
 std::string FileBeside::Begin(const std::string& target) {
@@ -66,6 +52,7 @@ std::string FileBeside::Begin(const std::string& target) {
   replaced_ = target;
   oldMode_.reset();
   reason_.clear();
+  folderSyncError_ = 0;
   struct stat own {};
   struct stat info {};
   if (lstat(target.c_str(), &own) == 0) {
@@ -83,25 +70,36 @@ std::string FileBeside::Begin(const std::string& target) {
     return Refused(std::strerror(errno));
   }
   std::string name = Name(replaced_).substr(0, kNameKept);
-  std::string pattern = Folder(replaced_) + "/." + name + ".XXXXXX";
+  std::string pattern = FolderOf(replaced_) + "/." + name + ".XXXXXX";
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return Refused(std::strerror(errno));
   temp_ = pattern;
   return {};
 }
 
-std::string FileBeside::Commit(std::optional<mode_t> mode) {
+std::string FileBeside::Commit(std::optional<mode_t> mode, const std::function<std::string()>& lastCheck) {
   if (fd_ < 0) return Refused(std::strerror(EBADF));
   const mode_t wanted = mode ? *mode : oldMode_ ? *oldMode_ : DefaultMode();
   std::string failure;
-  if (fsync(fd_) != 0 || fchmod(fd_, wanted) != 0) failure = Refused(std::strerror(errno));
-  close(fd_);
+  const int synced = SyncFile(fd_);
+  if (synced != 0) {
+    failure = Refused(std::strerror(synced));
+  } else if (fchmod(fd_, wanted) != 0) {
+    failure = Refused(std::strerror(errno));
+  }
+  if (failure.empty() && lastCheck) {
+    std::string why = lastCheck();
+    if (!why.empty()) failure = Refused(std::move(why));
+  }
+  // close reports a write-back error some file systems keep until then.
+  if (close(fd_) != 0 && failure.empty()) failure = Refused(std::strerror(errno));
   fd_ = -1;
   if (failure.empty() && rename(temp_.c_str(), replaced_.c_str()) != 0) {
     failure = Refused(std::strerror(errno));
   }
   if (failure.empty()) {
     temp_.clear();
+    folderSyncError_ = SyncFolder(replaced_);
   } else {
     Discard();
   }

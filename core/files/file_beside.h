@@ -7,8 +7,10 @@
 // refused before anything is made. It then makes a new file of mode 0600
 // with an unpredictable name in the target's folder. Commit flushes it to
 // the disk, gives it its mode (the one asked for, else the replaced file's,
-// else 0666 less the umask) and renames it over the target, so a reader
-// sees the old file or the new one, never a part. Discard, and the
+// else 0666 less the umask), asks LASTCHECK, when given, whether the
+// rename may still go ahead (a non-empty answer is the reason it may not),
+// renames it over the target, so a reader sees the old file or the new one,
+// never a part, and flushes the folder so the rename outlives a crash. Discard, and the
 // destructor when Commit was not reached, remove the new file only: the
 // target is never removed or emptied here.
 //
@@ -20,6 +22,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,9 +39,16 @@ class FileBeside {
   int Fd() const { return fd_; }
   // The new file's name, for writers that only take a name.
   const std::string& TempPath() const { return temp_; }
-  std::string Commit(std::optional<mode_t> mode = std::nullopt);
+  std::string Commit(std::optional<mode_t> mode = std::nullopt,
+                     const std::function<std::string()>& lastCheck = {});
+  // After a Commit that went through: the errno of the folder's flush, 0
+  // when it went through (the new file is in place either way).
+  int FolderSyncError() const { return folderSyncError_; }
+  // The file the rename goes over: the link's end for a link.
+  const std::string& Replaced() const { return replaced_; }
   void Discard();
-  // Writes all of DATA to the new file; false with Reason set when it fails.
+  // Writes all of DATA to the new file (core/files/checked_write.h); false
+  // with Reason set when it fails.
   bool Write(const char* data, size_t size);
   // Why the last Begin, Write or Commit failed, for a sentence of the
   // caller's own: "it is a FIFO, not a regular file", "No space left on
@@ -54,6 +64,7 @@ class FileBeside {
   std::optional<mode_t> oldMode_;
   std::string reason_;
   int fd_ = -1;
+  int folderSyncError_ = 0;
 };
 
 }  // namespace gleaner

@@ -40,6 +40,11 @@ struct Settings {
   std::string LegacyTextEncoding = std::string(kDefaultLegacyEncoding);
   // Lines shown before and after each matching line (0: the matches alone).
   int ContextLines = 0;
+  // Replace: how many runs can be undone, the most their backups may take
+  // (MiB), and whether a replaced file keeps its old modification time.
+  int ReplaceUndoRuns = 10;
+  int ReplaceUndoMaxMB = 1024;
+  bool ReplaceKeepMtime = false;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -113,6 +113,9 @@ LoadedSettings ReadSettings(const RegKey* key) {
   s.ViewerHighColor = IntegerOrDefault(key, "ViewerHighColor", defaults.ViewerHighColor, errors);
   s.Threads = IntegerOrDefault(key, kThreadsValue, defaults.Threads, errors);
   s.ContextLines = IntegerOrDefault(key, kContextLinesValue, defaults.ContextLines, errors);
+  s.ReplaceUndoRuns = IntegerOrDefault(key, kReplaceUndoRunsValue, defaults.ReplaceUndoRuns, errors);
+  s.ReplaceUndoMaxMB = IntegerOrDefault(key, kReplaceUndoMaxMBValue, defaults.ReplaceUndoMaxMB, errors);
+  s.ReplaceKeepMtime = IntegerOrDefault(key, kReplaceKeepMtimeValue, 0, errors) != 0;
 
   s.ShowHint = IntegerOrDefault(key, "ShowHint", 1, errors) != 0;
   return loaded;

@@ -84,6 +84,12 @@ inline constexpr std::string_view kLegacyTextEncodingValue = "LegacyTextEncoding
 // The value of "Context lines" (an integer, 0 to 10).
 inline constexpr std::string_view kContextLinesValue = "ContextLines";
 
+// Replace's values (integers; no Preferences control, so the dialog's OK
+// leaves them alone; the replace dialog writes ReplaceKeepMtime).
+inline constexpr std::string_view kReplaceUndoRunsValue = "ReplaceUndoRuns";
+inline constexpr std::string_view kReplaceUndoMaxMBValue = "ReplaceUndoMaxMB";
+inline constexpr std::string_view kReplaceKeepMtimeValue = "ReplaceKeepMtime";
+
 struct LoadedSettings {
   Settings settings;  // settings.ShowHint is the hint switch as read
   std::string ExtractPassword;

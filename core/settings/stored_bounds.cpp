@@ -29,6 +29,8 @@ std::optional<StoredRange> RangeOf(std::string_view name) {
       {"ViewerHighColor", {0, kLargestColor}},
       {"ContextLines", {0, 10}},
       {kNestedArchivesValue, {0, kMaxNestedDepth}},
+      {"ReplaceUndoRuns", {1, 100}},
+      {"ReplaceUndoMaxMB", {1, 1 << 20}},
   };
   for (const auto& entry : kRanges) {
     if (SameText(entry.name, name)) return entry.range;

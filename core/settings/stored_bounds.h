@@ -9,6 +9,8 @@
 //   ContextLines       0 to 10         (the dialog's)
 //   NestedArchives     0 to 5          (the dialog's)
 //   Threads            0 (one per CPU) to the CPUs the process may run on
+//   ReplaceUndoRuns    1 to 100        (runs a Replace can undo)
+//   ReplaceUndoMaxMB   1 to 1048576    (MiB the undo backups may take)
 //
 // Contract: Bounded returns VALUE when it lies in NAME's range, else the
 // nearest bound, and then adds to ERRORS the one sentence that tells which
