@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -66,18 +67,27 @@ class IndexCandidates : public CandidateFilter {
   std::optional<MatchlessFile> Matchless(const std::string& path, int dirFd, const char* name) const override {
     if (path.compare(0, runPrefix_.size(), runPrefix_) != 0) return std::nullopt;
     const auto at = byPath_.find(indexPrefix_ + path.substr(runPrefix_.size()));
-    if (at == byPath_.end() || search_[at->second]) return std::nullopt;
+    if (at == byPath_.end()) {
+      stale_.fetch_add(1, std::memory_order_relaxed);  // new since the index was built
+      return std::nullopt;
+    }
+    if (search_[at->second]) return std::nullopt;
     const IndexedFile& f = files_[at->second];
     struct stat st;
     if (fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
     if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
         static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Nanoseconds(st.st_mtim) != f.mtimeNs ||
-        Nanoseconds(st.st_ctim) != f.ctimeNs)
+        Nanoseconds(st.st_ctim) != f.ctimeNs) {
+      stale_.fetch_add(1, std::memory_order_relaxed);
       return std::nullopt;
+    }
     return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size, st.st_mtime};
   }
 
+  int64_t Stale() const { return stale_.load(); }
+
  private:
+  mutable std::atomic<int64_t> stale_{0};  // files met that are new or changed
   std::string runPrefix_;    // the run's folder as its walk spells it, with '/'
   std::string indexPrefix_;  // the same folder inside the indexed one
   std::vector<IndexedFile> files_;
@@ -143,8 +153,10 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
     byPath.emplace(std::move(f.path), static_cast<uint32_t>(id));
     f.path.clear();
   }
-  out.filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
-                                                 std::move(search), std::move(byPath));
+  auto filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
+                                                  std::move(search), std::move(byPath));
+  out.staleFiles = [filter] { return filter->Stale(); };
+  out.filter = std::move(filter);
   out.status = "searched with the index: " + GroupedCount(out.candidates) + " candidates of " + GroupedCount(out.files) + " files";
   return out;
 }

@@ -19,6 +19,7 @@
 // Thread safety: the filter is immutable and may be asked from any thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ struct IndexedSearch {
   bool unreadable = false;  // the index is there but could not be read
   int64_t candidates = 0;
   int64_t files = 0;      // indexed files in the run's folder
+  // After (or during) the run: how many files it met that are new or changed
+  // since the index was built (candidates are read without a look at their
+  // stat and are not counted). Unset without a filter.
+  std::function<int64_t()> staleFiles;
 };
 
 // N with a comma between each three digits, as the status says it.

@@ -90,7 +90,7 @@ void IndexJobs::Poll() {
   emit Finished(sentence);
 }
 
-std::string UseIndexForRun(SearchRunInput& input) {
+std::string IndexedWindowRun::Begin(SearchRunInput& input) {
   if (input.listedRun) return {};
   IndexJobs& jobs = IndexJobs::Instance();
   const IndexedSearch indexed =
@@ -100,8 +100,18 @@ std::string UseIndexForRun(SearchRunInput& input) {
     return "the index of " + indexed.folder + " is being built: plain search";
   }
   input.candidates = indexed.filter;
+  folder_ = indexed.folder;
+  legacy_ = input.legacyEncoding;
+  staleFiles_ = indexed.staleFiles;
   if (indexed.unreadable && jobs.Start(indexed.folder, input.legacyEncoding)) return indexed.status + "; rebuilding";
   return indexed.status;
+}
+
+std::string IndexedWindowRun::End() const {
+  const int64_t stale = staleFiles_ ? staleFiles_() : 0;
+  if (stale == 0 || !IndexJobs::Instance().Start(folder_, legacy_)) return {};
+  return "; " + GroupedCount(stale) + (stale == 1 ? " file" : " files") +
+         " changed since indexing: bringing the index up to date";
 }
 
 }  // namespace gleaner

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,10 +66,21 @@ class IndexJobs : public QObject {
   QPointer<QLabel> report_;
 };
 
-// The run of a window search through the index, when the folder has one:
-// sets INPUT's candidates and returns the status to show after the
-// summary (empty: no index there). An index that cannot be read is built
-// again in the background.
-std::string UseIndexForRun(SearchRunInput& input);
+// A window search through the index, when its folder has one: Begin sets
+// INPUT's candidates and returns the status to show after the summary
+// (empty: no index there), and builds an index that cannot be read again
+// in the background; End, after the run, adds to that status and builds
+// the index again in the background when the run met files new or changed
+// since it was built.
+class IndexedWindowRun {
+ public:
+  std::string Begin(SearchRunInput& input);
+  std::string End() const;
+
+ private:
+  std::string folder_;
+  std::string legacy_;
+  std::function<int64_t()> staleFiles_;
+};
 
 }  // namespace gleaner

@@ -59,10 +59,12 @@ void TfrmMain::cmdSearchClick() {
     ShowRunStarting();
     ResetResultsForRun();
     SearchRunInput input = RunInput();
-    const std::string indexStatus = UseIndexForRun(input);
+    IndexedWindowRun indexed;
+    const std::string indexStatus = indexed.Begin(input);
     result = searchRun_->Execute(input);
     // The summary is a plain search's; the index's word follows it.
-    if (!indexStatus.empty()) status_->ShowNow(status_->Text() + QStringLiteral(" - ") + PathToText(indexStatus));
+    if (!indexStatus.empty())
+      status_->ShowNow(status_->Text() + QStringLiteral(" - ") + PathToText(indexStatus + indexed.End()));
   } catch (const std::exception& error) {
     if (!CloseIfAskedDuringRun()) RecoverFromRunError(QString::fromLocal8Bit(error.what()));
     return;

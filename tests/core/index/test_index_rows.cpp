@@ -23,6 +23,7 @@
 #include "core/index/index_store.h"
 #include "core/search/searchrun.h"
 #include "regex/ygrep.h"
+#include "tests/common/settled_tree.h"
 #include "tests/core/fixture.h"
 
 using namespace gleaner;
@@ -125,23 +126,7 @@ class IndexRows : public ::testing::Test {
     tree_.Write("deep/er/x.txt", "deep needle\n");
   }
 
-  // The build's start is more than 2 s after every time of the tree, so
-  // the index may vouch for its files: wait for the clock, not a time.
-  void WaitForSettledTree() {
-    const std::string probe = cache_.Path("probe");
-    int64_t newest = 0;
-    for (const auto& e : fs::recursive_directory_iterator(tree_.Root())) {
-      struct stat st;
-      if (stat(e.path().c_str(), &st) == 0) newest = std::max(newest, int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec);
-    }
-    for (;;) {
-      cache_.Write("probe", "x");
-      struct stat st;
-      ASSERT_EQ(stat(probe.c_str(), &st), 0);
-      if (int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec > newest + 2100000000) break;
-      usleep(20000);
-    }
-  }
+  void WaitForSettledTree() { ASSERT_TRUE(fixture::WaitForSettledTree(tree_.Root(), cache_.Root())); }
 
   IndexBuildResult Build(const std::string& legacy = std::string(kDefaultLegacyEncoding)) {
     IndexBuildOptions options;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "common/settled_tree.h"
 #include "core/index/index_location.h"
 #include "ui/folders/Dirlist.h"
 #include "ui/index/IndexJobs.h"
@@ -49,6 +50,7 @@ class IndexWindow : public SearchWindowTest {
 TEST_F(IndexWindow, AFolderIndexedFromPreferencesIsSearchedThroughItAndSeesAChange) {
   Write("a.txt", "alpha needle\n");
   Write("sub/b.txt", "beta\n");
+  ASSERT_TRUE(fixture::WaitForSettledTree(tree.path(), cache.path()));
   IndexPage page([] { return std::string("Windows-1252"); });
   const IndexPage::FolderChooser old =
       IndexPage::SetFolderChooser([this](QWidget*) { return std::optional<std::string>(tree.path()); });
@@ -65,6 +67,12 @@ TEST_F(IndexWindow, AFolderIndexedFromPreferencesIsSearchedThroughItAndSeesAChan
   EXPECT_NE(Summary().find("searched with the index"), std::string::npos) << Summary();
 
   Write("sub/b.txt", "beta needle\n");
+  Search("needle", "*.*");
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+  // The changed file is told, and the index brought up to date behind.
+  EXPECT_NE(Summary().find("1 file changed since indexing: bringing the index up to date"), std::string::npos)
+      << Summary();
+  EXPECT_NE(BuildFinished().find("is indexed: 2 files"), std::string::npos);
   Search("needle", "*.*");
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
 
