@@ -65,6 +65,22 @@ std::vector<std::string> OptionCaptions(const CommandLine& line) {
   return options;
 }
 
+// One message of ARCHIVE's unpacking: a member only renamed (its name
+// taken by another) is searched, and only told; every member passed over,
+// and an error, go to NOTSEARCHED (PARTLY: members were unpacked before it).
+void TellUnpacked(const std::string& archive, int errCode, const std::string& message, bool partly,
+                  std::vector<NotSearchedFile>& notSearched) {
+  if (errCode == 0) {
+    if (message.find(": unpacked as \"") != std::string::npos) {
+      Tell(archive + ": " + message);
+    } else {
+      notSearched.push_back({archive, message});
+    }
+    return;
+  }
+  notSearched.push_back({archive, message + (partly ? "" : " It was not searched.")});
+}
+
 // The run's archives are unpacked as the window unpacks them; an archive
 // that fails is told, and what it gave before the error is searched (the
 // extractor's message says where that ends); it and every member passed
@@ -76,17 +92,8 @@ bool Extract(const ExtractSetup& setup, const std::string& archive, const std::s
   Configure(zip, setup, archive, folder, allowance);
   zip.StopAsked = ShutdownAsked;
   zip.OnMessage = [&](int errCode, const std::string& message) {
-    if (errCode == 0) {
-      if (message.find(": unpacked as \"") != std::string::npos) {
-        Tell(archive + ": " + message);
-      } else {
-        notSearched.push_back({archive, message});
-      }
-      return;
-    }
-    const bool partly = zip.MembersWritten() > 0;
-    notSearched.push_back({archive, message + (partly ? "" : " It was not searched.")});
-    zip.Cancel();
+    TellUnpacked(archive, errCode, message, zip.MembersWritten() > 0, notSearched);
+    if (errCode != 0) zip.Cancel();
   };
   return UnpackToSearch(zip);
 }
@@ -191,6 +198,17 @@ int RunHeadlessSearch(const CommandLine& line) {
   std::vector<NotSearchedFile> archivesNotSearched;
   hooks.extract = [&](const std::string& archive, const std::string& into) {
     return Extract(extract, archive, into, run->UnpackAllowance(), archivesNotSearched);
+  };
+  hooks.unpacker = [&extract] {
+    return Unpacker([&extract](const UnpackRequest& request, const std::function<bool()>& stopAsked) {
+      return UnpackReporting(extract, request, [&stopAsked] { return stopAsked() || ShutdownAsked(); });
+    });
+  };
+  hooks.unpackedAhead = [&archivesNotSearched](const std::string& archive, const UnpackReport& report) {
+    for (const auto& [code, message] : report.messages) {
+      TellUnpacked(archive, code, message, report.membersWritten > 0, archivesNotSearched);
+    }
+    return SearchesWhatWasUnpacked(report);
   };
   hooks.cannotUnpack = [&archivesNotSearched](const std::string& archive) {
     archivesNotSearched.push_back({archive, "there is no temporary folder to unpack it into"});

@@ -126,6 +126,17 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
   hooks.extract = [&](const std::string& archive, const std::string& folder) {
     return ExtractArchive(extract, archive, folder, run->UnpackAllowance());
   };
+  hooks.unpacker = [&extract] {
+    return gleaner::Unpacker([&extract](const gleaner::UnpackRequest& request, const std::function<bool()>& stopAsked) {
+      return gleaner::UnpackReporting(extract, request, stopAsked);
+    });
+  };
+  hooks.unpackedAhead = [](const std::string& archive, const gleaner::UnpackReport& report) {
+    for (const auto& [code, message] : report.messages) {
+      if (code != 0) std::cerr << "Zip File Error: Error in Zip file: " << archive << ": " << message << "\n";
+    }
+    return gleaner::SearchesWhatWasUnpacked(report);
+  };
   run = std::make_unique<gleaner::SearchRun>(globals, std::move(hooks));
   return run->Execute(gleaner::RunInputOf(sources, std::move(fields)));
 }

@@ -3,6 +3,7 @@
 #include "core/search/searchrun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "core/files/cpu_count.h"
+#include "core/files/tree_remove.h"
 #include "core/search/readahead.h"
 #include "core/text/textutil.h"
 
@@ -98,6 +100,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
 
   const LiveOptions live = ReadOptions();
   const int threads = SearchingThreads(input.threads);
+  threads_ = threads;
   std::unique_ptr<ReadAhead> readAhead;
   if (threads > 1) {
     RefreshFileOptions(live);
@@ -288,6 +291,10 @@ void SearchRun::SearchArchives(const std::string& memberSpec) {
   // Archives met inside extraction folders are collected after this count
   // is fixed: only SearchArchive unpacks them, within the nesting depth.
   const size_t archiveCount = globals_.ZipFiles.size();
+  if (threads_ > 1 && nestedDepth_ == 0 && hooks_.unpacker && hooks_.unpackedAhead && !globals_.TempPath.empty()) {
+    SearchArchivesAhead(archiveCount, memberSpec);
+    return;
+  }
   for (size_t index = 0; index < archiveCount; ++index) {
     const std::string archive = globals_.ZipFiles[index];
     SearchArchive(archive, archive, 0, memberSpec);
@@ -332,6 +339,66 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& sho
     }
   }
   KeepOnlyRowCopies(folder);
+}
+
+void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec) {
+  const size_t window = static_cast<size_t>(threads_);
+  std::vector<std::string> folders;
+  std::vector<uint64_t> allowances;
+  std::vector<size_t> tickets;
+  size_t reached = 0;  // the archives whose turn came
+  {
+    ArchivesAhead ahead(threads_, hooks_.unpacker());
+    archivesAhead_ = &ahead;
+    struct Clear {
+      ArchivesAhead*& pointer;
+      ~Clear() { pointer = nullptr; }
+    } clear{archivesAhead_};
+    // Folders are made in the archives' order, so each is named as in a run
+    // of one thread; at most WINDOW archives are unpacked and not walked.
+    const auto submitBefore = [&](size_t end) {
+      while (folders.size() < std::min(end, archiveCount) && !stopRequested_) {
+        const std::string& archive = globals_.ZipFiles[folders.size()];
+        folders.push_back(archives_.MakeFolder(globals_.TempPath, archive));
+        globals_.TempFolders.push_back(folders.back());
+        allowances.push_back(UnpackAllowance() / window);
+        tickets.push_back(ahead.Submit({archive, folders.back(), allowances.back()}));
+      }
+    };
+    for (size_t index = 0; index < archiveCount; ++index) {
+      submitBefore(index + window);
+      if (index >= folders.size()) break;  // stopped before it was handed out
+      reached = index + 1;
+      const std::string archive = globals_.ZipFiles[index];
+      currentZip_ = archive;
+      zipFailed_ = false;
+      fileOptions_.currentZip = currentZip_;
+      SetStatus("Extracting Zip file " + archive);
+      const UnpackReport report = ahead.Wait(tickets[index], hooks_.whileWaiting);
+      if (report.stopped || stopRequested_) {
+        KeepOnlyRowCopies(folders[index]);
+        break;
+      }
+      if (report.tooLarge && allowances[index] < UnpackAllowance()) {
+        RedoInTurn(archive, folders[index]);
+      } else {
+        zipFailed_ = !hooks_.unpackedAhead(archive, report);
+      }
+      if (!zipFailed_) WalkMasks(folders[index], memberSpec);
+      KeepOnlyRowCopies(folders[index]);
+    }
+  }
+  // After a stop: the archives unpacked ahead and never walked go, once
+  // their threads have ended.
+  for (size_t index = reached; index < folders.size(); ++index) KeepOnlyRowCopies(folders[index]);
+}
+
+// A share of the allowance was too small for the archive: it is unpacked
+// again, from an empty folder, with what a run of one thread would give it.
+void SearchRun::RedoInTurn(const std::string& archive, const std::string& folder) {
+  RemoveTree(folder);
+  mkdir(folder.c_str(), 0700);
+  zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
 }
 
 // The copies rows point to stay for the match list, the viewer, Open and
@@ -440,6 +507,7 @@ void SearchRun::RefreshFileOptions(const LiveOptions& live) {
 void SearchRun::RequestStop() {
   stopRequested_ = true;
   if (readAhead_) readAhead_->Stop();
+  if (archivesAhead_) archivesAhead_->Stop();
 }
 
 void SearchRun::OnSearching(const std::string& path) {

@@ -30,6 +30,12 @@
 //     turn, right after that folder's walk, down to nestedArchiveDepth
 //     levels; its members' Directory names the chain (NestedArchiveTitle)
 //     and the folders above it count against the run's cap meanwhile.
+//     With more than one thread and no nesting, the archives after the one
+//     being walked are unpacked ahead (ArchivesAhead), as many at once as
+//     the run has threads, each to a share of what the run's cap allows;
+//     one that a share turned away for its size is unpacked again in its
+//     turn with the whole allowance, so the limits are today's. What an
+//     archive tells is told in its turn, and its folder walked then.
 //     Folders are recorded in globals.TempFolders and left on disk for the
 //     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
@@ -60,6 +66,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/archives_ahead.h"
 #include "core/search/candidate_filter.h"
 #include "core/search/filespec.h"
 #include "core/search/folder_at.h"
@@ -108,6 +115,16 @@ struct SearchRunHooks {
   // folder is then not walked; the members an archive gave before an error
   // are searched. Unset: archives are collected but never unpacked.
   std::function<bool(const std::string& archive, const std::string& folder)> extract;
+  // Archives unpacked ahead, several at once (a run of more than one
+  // thread that unpacks no archives inside archives): called once on the
+  // run's thread when the archives' turn comes, it returns what unpacks one
+  // archive, safe to call from several threads at once. Unset, or
+  // unpackedAhead unset: extract unpacks each archive in turn.
+  std::function<Unpacker()> unpacker;
+  // On the run's thread, in the archives' order, once an archive unpacked
+  // ahead is the run's: tells what REPORT holds (the window's error box)
+  // and returns whether its folder is walked, as extract's result.
+  std::function<bool(const std::string& archive, const UnpackReport& report)> unpackedAhead;
   // ARCHIVE cannot be unpacked because there is no private temporary folder
   // to unpack into (it could not be made at start); the window says so.
   std::function<void(const std::string& archive)> cannotUnpack;
@@ -207,6 +224,8 @@ class SearchRun {
   void WalkListedRows(const std::vector<ResultRow>& rows);
   void Walk(const std::string& directory, const std::string& mask);
   void SearchArchives(const std::string& memberSpec);
+  void SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec);
+  void RedoInTurn(const std::string& archive, const std::string& folder);
   void SearchArchive(const std::string& archive, const std::string& shown, int level,
                      const std::string& memberSpec);
   void KeepOnlyRowCopies(const std::string& folder);
@@ -231,6 +250,8 @@ class SearchRun {
   FileSearchOptions fileOptions_;  // refreshed per file from the boxes
   std::function<void(const std::string&)> onSearching_;
   ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
+  ArchivesAhead* archivesAhead_ = nullptr;  // while archives are unpacked ahead
+  int threads_ = 1;
   std::string listedPath_;          // the listed file being handled
   FolderAt listedFolders_;          // where listed files the run searches itself are opened
   // While set, the scanner's walk passes over everything up to and with

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/extract/extract_codes.h"
 #include "platform/extract/libarchive/archive_extraction.h"
 #include "platform/extract/zip/zip_extraction.h"
 
@@ -32,6 +33,24 @@ int UnpackArchive(TZipMaster& master) {
 bool UnpackToSearch(TZipMaster& master) {
   UnpackArchive(master);
   return master.ErrorCount() == 0 || master.MembersWritten() > 0;
+}
+
+UnpackReport UnpackReporting(const ExtractSetup& setup, const UnpackRequest& request,
+                             const std::function<bool()>& stopAsked) {
+  TZipMaster master;
+  Configure(master, setup, request.archive, request.folder, request.allowance);
+  UnpackReport report;
+  master.StopAsked = stopAsked;
+  master.OnMessage = [&](int code, const std::string& text) {
+    report.messages.emplace_back(code, text);
+    if (code == 0) return;
+    report.tooLarge |= code == zipcode::kTooLarge;
+    master.Cancel();
+  };
+  UnpackArchive(master);
+  report.membersWritten = master.MembersWritten();
+  report.errors = master.ErrorCount();
+  return report;
 }
 
 }  // namespace gleaner

@@ -8,7 +8,10 @@
 // Thread safety: one master per thread.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "core/search/archives_ahead.h"
 
 #include "core/setup/extract_setup.h"
 #include "platform/extract/zipmaster.h"
@@ -26,6 +29,13 @@ int UnpackArchive(TZipMaster& master);
 // nothing went wrong, or members were written before the error (its
 // message says after which the rest was not).
 bool UnpackToSearch(TZipMaster& master);
+
+// Unpacks REQUEST's archive with SETUP on the calling thread, the first
+// error ending it as in the window, and gives what it told for the run's
+// thread to tell (archives_ahead.h). Safe to call from several threads at
+// once.
+UnpackReport UnpackReporting(const ExtractSetup& setup, const UnpackRequest& request,
+                             const std::function<bool()>& stopAsked);
 
 // Whether the file at PATH opens and starts with "PK".
 bool StartsLikeZip(const std::string& path);

@@ -252,6 +252,23 @@ void TfrmMain::MakeSearchRun() {
   hooks.extract = [this](const std::string& archive, const std::string& folder) {
     return ExtractArchive(archive, folder);
   };
+  // Archives unpacked ahead on the searching threads take the set-up as it
+  // is when their turn comes; each one's error box comes in its turn.
+  hooks.unpacker = [this] {
+    return Unpacker([setup = ExtractSetupOf(RunSourcesNow())](const UnpackRequest& request,
+                                                              const std::function<bool()>& stopAsked) {
+      return UnpackReporting(setup, request, stopAsked);
+    });
+  };
+  hooks.unpackedAhead = [this](const std::string& archive, const UnpackReport& report) {
+    if (closeAfterRun_) return false;
+    for (const auto& [code, message] : report.messages) {
+      if (code == 0) continue;
+      ShowMessageBox(this, ZipErrorText(archive, message, report.membersWritten > 0),
+                     QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
+    }
+    return SearchesWhatWasUnpacked(report) && !closeAfterRun_;
+  };
   hooks.cannotUnpack = [this](const std::string& archive) {
     ShowMessageBox(this, ZipErrorText(archive, "No private temporary folder could be made to unpack it in."),
                    QStringLiteral("Zip File Error"), BoxIcon::Exclamation);

@@ -22,17 +22,6 @@ namespace {
 
 using namespace ziptest;
 
-// As the window unpacks: the first error ends the archive.
-bool Unpack(const std::string& archive, const std::string& folder) {
-  TZipMaster zip;
-  zip.ZipFilename = archive;
-  zip.ExtrBaseDir = folder;
-  zip.OnMessage = [&](int code, const std::string&) {
-    if (code != 0) zip.Cancel();
-  };
-  return UnpackToSearch(zip);
-}
-
 // What a row says of its file, leaving out where the file lies.
 using Seen = std::tuple<std::string, std::string, std::string, std::string>;
 
@@ -44,7 +33,10 @@ class ArchiveRun : public ::testing::Test {
     RemovePrivateTempPath(globals_);
   }
 
-  std::vector<ResultRow> Run(const fs::path& start, const std::string& spec, bool searchZip) {
+  // THREADS above one unpacks the archives ahead, as the window does; the
+  // archives' errors go to TOLD in the order they are told.
+  std::vector<ResultRow> Run(const fs::path& start, const std::string& spec, bool searchZip, int threads = 1,
+                             int nested = 0, std::vector<std::string>* told = nullptr) {
     std::vector<ResultRow> rows;
     SearchRunHooks hooks;
     hooks.readOptions = [searchZip] {
@@ -53,17 +45,42 @@ class ArchiveRun : public ::testing::Test {
       return live;
     };
     hooks.rowFound = [&](const ResultRow& row) { rows.push_back(row); };
-    hooks.extract = Unpack;
+    hooks.extract = [told](const std::string& archive, const std::string& folder) {
+      TZipMaster zip;
+      zip.ZipFilename = archive;
+      zip.ExtrBaseDir = folder;
+      zip.OnMessage = [&](int code, const std::string& text) {
+        if (code == 0) return;
+        if (told) told->push_back(text);
+        zip.Cancel();
+      };
+      return UnpackToSearch(zip);
+    };
+    hooks.unpacker = [] {
+      return Unpacker([](const UnpackRequest& request, const std::function<bool()>& stopAsked) {
+        return UnpackReporting(ExtractSetup{}, request, stopAsked);
+      });
+    };
+    hooks.unpackedAhead = [this, told](const std::string&, const UnpackReport& report) {
+      ++unpackedAhead_;
+      for (const auto& [code, text] : report.messages) {
+        if (code != 0 && told) told->push_back(text);
+      }
+      return SearchesWhatWasUnpacked(report);
+    };
     SearchRun run(globals_, hooks);
     SearchRunInput input;
     input.searchPattern = "needle";
     input.fileSpec = spec;
     input.startDirectory = start.string();
+    input.threads = threads;
+    input.nestedArchiveDepth = nested;
     run.Execute(input);
     return rows;
   }
 
   MainGlobals globals_;
+  int unpackedAhead_ = 0;  // archives whose unpacking went ahead of the run
 };
 
 TEST_F(ArchiveRun, EveryArchiveGivesTheRowsOfItsFilesUnpackedByHand) {
@@ -116,6 +133,61 @@ TEST_F(ArchiveRun, EveryArchiveGivesTheRowsOfItsFilesUnpackedByHand) {
       EXPECT_EQ(seen, (std::vector<Seen>{{"b.txt", "2", "T", "26"}}));
     } else {
       EXPECT_EQ(seen, byHand);
+    }
+  }
+}
+
+// Archives unpacked several at once give the rows of one thread, in its
+// order, with the same copies and the same errors told: zip, tar.gz, 7z,
+// cpio, an archive inside another, two archives of one name, a damaged one.
+TEST_F(ArchiveRun, ArchivesUnpackedAtOnceGiveTheRowsOfOneThread) {
+  ZipTree tree;
+  for (int i = 0; i < 40; ++i) {
+    WriteFile(tree.src() / ("f" + std::to_string(i) + ".txt"), std::string(i * 300, 'x') + "\nneedle " + std::to_string(i) + "\n");
+  }
+  WriteFile(tree.src() / "sub/b.bin", std::string("\x01needle\0needle", 14));
+  const fs::path searched = tree.root() / "searched";
+  fs::create_directories(searched / "deeper");
+  const std::vector<std::pair<std::string, std::string>> archives = {
+      {"a.zip", "zip -qr \"$A\" ."},
+      {"b.tar.gz", "tar -czf \"$A\" ."},
+      {"c.7z", "7z a -bd \"$A\" ."},
+      {"d.cpio", "find . | cpio -o -H newc > \"$A\""},
+      {"deeper/a.zip", "zip -qr \"$A\" f1.txt f2.txt"},
+      {"inner.zip", "zip -qr \"$A\" f3.txt sub"},
+      {"nest.tar.gz", "tar -czf \"$A\" -C .. searched/inner.zip src/f4.txt"},
+      {"damaged.tar.gz", "tar -czf \"$A\" . && head -c $(( $(stat -c %s \"$A\") * 8 / 10 )) \"$A\" > \"$A.cut\" && mv \"$A.cut\" \"$A\""},
+      {"e.tar.xz", "tar -cJf \"$A\" f5.txt f6.txt"},
+  };
+  for (const auto& [name, command] : archives) {
+    const fs::path archive = searched / name;
+    const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
+                             " && { " + command + "; } >/dev/null 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+  }
+  WriteFile(searched / "plain.txt", "needle\n");
+
+  const auto seen = [](const std::vector<ResultRow>& rows) {
+    std::vector<std::vector<std::string>> fields;
+    for (const ResultRow& r : rows) {
+      fields.push_back({r.FileName, r.Directory, r.Matches, r.Type, r.Size, r.DateTime, r.ExtractedPath, r.Encoding});
+    }
+    return fields;
+  };
+  for (const int nested : {0, 1}) {
+    SCOPED_TRACE("nested " + std::to_string(nested));
+    std::vector<std::string> toldAlone;
+    const auto alone = seen(Run(searched, "*.*", true, 1, nested, &toldAlone));
+    ASSERT_GT(alone.size(), 100u);
+    ASSERT_EQ(toldAlone.size(), 1u);  // the damaged archive
+    for (const int threads : {2, 8}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      std::vector<std::string> told;
+      unpackedAhead_ = 0;
+      EXPECT_EQ(seen(Run(searched, "*.*", true, threads, nested, &told)), alone);
+      EXPECT_EQ(told, toldAlone);
+      // Archives inside archives keep their turn: those runs unpack as one thread does.
+      EXPECT_EQ(unpackedAhead_, nested == 0 ? 9 : 0);
     }
   }
 }

@@ -122,6 +122,8 @@ TEST_F(WindowStateTest, AnErrorInsideTheRunRestoresTheWindowAndIsShown) {
   Write("z/member.txt", "abc\n");
   Zip("z", "-P secret ../locked.zip member.txt");
   frm->chkSearchZip->setChecked(true);
+  // One thread: the window's own extractor unpacks and tells the failure.
+  frm->settings.Threads = 1;
   frm->Zip1.OnMessage = [](int, const std::string&) { throw std::runtime_error("disk gone"); };
   Search("abc", "*.txt");
 

@@ -69,6 +69,10 @@ TEST_F(ShutdownTest, ATerminationDuringAnExtractionCutsItShortAndLeavesNothing) 
   // Unpacked after a.zip, it would raise an error box.
   Write("b.zip", "PK\x03\x04 not really an archive");
   frm->chkSearchZip->setChecked(true);
+  // One thread: the window's own extractor unpacks, whose progress event
+  // the signal comes from (with more, the archives unpack ahead on the
+  // searching threads, whose Stop the core's tests cover).
+  frm->settings.Threads = 1;
   const std::string privateFolder = frm->Globals().TempPath;
   const fs::path folder = fs::path(privateFolder) / "a.zip";
   // Signalled from the extractor's own progress event once the member is
