@@ -16,6 +16,7 @@
 #include "core/search/searchrun.h"
 #include "core/settings/archive_options.h"
 #include "core/settings/settings_store.h"
+#include "core/settings/skip_options.h"
 #include "core/setup/run_setup.h"
 #include "core/text/textutil.h"
 #include "platform/documents/search_documents.h"
@@ -50,6 +51,9 @@ RunSources LoadStoredSources() {
   std::vector<std::string> archiveErrors;
   sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
   for (const std::string& error : archiveErrors) Tell(error);
+  std::vector<std::string> skipErrors;
+  sources.skips = ReadSkipOptions(open ? &registry.Key() : nullptr, skipErrors);
+  for (const std::string& error : skipErrors) Tell(error);
   return sources;
 }
 

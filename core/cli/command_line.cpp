@@ -6,6 +6,7 @@
 #include "core/encoding/legacy_encodings.h"
 #include "core/settings/archive_options.h"
 #include "core/settings/regedit_format.h"
+#include "core/settings/skip_options.h"
 #include "core/settings/stored_bounds.h"
 
 namespace gleaner {
@@ -39,6 +40,12 @@ Error ReadStoredNumber(const std::string& given, const std::string& value, std::
                        std::optional<int>& into) {
   const StoredRange range = RangeOf(stored).value_or(StoredRange{0, 0});
   return ReadNumber(given, value, range.least, range.most, into);
+}
+
+Error ReadDate(const std::string& given, const std::string& value, std::optional<std::string>& into) {
+  if (!ParseLocalDate(value)) return given + " " + value + ": the date must be a real day written YYYY-MM-DD";
+  into = value;
+  return std::nullopt;
 }
 
 Error Tick(bool& box) {
@@ -106,6 +113,27 @@ const OptionRule kOptions[] = {
        return std::nullopt;
      }},
     {"no-index", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.noIndex); }},
+    {"git-ignore", false,
+     [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.skipGitIgnored); }},
+    {"dot-ignore", false,
+     [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.skipDotIgnore); }},
+    {"no-hidden", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.skipHidden); }},
+    {"exclude-folders", true, [](CommandLine& l, const std::string&, const std::string& v) -> Error {
+       l.excludeFolders = v;
+       return std::nullopt;
+     }},
+    {"min-size", true, [](CommandLine& l, const std::string& given, const std::string& v) {
+       return ReadStoredNumber(given, v, "MinSizeKB", l.minSizeKB);
+     }},
+    {"max-size", true, [](CommandLine& l, const std::string& given, const std::string& v) {
+       return ReadStoredNumber(given, v, "MaxSizeKB", l.maxSizeKB);
+     }},
+    {"newer", true, [](CommandLine& l, const std::string& given, const std::string& v) {
+       return ReadDate(given, v, l.modifiedAfter);
+     }},
+    {"older", true, [](CommandLine& l, const std::string& given, const std::string& v) {
+       return ReadDate(given, v, l.modifiedBefore);
+     }},
 };
 
 // Qt's own options, as its application classes read them (one dash or two).
@@ -163,11 +191,13 @@ CommandLine Settled(CommandLine line) {
   if (line.searchText && line.searchText->empty()) return Refused("--search needs a text that is not empty");
   if (line.masks && line.masks->empty()) return Refused("--masks needs at least one file specification");
   if (line.run && !line.searchText) return Refused("--run needs --search TEXT");
+  const bool skipSettings = line.skipGitIgnored || line.skipDotIgnore || line.skipHidden || line.excludeFolders ||
+                            line.minSizeKB || line.maxSizeKB || line.modifiedAfter || line.modifiedBefore;
   if (line.indexFolder) {
     // Only the settings that change what is indexed go with it.
     if (line.directory || line.searchText || line.masks || line.run || line.exportFile || line.formatNamed ||
         line.searchDocuments || line.nestedArchives || line.contextLines || line.noIndex || line.caseSensitive ||
-        line.wholeWords || line.literal || line.includeSubdirectories || line.searchZip)
+        line.wholeWords || line.literal || line.includeSubdirectories || line.searchZip || skipSettings)
       return Refused("--index DIR indexes a folder and searches nothing: it takes only --encoding, --threads and --no-config");
     line.action = CommandLine::Action::Index;
     return line;
@@ -181,6 +211,11 @@ CommandLine Settled(CommandLine line) {
     if (runSettings) {
       return Refused(
           "--documents, --nested, --context, --encoding, --threads and --no-config need --export");
+    }
+    if (skipSettings) {
+      return Refused(
+          "--git-ignore, --dot-ignore, --no-hidden, --exclude-folders, --min-size, --max-size, --newer and "
+          "--older need --export (the window keeps them in Preferences)");
     }
     return line;
   }
@@ -308,6 +343,16 @@ std::string CommandLineUsage() {
          "  --threads N      searching threads (0: one per CPU; 1: no other thread)\n"
          "  --no-config      use the defaults; the settings file is not read\n"
          "  --no-index       search every file even where the folder has an index\n"
+         "  --git-ignore     skip what Git ignores (.gitignore, .git/info/exclude, the\n"
+         "                   user's excludes file), inside a Git work tree only\n"
+         "  --dot-ignore     also skip what .ignore files list\n"
+         "  --no-hidden      skip files and folders whose names begin with a dot\n"
+         "  --exclude-folders P  skip folders matching P, gitignore patterns\n"
+         "                   separated by ';' (node_modules/;build/)\n"
+         "  --min-size KB    skip files smaller than KB kilobytes\n"
+         "  --max-size KB    skip files larger than KB kilobytes\n"
+         "  --newer DATE     skip files last changed before DATE (YYYY-MM-DD)\n"
+         "  --older DATE     skip files last changed after DATE (YYYY-MM-DD)\n"
          "\n"
          "  --index DIR      build the index of DIR, or bring it up to date, and exit\n"
          "                   (with --encoding, --threads and --no-config as above)\n"

@@ -7,6 +7,9 @@
 //           [--documents] [--nested N] [--context N] [--encoding NAME]
 //           [--threads N] [--no-config] [--no-index] [Qt's own options]
 //   gleaner --index DIR [--encoding NAME] [--threads N] [--no-config]
+//           [--threads N] [--no-config] [--git-ignore] [--dot-ignore]
+//           [--no-hidden] [--exclude-folders P] [--min-size KB]
+//           [--max-size KB] [--newer DATE] [--older DATE] [Qt's own options]
 //   gleaner --help | --version
 //
 // Contract: with no arguments the action is Window and nothing is set, so
@@ -15,8 +18,11 @@
 // its format is --format's when given, else the one FILE's suffix names
 // (.csv, .tsv, .jsonl, .html); "-" is standard output and needs --format.
 // The action is then Headless. The settings options (--documents,
-// --nested, --context, --encoding, --threads) replace the stored value of
-// the same meaning for this run only, and are held to that value's range;
+// --nested, --context, --encoding, --threads, and what a search leaves
+// out: --git-ignore, --dot-ignore, --no-hidden, --exclude-folders,
+// --min-size, --max-size, --newer, --older) replace the stored value of
+// the same meaning for this run only, and are held to that value's range
+// (a date must be a real YYYY-MM-DD);
 // --no-config runs on the defaults, the settings file not read. An option
 // takes its value as the next argument or after '=' ("--nested=2"); "--"
 // ends the options. --index builds or brings up to date the index of DIR
@@ -67,6 +73,15 @@ struct CommandLine {
   bool noConfig = false;
   std::optional<std::string> indexFolder;  // --index: the folder to index
   bool noIndex = false;                    // --no-index: a plain search
+  // What this run leaves out, each over its stored value.
+  bool skipGitIgnored = false;
+  bool skipDotIgnore = false;
+  bool skipHidden = false;
+  std::optional<std::string> excludeFolders;
+  std::optional<int> minSizeKB;
+  std::optional<int> maxSizeKB;
+  std::optional<std::string> modifiedAfter;   // --newer
+  std::optional<std::string> modifiedBefore;  // --older
 
   // Qt's own options with their values, as given, for the window system.
   std::vector<std::string> qtArguments;

@@ -1,6 +1,8 @@
 // The settings a command line names for its run, put over the ones the
 // program would use: --documents, --nested, --context, --encoding and
-// --threads each replace the one value of the same meaning, so the same
+// --threads, and --git-ignore, --dot-ignore, --no-hidden,
+// --exclude-folders, --min-size, --max-size, --newer and --older each
+// replace the one value of the same meaning, so the same
 // line gives the same output whatever the settings file holds.
 //
 // Contract: a value the line does not name is left as SOURCES has it. The

@@ -31,6 +31,11 @@ std::optional<StoredRange> RangeOf(std::string_view name) {
       {kNestedArchivesValue, {0, kMaxNestedDepth}},
       {"ReplaceUndoRuns", {1, 100}},
       {"ReplaceUndoMaxMB", {1, 1 << 20}},
+      {"SkipGitIgnored", {0, 1}},
+      {"SkipDotIgnore", {0, 1}},
+      {"SkipHidden", {0, 1}},
+      {"MinSizeKB", {0, 1 << 30}},  // kMaxSizeKB (skip_options.h)
+      {"MaxSizeKB", {0, 1 << 30}},
   };
   for (const auto& entry : kRanges) {
     if (SameText(entry.name, name)) return entry.range;

@@ -11,6 +11,8 @@
 //   Threads            0 (one per CPU) to the CPUs the process may run on
 //   ReplaceUndoRuns    1 to 100        (runs a Replace can undo)
 //   ReplaceUndoMaxMB   1 to 1048576    (MiB the undo backups may take)
+//   SkipGitIgnored, SkipDotIgnore, SkipHidden   0 or 1
+//   MinSizeKB, MaxSizeKB   0 (no limit) to 2^30 (1 TiB)
 //
 // Contract: Bounded returns VALUE when it lies in NAME's range, else the
 // nearest bound, and then adds to ERRORS the one sentence that tells which

@@ -27,6 +27,17 @@ SearchRunInput RunInputOf(const RunSources& sources, RunFields fields) {
   if (input.searchDocuments && sources.documentReader) input.documents = sources.documentReader();
   input.locale = sources.locale.dates;
   input.decimalSeparator = sources.locale.decimalSeparator;
+
+  const SkipOptions& skips = sources.skips;
+  input.skip.skipGitIgnored = skips.SkipGitIgnored;
+  input.skip.skipDotIgnore = skips.SkipDotIgnore;
+  input.skip.skipHidden = skips.SkipHidden;
+  input.skip.excludeFolders = skips.ExcludeFolders;
+  input.limits.minBytes = int64_t{skips.MinSizeKB} * 1024;
+  input.limits.maxBytes = int64_t{skips.MaxSizeKB} * 1024;
+  input.limits.notBefore = ParseLocalDate(skips.ModifiedAfter).value_or(0);
+  input.limits.notAfter = ParseLocalDate(skips.ModifiedBefore, 1).value_or(0);
+  input.limitsShown = {skips.MinSizeKB, skips.MaxSizeKB, skips.ModifiedAfter, skips.ModifiedBefore};
   return input;
 }
 

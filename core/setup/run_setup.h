@@ -14,6 +14,9 @@
 //     text only when SearchDocuments is set, and only then is the caller's
 //     documentReader asked for the reader (unset: no reader, and documents
 //     are searched as the bytes they are).
+//   - What is left out (SkipOptions) becomes the walk's rules and the
+//     files' limits: sizes in KB of 1024 bytes, ModifiedAfter from its
+//     local midnight, ModifiedBefore up to the end of its day.
 //   - MatchListTemplateOf: the fields' pattern and case box; MaxMatches,
 //     MaxMatchLen, ContextLines and LegacyTextEncoding from the Settings; the
 //     binary characters; the locale's ellipsis. The row's path, type and
@@ -41,6 +44,7 @@
 #include "core/search/searchrun.h"
 #include "core/settings/archive_options.h"
 #include "core/settings/settings.h"
+#include "core/settings/skip_options.h"
 #include "core/setup/extract_setup.h"
 
 namespace gleaner {
@@ -60,6 +64,7 @@ RunLocale UserRunLocale(const DateTimeLocale& dates);
 struct RunSources {
   Settings settings;
   ArchiveOptions archives;
+  SkipOptions skips;  // what a search leaves out
   std::string binaryChars;  // MainGlobals::BinaryChars
   std::string extractPassword;
   RunLocale locale;

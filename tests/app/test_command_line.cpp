@@ -10,6 +10,7 @@
 
 #include "app/StartArguments.h"
 #include "core/cli/command_line.h"
+#include "core/git_repo.h"
 #include "ui/test_search_fixture.h"
 
 namespace gleaner::testing {
@@ -203,6 +204,27 @@ TEST_F(CommandLineTest, TheExportUsesTheIndexAndWritesThePlainRows) {
   }
   const Finished refused = Run({"--index", Tree(), "--search", "x"});
   EXPECT_EQ(refused.exitCode, 2);
+}
+
+// The options of what a search leaves out reach a search without a window;
+// without them the same search leaves nothing out.
+TEST_F(CommandLineTest, AHeadlessSearchLeavesOutWhatTheLineSays) {
+  fixture::GitRepo repo;
+  repo.Tree().Write(".gitignore", "*.o\nbuild/\n");
+  repo.Tree().Write("a.c", "needle\n");
+  repo.Tree().Write("b.o", "needle\n");
+  repo.Tree().Write("build/x.c", "needle\n");
+  repo.Tree().Write(".hidden/y.c", "needle\n");
+  const QString top = QString::fromStdString(repo.Root());
+  const QStringList search = {top, "--search", "needle", "--subdirs", "--run", "--export", "-", "--format", "tsv"};
+  const Finished plain = Run(search);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  for (const char* name : {"a.c", "b.o", "x.c", "y.c"}) EXPECT_NE(plain.out.find(name), std::string::npos) << name;
+
+  const Finished skipping = Run(search + QStringList{"--git-ignore", "--no-hidden"});
+  ASSERT_EQ(skipping.exitCode, 0) << skipping.err;
+  EXPECT_NE(skipping.out.find("a.c"), std::string::npos) << skipping.out;
+  for (const char* name : {"b.o", "x.c", "y.c"}) EXPECT_EQ(skipping.out.find(name), std::string::npos) << name;
 }
 
 TEST_F(CommandLineTest, TheWindowTakesTheFieldsTheLineNames) {

@@ -70,6 +70,21 @@ TEST(CommandLine, SettingsForTheRunOverTheStoredOnes) {
   ASSERT_EQ(many.action, Action::Headless) << many.error;
   EXPECT_GE(*many.threads, 1);
   EXPECT_LT(*many.threads, 100000);
+
+  // What a search leaves out.
+  EXPECT_FALSE(plain.skipGitIgnored || plain.skipDotIgnore || plain.skipHidden);
+  EXPECT_FALSE(plain.excludeFolders || plain.minSizeKB || plain.maxSizeKB || plain.modifiedAfter ||
+               plain.modifiedBefore);
+  const CommandLine skips = with({"--git-ignore", "--dot-ignore", "--no-hidden", "--exclude-folders",
+                                  "node_modules/;build/", "--min-size", "1", "--max-size=1024", "--newer",
+                                  "2024-02-29", "--older", "2024-12-31"});
+  ASSERT_EQ(skips.action, Action::Headless) << skips.error;
+  EXPECT_TRUE(skips.skipGitIgnored && skips.skipDotIgnore && skips.skipHidden);
+  EXPECT_EQ(skips.excludeFolders, "node_modules/;build/");
+  EXPECT_EQ(skips.minSizeKB, 1);
+  EXPECT_EQ(skips.maxSizeKB, 1024);
+  EXPECT_EQ(skips.modifiedAfter, "2024-02-29");
+  EXPECT_EQ(skips.modifiedBefore, "2024-12-31");
 }
 
 TEST(CommandLine, IndexBuildsAFolderAndNoIndexSearchesPlainly) {
@@ -143,6 +158,13 @@ TEST(CommandLine, BadArgumentsAreRefusedWithTheReason) {
       {{"--index", "d", "--search", "x"}, "--index DIR indexes a folder and searches nothing"},
       {{"d", "--index", "e"}, "searches nothing"},
       {{"--search", "x", "--no-index"}, "--no-index needs --export"},
+      {{"--git-ignore"}, "need --export"},
+      {{"dir", "--exclude-folders", "build/"}, "need --export"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--min-size", "-1"}, "--min-size -1: the value must be a whole number from 0 to 1073741824"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--max-size", "2k"}, "--max-size 2k: the value must be"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--newer", "2023-02-29"}, "--newer 2023-02-29: the date must be a real day written YYYY-MM-DD"},
+      {{"--search", "x", "--run", "--export", "o.csv", "--older=31/12/2024"}, "--older 31/12/2024: the date must be"},
+      {{"--no"}, "option --no is ambiguous (--no-config, --no-index, --no-hidden)"},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

@@ -31,7 +31,12 @@ std::string Describe(const SearchRunInput& input, const std::shared_ptr<const Do
       << "\ndecimalSeparator " << input.decimalSeparator << "\nthreads " << input.threads << "\nfilesAhead "
       << input.filesAhead << "\nlegacyEncoding " << input.legacyEncoding << "\nsearchDocuments "
       << input.searchDocuments << "\ndocuments "
-      << (input.documents == nullptr ? "none" : input.documents == made ? "the caller's" : "another") << "\n";
+      << (input.documents == nullptr ? "none" : input.documents == made ? "the caller's" : "another")
+      << "\nskip " << input.skip.skipGitIgnored << input.skip.skipDotIgnore << input.skip.skipHidden << " '"
+      << input.skip.excludeFolders << "'\nlimits " << input.limits.minBytes << " " << input.limits.maxBytes << " "
+      << input.limits.notBefore << " " << input.limits.notAfter << "\nlimits shown " << input.limitsShown.minSizeKB
+      << " " << input.limitsShown.maxSizeKB << " " << input.limitsShown.modifiedAfter << " "
+      << input.limitsShown.modifiedBefore << "\n";
   return out.str();
 }
 
@@ -141,6 +146,35 @@ TEST(RunSetup, EachSourceReachesItsFieldsAndNoOthers) {
       {"ellipsis", [](RunSources& s, RunFields&) { s.locale.ellipsis = "\xe2\x80\xa6"; },
        [](SearchRunInput&, MatchListRequest& r) { r.ellipsis = "\xe2\x80\xa6"; }},
       {"extraction password", [](RunSources& s, RunFields&) { s.extractPassword = "other"; }, noChange},
+      {"SkipGitIgnored", [](RunSources& s, RunFields&) { s.skips.SkipGitIgnored = true; },
+       [](SearchRunInput& i, MatchListRequest&) { i.skip.skipGitIgnored = true; }},
+      {"SkipDotIgnore", [](RunSources& s, RunFields&) { s.skips.SkipDotIgnore = true; },
+       [](SearchRunInput& i, MatchListRequest&) { i.skip.skipDotIgnore = true; }},
+      {"SkipHidden", [](RunSources& s, RunFields&) { s.skips.SkipHidden = true; },
+       [](SearchRunInput& i, MatchListRequest&) { i.skip.skipHidden = true; }},
+      {"ExcludeFolders", [](RunSources& s, RunFields&) { s.skips.ExcludeFolders = "build/;x/"; },
+       [](SearchRunInput& i, MatchListRequest&) { i.skip.excludeFolders = "build/;x/"; }},
+      {"sizes in KB of 1024 bytes",
+       [](RunSources& s, RunFields&) {
+         s.skips.MinSizeKB = 2;
+         s.skips.MaxSizeKB = kMaxSizeKB;
+       },
+       [](SearchRunInput& i, MatchListRequest&) {
+         i.limits.minBytes = 2048;
+         i.limits.maxBytes = int64_t{kMaxSizeKB} * 1024;
+         i.limitsShown.minSizeKB = 2;
+         i.limitsShown.maxSizeKB = kMaxSizeKB;
+       }},
+      {"dates from the first day's midnight to the last day's end",
+       [](RunSources& s, RunFields&) {
+         s.skips.ModifiedAfter = "2024-02-28";
+         s.skips.ModifiedBefore = "2024-02-28";
+       },
+       [](SearchRunInput& i, MatchListRequest&) {
+         i.limits.notBefore = *ParseLocalDate("2024-02-28");
+         i.limits.notAfter = *ParseLocalDate("2024-02-29");
+         i.limitsShown.modifiedAfter = i.limitsShown.modifiedBefore = "2024-02-28";
+       }},
   };
 
   int made = 0;

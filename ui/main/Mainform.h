@@ -33,6 +33,7 @@
 #include "core/settings/archive_options.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_defaults.h"
+#include "core/settings/skip_options.h"
 #include "platform/extract/zipmaster.h"
 #include "platform/report/BandReport.h"
 #include "ui/shell/Screen.h"
@@ -100,6 +101,8 @@ class TfrmMain : public QMainWindow {
   gleaner::Settings settings;
   // What a search reaches inside archives and documents (Preferences).
   gleaner::ArchiveOptions archiveOptions;
+  // What a search leaves out (Preferences, Skip).
+  gleaner::SkipOptions skipOptions;
   // Reads the Settings (and the extraction password) from the store and
   // applies the hint switch and the match list's font; a damaged store or
   // a value of the wrong type is told in one box and takes the defaults.

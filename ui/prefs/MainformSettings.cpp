@@ -46,6 +46,9 @@ void TfrmMain::LoadSettings() {
   std::vector<std::string> archiveErrors;
   archiveOptions = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
   for (const std::string& error : archiveErrors) problems << Text(error);
+  std::vector<std::string> skipErrors;
+  skipOptions = ReadSkipOptions(open ? &registry.Key() : nullptr, skipErrors);
+  for (const std::string& error : skipErrors) problems << Text(error);
   ExtractPassword = std::move(loaded.ExtractPassword);
   SetHintsShown(settings.ShowHint);
   lstLines1->setFont(StoredFont(Text(settings.MatchFontName), settings.MatchFontSize, FontUse::Fixed));

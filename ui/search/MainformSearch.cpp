@@ -160,6 +160,7 @@ RunSources TfrmMain::RunSourcesNow() const {
   RunSources sources;
   sources.settings = settings;
   sources.archives = archiveOptions;
+  sources.skips = skipOptions;
   sources.binaryChars = globals_.BinaryChars;
   sources.extractPassword = ExtractPassword;
   sources.locale = UserRunLocale(environment_.dateTimeLocale());
