@@ -6,7 +6,9 @@ reader hears: the search box's name, the status line's text after the run
 (and that its change was told), the Go to Folder field and the Files Not
 Searched list (each opened from its File menu item by real clicks), the file
 list's popup menu items (opened by a real right click), and the viewer's name
-once View is chosen from them.
+once View is chosen from them. Then, on a Git work tree with the stored
+options that skip what Git ignores and hidden names: the skipped counts in
+the summary, Files Not Searched by rule, and the Skip page's controls.
 Usage: check_screen_reader.py GLEANER. Run it inside a session bus and an X
 server (dbus-run-session, xvfb-run). Every wait is bounded; the program is
 ended however the check ends.
@@ -108,27 +110,35 @@ def text_of(node):
 def close_with(dialog, button_name):
     button = find_in(dialog, "push button", button_name)
     if check(button is not None, "the %r window has a %s button" % (dialog.name, button_name)):
-        button.queryAction().doAction(0)
+        try:
+            button.queryAction().doAction(0)
+        except Exception:  # the window went as the press was answered
+            pass
+
+
+def open_from_file_menu(app, frame, caption, title):
+    """The window the File menu's CAPTION opens, by real clicks; None when it did not come."""
+    # Clicks, not actions: the item opens a modal window, and an action
+    # would not be answered until that window closed.
+    menu = find_in(frame, "menu", "File") or find_in(frame, "menu item", "File")
+    if not check(menu is not None, 'a menu named "File"'):
+        return None
+    x, y = centre(menu)
+    pyatspi.Registry.generateMouseEvent(x, y, "b1c")
+    item = wait_for(lambda: find_in(frame, "menu item", caption), "the menu item " + caption)
+    if item is None:
+        return None
+    wait_for(lambda: item.getState().contains(pyatspi.STATE_SHOWING), caption + " shown")
+    x, y = centre(item)
+    pyatspi.Registry.generateMouseEvent(x, y, "b1c")
+    return wait_for(lambda: find_in(app, "dialog", title), "the %s window" % title)
 
 
 def check_new_window_items(app, frame):
     """The Go to Folder field and the Files Not Searched list, from their menu items."""
     for caption in ("Go to Folder...", "Files Not Searched..."):
-        # Clicks, not actions: the item opens a modal window, and an action
-        # would not be answered until that window closed.
-        menu = find_in(frame, "menu", "File") or find_in(frame, "menu item", "File")
-        if not check(menu is not None, 'a menu named "File"'):
-            return
-        x, y = centre(menu)
-        pyatspi.Registry.generateMouseEvent(x, y, "b1c")
-        item = wait_for(lambda: find_in(frame, "menu item", caption), "the menu item " + caption)
-        if item is None:
-            return
-        wait_for(lambda: item.getState().contains(pyatspi.STATE_SHOWING), caption + " shown")
-        x, y = centre(item)
-        pyatspi.Registry.generateMouseEvent(x, y, "b1c")
         title = caption.rstrip(".")
-        dialog = wait_for(lambda: find_in(app, "dialog", title), "the %s window" % title)
+        dialog = open_from_file_menu(app, frame, caption, title)
         if dialog is None:
             return
         if caption.startswith("Go"):
@@ -140,6 +150,112 @@ def check_new_window_items(app, frame):
             check(listed is not None, 'the list is named "Files not searched"')
             close_with(dialog, "Close")
         wait_for(lambda: find_in(app, "dialog", title) is None, "the %s window closed" % title)
+
+
+def gone(node):
+    """True once NODE is no longer shown (or no longer there at all)."""
+    try:
+        return not node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def table_rows(table):
+    cells = table.queryTable()
+    return [tuple(cells.getAccessibleAt(row, column).name for column in range(cells.nColumns))
+            for row in range(cells.nRows)]
+
+
+def check_skip_options(gleaner, work):
+    """A search that leaves out what Git ignores and hidden names, as a reader hears it:
+    the skipped counts in the summary, Files Not Searched by rule, and the
+    Preferences page's controls named."""
+    home = os.path.join(work, "home")
+    tree = os.path.join(work, "repo")
+    config = os.path.join(work, "skip-config")
+    for folder in (home, tree, os.path.join(config, "Sifter")):
+        os.makedirs(folder)
+    git_environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           GIT_CONFIG_NOSYSTEM="1")
+    subprocess.run(["git", "init", "-q", tree], check=True, env=git_environment)
+    for name, text in (("a.txt", "needle\n"), ("gen.txt", "needle\n"), (".h.txt", "needle\n"),
+                       (".gitignore", "gen.txt\n")):
+        with open(os.path.join(tree, name), "w") as f:
+            f.write(text)
+    with open(os.path.join(config, "Sifter", "settings.reg"), "w") as f:
+        f.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n'
+                '"SkipGitIgnored"=dword:00000001\n"SkipHidden"=dword:00000001\n')
+    environment = dict(git_environment, XDG_CONFIG_HOME=config, TMPDIR=work,
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    program = subprocess.Popen([gleaner, tree, "--masks", "*.txt", "--search", "needle", "--subdirs"],
+                               env=environment)
+    try:
+        app = wait_for(lambda: the_app(program.pid), "the second program on the bus")
+        frame = app and wait_for(lambda: find_in(app, "frame", "Gleaner"), "its main window")
+        if frame is None:
+            return
+        button = find_in(frame, "push button", "Search")
+        status = find_in(frame, "status bar", "Status")
+        if not check(button is not None and status is not None, "a Search button and a status bar"):
+            return
+        button.queryAction().doAction(0)
+        summary = wait_for(lambda: text_of(status).startswith("Found") and text_of(status), "a summary")
+        if summary:
+            check(summary.startswith("Found 1 match in 1 file of 1 searched (1 ignored by Git rules, 2 hidden)"
+                                     " - elapsed time "), "the summary tells what was skipped: " + summary)
+        dialog = open_from_file_menu(app, frame, "Files Not Searched...", "Files Not Searched")
+        if dialog is not None:
+            listed = find_in(dialog, "table", "Files not searched")
+            if check(listed is not None, 'the list is named "Files not searched"'):
+                rows = wait_for(lambda: table_rows(listed), "the rows of Files Not Searched") or []
+                # A row reads as its cells, the header row among them or not.
+                body = [row for row in rows if row and row[0] != "File"]
+                expected = [(os.path.join(tree, "gen.txt"), "ignored by Git rules"),
+                            (os.path.join(tree, ".h.txt"), "hidden"),
+                            (os.path.join(tree, ".git") + "/", "hidden")]
+                check(body == expected, "Files Not Searched lists them by rule: %s" % body)
+            close_with(dialog, "Close")
+            wait_for(lambda: find_in(app, "dialog", "Files Not Searched") is None, "Files Not Searched closed")
+
+        dialog = open_from_file_menu(app, frame, "Preferences", "Preferences")
+        if dialog is None:
+            return
+        pages = find_in(dialog, "page tab list")
+        if check(pages is not None, "the Preferences pages are a page tab list"):
+            tab = next((pages.getChildAtIndex(k) for k in range(pages.childCount)
+                        if pages.getChildAtIndex(k).name == "Skip"), None)
+            if check(tab is not None, 'a page named "Skip"'):
+                x, y = centre(tab)
+                pyatspi.Registry.generateMouseEvent(x, y, "b1c")
+                for role, name in (("check box", "Skip files Git ignores"),
+                                   ("check box", "Also skip what .ignore files list"),
+                                   ("check box", "Skip hidden files and folders"),
+                                   ("text", "Exclude folders"), ("spin button", "Smallest size (KB)"),
+                                   ("spin button", "Largest size (KB)"), ("text", "Modified from"),
+                                   ("text", "Modified until")):
+                    control = wait_for(lambda: find_in(dialog, role, name), "the %s %r" % (role, name))
+                    if control is not None:
+                        check(bool(control.description), "%r has its hint as description" % name)
+                git = find_in(dialog, "check box", "Skip files Git ignores")
+                check(git is not None and git.getState().contains(pyatspi.STATE_CHECKED),
+                      "the stored SkipGitIgnored reads as checked")
+        # The dialog's own Cancel, beside OK (the Index page has one of its own).
+        cancel = next((dialog.getChildAtIndex(k) for k in range(dialog.childCount)
+                       if dialog.getChildAtIndex(k).getRoleName() == "push button"
+                       and dialog.getChildAtIndex(k).name == "Cancel"), None)
+        if check(cancel is not None, "the Preferences window has its Cancel button"):
+            try:
+                cancel.queryAction().doAction(0)
+            except Exception:  # the window went as the press was answered
+                pass
+            wait_for(lambda: gone(dialog), "Preferences closed")
+    finally:
+        program.send_signal(signal.SIGTERM)
+        try:
+            program.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
 
 
 def main():
@@ -210,6 +326,9 @@ def main():
         if viewer is not None:
             wait_for(lambda: viewer.name == expected, "the viewer named as its caption")
             check(viewer.name == expected, "the viewer reads as %r: %r" % (expected, viewer.name))
+        program.send_signal(signal.SIGTERM)
+        program.wait(timeout=30)
+        check_skip_options(gleaner, work)
     finally:
         program.send_signal(signal.SIGTERM)
         try:

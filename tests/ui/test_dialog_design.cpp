@@ -140,13 +140,14 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_LE(std::abs(dialog.frameGeometry().center().y() - screen->geometry().center().y()), 1);
 
   QTabBar* tabs = dialog.PageControl1->tabBar();
-  ASSERT_EQ(tabs->count(), 6);
+  ASSERT_EQ(tabs->count(), 7);
   EXPECT_EQ(tabs->tabText(0), "General");
   EXPECT_EQ(tabs->tabText(1), "Fonts");
   EXPECT_EQ(tabs->tabText(2), "Session");  // the one box that remembers a session
   EXPECT_EQ(tabs->tabText(3), "Text");
   EXPECT_EQ(tabs->tabText(4), "Archives");
   EXPECT_EQ(tabs->tabText(5), "Index");  // the indexed folders (ui/index)
+  EXPECT_EQ(tabs->tabText(6), "Skip");
   EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
   EXPECT_EQ(tabs->tabRect(0).width(), 100);
   EXPECT_EQ(tabs->tabRect(1).width(), 100);

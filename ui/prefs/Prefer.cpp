@@ -114,7 +114,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
            QStringLiteral("The match limits, hints, editor, viewer colours and fonts"));
 
   PageControl1 = Place(new PageControl(this), "PageControl1", 0, 0, 401, 257);
-  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text, Archives and Index"));
+  Describe(PageControl1, QStringLiteral("Preferences pages"), QStringLiteral("General, Fonts, Session, Text, Archives, Index and Skip"));
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
   TabSheet2 = new QWidget;
@@ -132,6 +132,7 @@ TfrmPreferences::TfrmPreferences(TfrmMain& main)
   BuildDocuments();
   IndexPage1 = new IndexPage([this] { return chosen_.LegacyTextEncoding; });
   PageControl1->addTab(IndexPage1, QStringLiteral("Index"));
+  BuildSkip();
 
   cmdOK = MakeButton(this, "cmdOK", QStringLiteral("&OK"), 116, 272, 73, 33,
                      QStringLiteral("Store these preferences and close"));
@@ -286,6 +287,7 @@ void TfrmPreferences::FormShow() {
   ShowFont(lblPrintFont, s.PrintFontName, s.PrintFontSize, FontUse::General);
   chkRemember->setChecked(StoredRememberSession());
   ShowArchiveOptions();
+  ShowSkipOptions();
   ShowColorSample();
   ShowEncoding();
   ShowContextLines();
@@ -368,6 +370,7 @@ void TfrmPreferences::cmdOKClick() {
   s.Editor = txtEditor->Text().toStdString();
   TakeEncoding();
   TakeContextLines();
+  if (!SkipDatesValid()) return;
 
   TRegistry registry;
   registry.OpenKey(kSettingsKey, true);
@@ -377,6 +380,7 @@ void TfrmPreferences::cmdOKClick() {
   for (auto& [name, value] : SettingsValues(s)) registry.Write(name, std::move(value));
   registry.Write(kRememberValue, RegValue::Integer(chkRemember->isChecked() ? 1 : 0));
   WriteArchiveOptions(registry);
+  WriteSkipOptions(registry);
   if (const std::optional<std::string> failure = registry.CloseKey()) {
     ShowMessageBox(this, QString::fromStdString(*failure), QString(), BoxIcon::Exclamation);
     return;

@@ -2,7 +2,8 @@
 // match limits, the hint switch, the editor and the viewer colours; tab
 // "Fonts" the match-list, viewer and print fonts; tab "Text" the legacy
 // text encoding and the context lines; tab "Archives" the nesting depth of archives;
-// tab "Index" the indexed folders (ui/index), which act at once, not at OK.
+// tab "Index" the indexed folders (ui/index), which act at once, not at OK; tab
+// "Skip" what a search leaves out.
 //
 // Contract: made per use and shown modally over the main window, whose
 // Settings it edits. Showing it copies the Settings into the dialog and
@@ -29,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -96,6 +98,22 @@ class TfrmPreferences : public QDialog {
   QCheckBox* chkSearchDocuments;  // PreferDocuments.cpp
   IndexPage* IndexPage1;    // "Index" (ui/index/IndexPage.h)
 
+  QWidget* TabSheet6;  // "Skip" (PreferSkip.cpp)
+  QCheckBox* chkSkipGitIgnored;
+  QCheckBox* chkSkipDotIgnore;
+  QCheckBox* chkSkipHidden;
+  QLabel* lblExcludeFolders;
+  QLineEdit* txtExcludeFolders;
+  QLabel* lblSize;
+  TRxSpinEdit* txtMinSizeKB;
+  QLabel* lblSizeTo;
+  TRxSpinEdit* txtMaxSizeKB;
+  QLabel* lblModified;
+  QLineEdit* txtModifiedAfter;
+  QLabel* lblModifiedTo;
+  QLineEdit* txtModifiedBefore;
+  QLabel* lblSkipNote;
+
   void ShowColorSample();
   // The Settings as the dialog holds them (what OK would store).
   const Settings& Chosen() const { return chosen_; }
@@ -123,6 +141,11 @@ class TfrmPreferences : public QDialog {
   void BuildDocuments();
   void ShowArchiveOptions();
   void WriteArchiveOptions(TRegistry& registry);
+  void BuildSkip();
+  void ShowSkipOptions();
+  // False (after saying which) when a date field holds no real date.
+  bool SkipDatesValid();
+  void WriteSkipOptions(TRegistry& registry);
   void BuildEncodings();
   void BuildEditorPresets();
   void BuildContextLines();
