@@ -22,6 +22,14 @@ namespace {
 
 using namespace ziptest;
 
+// Runs COMMAND inside the tree's src, "$A" standing for ARCHIVE.
+testing::AssertionResult Made(const ZipTree& tree, const fs::path& archive, const std::string& command) {
+  const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
+                           " && { " + command + "; } >/dev/null 2>&1";
+  if (std::system(line.c_str()) == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << line;
+}
+
 // What a row says of its file, leaving out where the file lies.
 using Seen = std::tuple<std::string, std::string, std::string, std::string>;
 
@@ -105,9 +113,7 @@ TEST_F(ArchiveRun, EveryArchiveGivesTheRowsOfItsFilesUnpackedByHand) {
   for (const auto& [name, command] : archives) {
     const fs::path archive = searched / name;
     fs::create_directories(searched);
-    const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
-                             " && { " + command + "; } >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    ASSERT_TRUE(Made(tree, archive, command));
   }
 
   const std::vector<ResultRow> rows = Run(searched, "*.*", true);
@@ -161,9 +167,7 @@ TEST_F(ArchiveRun, ArchivesUnpackedAtOnceGiveTheRowsOfOneThread) {
   };
   for (const auto& [name, command] : archives) {
     const fs::path archive = searched / name;
-    const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
-                             " && { " + command + "; } >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    ASSERT_TRUE(Made(tree, archive, command));
   }
   WriteFile(searched / "plain.txt", "needle\n");
 
@@ -249,9 +253,7 @@ TEST_F(ArchiveRun, WhatADamagedOrOddArchiveHoldsIsSearched) {
     const fs::path searched = tree.root() / "searched";
     fs::create_directories(searched);
     const fs::path archive = searched / (std::string(c.command).find("zip") == 0 ? "t.zip" : "t.tar.gz");
-    const std::string line = "cd " + ShellQuote(tree.src().string()) + " && A=" + ShellQuote(archive.string()) +
-                             " && { " + c.command + "; } >/dev/null 2>&1";
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    ASSERT_TRUE(Made(tree, archive, c.command));
     if (c.damage) WriteFile(archive, c.damage(ReadFile(archive)));
 
     std::vector<std::string> names;
