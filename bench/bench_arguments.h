@@ -4,7 +4,9 @@
 // ParseBenchArguments returns nothing (after naming an unknown option on
 // stderr) when the words do not fit; flags count only before the first
 // positional word. "--threads N" (or --threads=N) sets the searching
-// threads, 0 for every CPU the process has (the default, as in the window). Header-only.
+// threads, 0 for every CPU the process has (the default, as in the window).
+// --git-ignore, --dot-ignore, --no-hidden and --exclude-folders=P leave out
+// what the options of the same names do. Header-only.
 #pragma once
 
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "core/search/searchrun.h"
+#include "core/settings/skip_options.h"
 
 namespace gleaner::bench {
 
@@ -27,6 +30,7 @@ struct BenchArguments {
   bool printRows = false;  // --rows
   bool documents = false;  // --documents
   std::string grabPath;    // --grab=PNG
+  SkipOptions skips;       // --git-ignore, --dot-ignore, --no-hidden, --exclude-folders=P
   std::string directory;
   std::string masks;
   std::string text;
@@ -53,6 +57,10 @@ inline bool ApplyBenchFlag(const std::string& flag, unsigned extraFlags, BenchAr
   else if (flag == "--text-only") live.binaryFiles = false;
   else if (flag == "--binary-only") live.textFiles = false;
   else if (flag == "--zip") live.searchZip = true;
+  else if (flag == "--git-ignore") arguments.skips.SkipGitIgnored = true;
+  else if (flag == "--dot-ignore") arguments.skips.SkipDotIgnore = true;
+  else if (flag == "--no-hidden") arguments.skips.SkipHidden = true;
+  else if (flag.rfind("--exclude-folders=", 0) == 0) arguments.skips.ExcludeFolders = flag.substr(18);
   else if ((extraFlags & kDocumentsFlag) && flag == "--documents") arguments.documents = true;
   else if (flag.rfind("--threads=", 0) == 0) return ParseThreads(flag.substr(10), arguments.threads);
   else if ((extraFlags & kRowsFlag) && flag == "--rows") arguments.printRows = true;

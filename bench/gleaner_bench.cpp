@@ -108,6 +108,7 @@ gleaner::SearchRunResult RunSearch(const BenchArguments& arguments, gleaner::Mai
   gleaner::RunSources sources;
   sources.settings.Threads = arguments.threads;
   sources.archives.SearchDocuments = arguments.documents;
+  sources.skips = arguments.skips;
   sources.extractPassword = gleaner::kDefaultExtractPassword;
   sources.locale.dates = BenchDateLocale();
   sources.locale.decimalSeparator = LocaleDecimalSeparator();

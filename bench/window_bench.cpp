@@ -58,6 +58,7 @@ void FillWindow(gleaner::TfrmMain& frm, const BenchArguments& arguments) {
   frm.chkTextFiles->setChecked(arguments.live.textFiles);
   frm.chkBinaryFiles->setChecked(arguments.live.binaryFiles);
   frm.chkSearchZip->setChecked(arguments.live.searchZip);
+  frm.skipOptions = arguments.skips;
   frm.cboSearch->setEditText(QString::fromStdString(arguments.text));
   frm.txtFilespec->setText(QString::fromStdString(arguments.masks));
 }
