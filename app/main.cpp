@@ -4,10 +4,10 @@
 // it. Help, version, a refused argument and a search run without a window
 // end here without a window system, as does a window asked for where there
 // is no display; everything else opens the window with the fields the line
-// names. A signal to end (terminate, interrupt, hang up)
-// closes the program as its window's close does, so no extraction folder is
-// left behind.
-#include <QApplication>
+// names, from the window's module (WindowModule.h), loaded only then. A
+// signal to end (terminate, interrupt, hang up) closes the program as its
+// window's close does, so no extraction folder is left behind.
+#include <QCoreApplication>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -16,13 +16,10 @@
 #include "app/DisplayCheck.h"
 #include "app/HeadlessSearch.h"
 #include "app/IndexCommand.h"
-#include "app/StartArguments.h"
+#include "app/WindowModule.h"
 #include "core/cli/command_line.h"
+#include "platform/modules/module_loader.h"
 #include "platform/os/ShutdownSignals.h"
-#include "platform/widgets/PopupReach.h"
-#include "ui/main/Mainform.h"
-#include "ui/shell/ShutdownClose.h"
-#include "ui/shell/Startup.h"
 
 namespace {
 
@@ -75,15 +72,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gleaner: %s\n", gleaner::kNoDisplayMessage);
     return kBadArguments;
   }
-  // Before the application exists: a screen reader's bridge may ask for
-  // the application's accessible side as soon as it starts.
-  gleaner::ExposePopupMenus();
-  QApplication application(qtArgc, qtArgv.data());
-  // Desktops match the windows to the installed entry (and its icon) by this.
-  QGuiApplication::setDesktopFileName(QStringLiteral("gleaner"));
-  gleaner::ShutdownSignals shutdown;
-  QObject::connect(&shutdown, &gleaner::ShutdownSignals::Received, &application,
-                   [](int) { gleaner::CloseForShutdown(); });
-  return gleaner::RunGleaner(gleaner::PrimaryScreenSize,
-                             [&line](gleaner::TfrmMain& frmMain) { gleaner::ApplyCommandLine(frmMain, line); });
+  std::string why;
+  const auto* window = gleaner::ModuleTable<gleaner::WindowModule>(gleaner::kWindowModuleFile,
+                                                                   gleaner::kWindowEntry, &why);
+  if (window == nullptr) {
+    std::fprintf(stderr, "gleaner: cannot open the window: %s\n", why.c_str());
+    return kBadArguments;
+  }
+  return window->run(qtArgc, qtArgv.data(), line);
 }

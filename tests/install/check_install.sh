@@ -20,6 +20,7 @@ mkdir -m 700 "$work/runtime"
 expected="bin/gleaner
 lib/gleaner/gleaner-pdf-reader
 lib/gleaner/libgleaner-archive.so
+lib/gleaner/libgleaner-window.so
 lib/gleaner/libgleaner-zip.so
 share/applications/gleaner.desktop
 share/doc/gleaner/README.md
@@ -46,6 +47,13 @@ for pair in libgleaner-zip.so:libzip libgleaner-archive.so:libarchive gleaner-pd
   echo "$needs" | grep -q "$library" || fail "$module does not load $library"
 done
 [ -x "$prefix/lib/gleaner/gleaner-pdf-reader" ] || fail "the PDF reader is not executable"
+# Qt's widgets and GUI come with the window's module, loaded only when a
+# window opens: a run without a window, help and version never load them.
+for library in libQt6Widgets libQt6Gui; do
+  ldd "$prefix/bin/gleaner" | grep -q "$library" && fail "the program itself needs $library"
+  ldd "$prefix/lib/gleaner/libgleaner-window.so" | grep -q "$library" || fail "the window's module lacks $library"
+done
+ldd "$prefix/lib/gleaner/libgleaner-window.so" | grep -q "not found" && fail "the window's module lacks a library"
 
 # The installed program finds its PDF reader beside its modules: a headless
 # run reads a PDF's text through it.
