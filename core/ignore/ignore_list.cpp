@@ -36,6 +36,12 @@ void AddPattern(IgnoreList& list, std::string_view text, int line) {
   if (pattern.wholePath && text[0] == '/') text.remove_prefix(1);
   if (text.empty()) return;  // "/" or "!" alone: nothing a name can match
   pattern.glob.assign(text);
+  const auto plain = [](std::string_view part) { return part.find_first_of("*?[\\") == std::string_view::npos; };
+  if (plain(text)) {
+    pattern.form = IgnorePattern::Form::Literal;
+  } else if (text[0] == '*' && text.size() > 1 && plain(text.substr(1)) && text.find('/') == std::string_view::npos) {
+    pattern.form = IgnorePattern::Form::Suffix;
+  }
   list.patterns.push_back(std::move(pattern));
 }
 
@@ -46,7 +52,20 @@ IgnoreVerdict IgnoreList::Decide(std::string_view relative, size_t nameAt, bool 
   const std::string_view name = relative.substr(nameAt);
   for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
     if (it->folderOnly && !isFolder) continue;
-    const bool matches = it->wholePath ? GlobMatches(it->glob, fromBase, true) : GlobMatches(it->glob, name, false);
+    const std::string_view against = it->wholePath ? fromBase : name;
+    bool matches;
+    switch (it->form) {
+      case IgnorePattern::Form::Literal:
+        matches = against == it->glob;
+        break;
+      case IgnorePattern::Form::Suffix:
+        // A star alone before the rest: it matches any run, so only the end counts.
+        matches = against.size() >= it->glob.size() - 1 &&
+                  against.substr(against.size() - (it->glob.size() - 1)) == std::string_view(it->glob).substr(1);
+        break;
+      default:
+        matches = GlobMatches(it->glob, against, it->wholePath);
+    }
     if (matches) return it->negated ? IgnoreVerdict::Kept : IgnoreVerdict::Ignored;
   }
   return IgnoreVerdict::None;

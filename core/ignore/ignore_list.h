@@ -25,7 +25,11 @@
 namespace gleaner {
 
 struct IgnorePattern {
+  // How the glob is matched: most lines are a plain name ("tags") or a star
+  // before one ("*.o"), compared without the matcher, as Git does.
+  enum class Form { Glob, Literal, Suffix };
   std::string glob;       // without the '!', the leading '/' and the trailing '/'
+  Form form = Form::Glob;
   bool negated = false;   // a line that began with '!'
   bool folderOnly = false;
   bool wholePath = false;  // matched against the path from the list's folder

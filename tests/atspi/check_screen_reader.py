@@ -107,13 +107,26 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
+def press(button):
+    try:
+        button.queryAction().doAction(0)
+    except Exception:  # the window went as the press was answered
+        pass
+
+
+def end_program(program):
+    program.send_signal(signal.SIGTERM)
+    try:
+        program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
 def close_with(dialog, button_name):
     button = find_in(dialog, "push button", button_name)
     if check(button is not None, "the %r window has a %s button" % (dialog.name, button_name)):
-        try:
-            button.queryAction().doAction(0)
-        except Exception:  # the window went as the press was answered
-            pass
+        press(button)
 
 
 def open_from_file_menu(app, frame, caption, title):
@@ -244,18 +257,10 @@ def check_skip_options(gleaner, work):
                        if dialog.getChildAtIndex(k).getRoleName() == "push button"
                        and dialog.getChildAtIndex(k).name == "Cancel"), None)
         if check(cancel is not None, "the Preferences window has its Cancel button"):
-            try:
-                cancel.queryAction().doAction(0)
-            except Exception:  # the window went as the press was answered
-                pass
+            press(cancel)
             wait_for(lambda: gone(dialog), "Preferences closed")
     finally:
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end_program(program)
 
 
 def main():
@@ -326,16 +331,10 @@ def main():
         if viewer is not None:
             wait_for(lambda: viewer.name == expected, "the viewer named as its caption")
             check(viewer.name == expected, "the viewer reads as %r: %r" % (expected, viewer.name))
-        program.send_signal(signal.SIGTERM)
-        program.wait(timeout=30)
+        end_program(program)
         check_skip_options(gleaner, work)
     finally:
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end_program(program)
         subprocess.run(["rm", "-rf", work])
 
 

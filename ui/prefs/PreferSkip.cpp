@@ -17,6 +17,29 @@
 #include "ui/prefs/PreferControls.h"
 
 namespace gleaner {
+namespace {
+
+// A size limit's field: whole KB from 0 (no limit) up.
+TRxSpinEdit* SizeField(QWidget* page, const char* name, int left, const QString& spoken, const QString& hint) {
+  TRxSpinEdit* field = Place(new TRxSpinEdit(page), name, left, 114, 75, 25);
+  field->SetBounds(0, kMaxSizeKB);
+  field->SetIncrement(1);
+  DescribeWithHint(field, spoken,
+                   hint + QStringLiteral("; 0: no limit\n(an archive's members are judged by their unpacked size)"));
+  return field;
+}
+
+// A date limit's field, YYYY-MM-DD.
+QLineEdit* DateField(QWidget* page, const char* name, int left, const QString& spoken, const QString& hint) {
+  QLineEdit* field = Place(new QLineEdit(page), name, left, 148, 80, 23);
+  field->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+  DescribeWithHint(field, spoken,
+                   hint + QStringLiteral(" (YYYY-MM-DD, your local\ntime; empty: no limit; an archive's members "
+                                         "by their stored time)"));
+  return field;
+}
+
+}  // namespace
 
 void TfrmPreferences::BuildSkip() {
   TabSheet6 = new QWidget;
@@ -48,32 +71,18 @@ void TfrmPreferences::BuildSkip() {
   lblExcludeFolders =
       MakeLabel(TabSheet6, "lblExcludeFolders", QStringLiteral("E&xclude folders"), 8, 84, txtExcludeFolders);
 
-  txtMinSizeKB = Place(new TRxSpinEdit(TabSheet6), "txtMinSizeKB", 122, 114, 75, 25);
-  txtMinSizeKB->SetBounds(0, kMaxSizeKB);
-  txtMinSizeKB->SetIncrement(1);
-  DescribeWithHint(txtMinSizeKB, QStringLiteral("Smallest size (KB)"),
-                   QStringLiteral("Files smaller than this many KB (of 1024 bytes) are left out; 0: no limit\n"
-                                  "(an archive's members are judged by their unpacked size)"));
+  txtMinSizeKB = SizeField(TabSheet6, "txtMinSizeKB", 122, QStringLiteral("Smallest size (KB)"),
+                           QStringLiteral("Files smaller than this many KB (of 1024 bytes) are left out"));
   lblSize = MakeLabel(TabSheet6, "lblSize", QStringLiteral("Smallest si&ze (KB)"), 8, 118, txtMinSizeKB);
-  txtMaxSizeKB = Place(new TRxSpinEdit(TabSheet6), "txtMaxSizeKB", 310, 114, 75, 25);
-  txtMaxSizeKB->SetBounds(0, kMaxSizeKB);
-  txtMaxSizeKB->SetIncrement(1);
-  DescribeWithHint(txtMaxSizeKB, QStringLiteral("Largest size (KB)"),
-                   QStringLiteral("Files larger than this many KB (of 1024 bytes) are left out; 0: no limit\n"
-                                  "(an archive's members are judged by their unpacked size)"));
+  txtMaxSizeKB = SizeField(TabSheet6, "txtMaxSizeKB", 310, QStringLiteral("Largest size (KB)"),
+                           QStringLiteral("Files larger than this many KB (of 1024 bytes) are left out"));
   lblSizeTo = MakeLabel(TabSheet6, "lblSizeTo", QStringLiteral("&Largest size (KB)"), 205, 118, txtMaxSizeKB);
 
-  txtModifiedAfter = Place(new QLineEdit(TabSheet6), "txtModifiedAfter", 122, 148, 80, 23);
-  txtModifiedAfter->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
-  DescribeWithHint(txtModifiedAfter, QStringLiteral("Modified from"),
-                   QStringLiteral("Files last changed before this day are left out (YYYY-MM-DD, your local\n"
-                                  "time; empty: no limit; an archive's members by their stored time)"));
+  txtModifiedAfter = DateField(TabSheet6, "txtModifiedAfter", 122, QStringLiteral("Modified from"),
+                               QStringLiteral("Files last changed before this day are left out"));
   lblModified = MakeLabel(TabSheet6, "lblModified", QStringLiteral("&Modified from"), 8, 152, txtModifiedAfter);
-  txtModifiedBefore = Place(new QLineEdit(TabSheet6), "txtModifiedBefore", 305, 148, 80, 23);
-  txtModifiedBefore->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
-  DescribeWithHint(txtModifiedBefore, QStringLiteral("Modified until"),
-                   QStringLiteral("Files last changed after this day are left out (YYYY-MM-DD, your local\n"
-                                  "time; empty: no limit; an archive's members by their stored time)"));
+  txtModifiedBefore = DateField(TabSheet6, "txtModifiedBefore", 305, QStringLiteral("Modified until"),
+                                QStringLiteral("Files last changed after this day are left out"));
   lblModifiedTo =
       MakeLabel(TabSheet6, "lblModifiedTo", QStringLiteral("Modified &until"), 215, 152, txtModifiedBefore);
   lblSkipNote = MakeLabel(TabSheet6, "lblSkipNote",
