@@ -35,9 +35,9 @@ TListView::TListView(QWidget* parent) : QTableView(parent), rows_(new ListRows(t
 
 void TListView::FitRowHeight() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 3); }
 
-void TListView::keyReleaseEvent(QKeyEvent* event) {
-  QTableView::keyReleaseEvent(event);
-  if (!event->isAutoRepeat()) emit KeyUp(event->key(), event->modifiers());
+void TListView::keyPressEvent(QKeyEvent* event) {
+  QTableView::keyPressEvent(event);
+  if (!event->isAutoRepeat()) emit KeyDown(event->key(), event->modifiers());
 }
 
 void TListView::changeEvent(QEvent* event) {

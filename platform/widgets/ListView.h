@@ -53,12 +53,14 @@ class TListView : public QTableView {
   ListRows* Rows() const { return rows_; }
 
  signals:
-  // A key released while the list has the focus (not the repeats of a key
-  // held down): KEY is a Qt::Key.
-  void KeyUp(int key, Qt::KeyboardModifiers modifiers);
+  // A key pressed while the list has the focus (not the repeats of a key
+  // held down), once the list has moved its current row for it: KEY is a
+  // Qt::Key. A key acts on its press: the release of a key pressed in
+  // another window (the Return that closed a dialog) is not this list's.
+  void KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
  protected:
-  void keyReleaseEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

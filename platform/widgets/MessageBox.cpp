@@ -1,10 +1,17 @@
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace gleaner {
 namespace {
+
+// A title bar's icon and its three buttons, with their margins, in lines of
+// the title font: about as much as window managers give them.
+constexpr int kTitleBarRoomInLines = 10;
 
 QString& Title() {
   static QString title;
@@ -31,6 +38,15 @@ BoxAnswer ShowRealBox(const MessageBoxRequest& request) {
       request.buttons == BoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
   QMessageBox box(QtIcon(request.icon), request.caption, request.text, buttons, request.owner);
   box.setTextFormat(Qt::PlainText);
+  // A box as narrow as a short text had its caption elided ("Me...ge").
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const QFontMetrics title(titleFont);
+  const int least = title.horizontalAdvance(request.caption) + kTitleBarRoomInLines * title.height();
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
   if (request.buttons == BoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
   switch (box.exec()) {
     case QMessageBox::Yes: return BoxAnswer::Yes;

@@ -8,7 +8,9 @@
 // Qt's application display name, which desktops append to every caption. A handler set
 // with SetMessageBoxHandler receives every box instead (tests record the box
 // and choose the answer, so no test waits on a modal window); an empty
-// handler restores the real box.
+// handler restores the real box. A real box is at least as wide as its
+// caption in a bold title font and the room a title bar's icon and three
+// buttons take, so the window manager need not cut the caption short.
 //
 // Failure: none; a box that cannot be shown (no owner) is still shown
 // application-modal. Not thread-safe: user-interface thread only.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <map>
 
@@ -100,6 +101,13 @@ TEST_F(AccessibilityTest, EveryControlHasANameARoleAndItsHintAsDescription) {
     if (widget == nullptr || !widget->isVisibleTo(frm.get()) || widget == frm->Client) continue;
     EXPECT_FALSE(interface->text(QAccessible::Name).trimmed().isEmpty()) << object.toStdString();
   }
+  // The lists printing fills are never shown, so a reader does not meet them.
+  for (const auto& [object, interface] : tree) {
+    if (auto* table = qobject_cast<QTableView*>(interface->object())) {
+      EXPECT_TRUE(table->isVisibleTo(frm.get())) << object.toStdString();
+    }
+  }
+  EXPECT_EQ(tree.count("lstFiles2") + tree.count("lstLines2"), 0u);
 }
 
 TEST_F(AccessibilityTest, TheListsReadAsTablesOfTheirShownCellsAndTheStatusAsItsValue) {

@@ -176,6 +176,30 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_EQ(StoredValue("MaxMatchLen"), std::nullopt);
 }
 
+TEST_F(DialogDesign, EveryPreferencesTabShowsItsWholeCaptionWithThePagesOfOtherFeatures) {
+  MakeWindow();
+  for (const int pagesAdded : {0, 2}) {
+    SCOPED_TRACE(pagesAdded);
+    TfrmPreferences dialog(*frm);
+    // Pages other features add, as they would before the dialog is shown.
+    const QStringList more = {QStringLiteral("Indexed folders"), QStringLiteral("Ignored names")};
+    for (int page = 0; page < pagesAdded; ++page) dialog.PageControl1->addTab(new QWidget, more[page]);
+    ShowActive(&dialog);
+    QTabBar* tabs = dialog.PageControl1->tabBar();
+    const QFontMetrics metrics(tabs->font());
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      SCOPED_TRACE(tabs->tabText(tab).toStdString());
+      const QRect rect = tabs->tabRect(tab);
+      EXPECT_GE(rect.width(), metrics.size(Qt::TextShowMnemonic, tabs->tabText(tab)).width() + 8);
+      EXPECT_TRUE(tabs->rect().contains(rect)) << rect.x() << "+" << rect.width() << " in " << tabs->width();
+      EXPECT_TRUE(dialog.rect().contains(tabs->mapTo(&dialog, rect.topRight())));
+    }
+    // The buttons stay under the pages, side by side, in the middle.
+    EXPECT_LE(std::abs((dialog.cmdOK->geometry().left() + dialog.cmdCancel->geometry().right()) / 2 -
+                       dialog.width() / 2), 8);
+  }
+}
+
 TEST_F(DialogDesign, RetrieveSearchControlsStandWhereTheDesignPutsThem) {
   MakeWindow();
   TfrmSearches dialog(*frm);

@@ -1,10 +1,13 @@
 #include "ui/folders/GoToFolder.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +47,10 @@ TfrmGoToFolder::TfrmGoToFolder(QWidget* owner, const std::string& current,
   auto* completer = new QCompleter(folders, this);
   completer->setCompletionMode(QCompleter::PopupCompletion);
   txtFolder->setCompleter(completer);
+  // The list takes Return for itself while it is open; this filter, put on
+  // after the completer's own, sees the key first.
+  completions_ = completer->popup();
+  completions_->installEventFilter(this);
 
   lblFolder = new QLabel(QStringLiteral("&Folder:"), this);
   lblFolder->setObjectName(QStringLiteral("lblFolder"));
@@ -79,6 +86,16 @@ std::string TfrmGoToFolder::FolderOfTyped(const QString& text, const std::string
   std::string path = TextToPath(typed);
   if (!path.empty() && path.front() != '/') path = (current == "/" ? "" : current) + "/" + path;
   return path;
+}
+
+bool TfrmGoToFolder::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != completions_ || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  if (!QFileInfo(QString::fromStdString(FolderOfTyped(txtFolder->text(), current_))).isDir()) return false;
+  completions_->hide();
+  cmdGoClick();
+  return true;
 }
 
 void TfrmGoToFolder::cmdGoClick() {

@@ -5,7 +5,8 @@
 // the current folder.
 //
 // Contract: made per use over the main window and shown modally; Enter or
-// "&Go" sends the typed path to GO, which opens the folder and returns
+// "&Go" sends the typed path to GO (Enter with the completion list open
+// too, when the path typed is a folder; else it takes the completion), which opens the folder and returns
 // true, or returns false when it is not one: the window then says so in an
 // "Error" box and stays open with the path kept, to be mended. Esc or
 // "&Cancel" closes it and nothing changes.
@@ -38,7 +39,11 @@ class TfrmGoToFolder : public QDialog {
  public slots:
   void cmdGoClick();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  QWidget* completions_ = nullptr;
   std::string current_;
   std::function<bool(const std::string&)> go_;
 };

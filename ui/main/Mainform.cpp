@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLayout>
 #include <QShowEvent>
@@ -14,6 +15,7 @@
 #include "core/text/textutil.h"
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/ListView.h"
 #include "ui/shell/HelpLocation.h"
 #include "ui/shell/Splash.h"
 
@@ -63,7 +65,11 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
 
 // A window destroyed without being closed (the session ended) still takes
 // its private temporary folder, and the extraction folders in it, along.
-TfrmMain::~TfrmMain() { RemovePrivateTempPath(globals_); }
+TfrmMain::~TfrmMain() {
+  RemovePrivateTempPath(globals_);
+  delete lstFiles2;
+  delete lstLines2;
+}
 
 void TfrmMain::SetCompanions(TfrmAbout* about, TfrmPrint* print) {
   frmAbout_ = about;
@@ -100,7 +106,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormCreate() {
   HelpFile = ProgramHelpFile(QCoreApplication::applicationDirPath());
-  Dir1->SetDirectory("/");
+  // Where a user's files are; the root only when the home folder is gone.
+  if (!Dir1->SetDirectory(QDir::homePath().toStdString())) Dir1->SetDirectory("/");
   // Without a private temporary folder a zip search cannot unpack; the zip
   // phase finds TempPath empty and says so then, not at start-up.
   InitMainGlobals(globals_);

@@ -258,7 +258,7 @@ class TfrmMain : public QMainWindow {
   void CopyFiles1Click();
   void CopyLines1Click();
   void lstFiles1Click();
-  void lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift);
+  void lstFiles1KeyDown(int key, Qt::KeyboardModifiers shift);
   void lstFiles1ColumnClick(int column);
   void lstLines1DblClick();
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,7 +101,9 @@ void TfrmMain::BuildLists() {
   lstLines1->SetColumns({QString(), QString()});
   lstLines1->SetHeaderVisible(false);
   lstLines1->setColumnWidth(0, 60);
-  lstLines1->setColumnWidth(1, 830);
+  // The text takes what the view leaves, whatever its width and scroll bar:
+  // wider, a click on a line would scroll the numbers out of view.
+  lstLines1->horizontalHeader()->setStretchLastSection(true);
   lstLines1->setFont(NamedFont(QStringLiteral("Fixedsys"), 13));
   lstLines1->setEnabled(false);
   BuildMatchMarks();
@@ -179,7 +182,8 @@ void TfrmMain::BuildButtons() {
   cmdSearch = PictureButton(pnlBottom, "cmdSearch", QStringLiteral("&Search"), SearchPicture(), 27, 4);
   cmdPrint = PictureButton(pnlBottom, "cmdPrint", QStringLiteral("&Print"), PrintPicture(), 96, 4);
   cmdPrint->setEnabled(false);
-  cmdStop = PictureButton(pnlBottom, "cmdStop", QString(), StopPicture(), 160, -1);
+  // Its word beside the red dot: a colour alone does not say what it does.
+  cmdStop = PictureButton(pnlBottom, "cmdStop", QStringLiteral("S&top"), StopPicture(), 160, -1);
   cmdStop->setVisible(false);
 }
 
@@ -189,9 +193,13 @@ void TfrmMain::BuildStatusAndScratch() {
   pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pnlStatus->setTextFormat(Qt::PlainText);
 
-  lstFiles2 = Place(new TListView(Client), "lstFiles2", 488, 200, 33, 17);
-  lstLines2 = Place(new TListView(Client), "lstLines2", 528, 200, 33, 17);
-  // Never shown, so no header; the columns only give the copied rows room.
+  // Never shown, so outside the window: a screen reader walking it would
+  // find two invisible tables. No header; the columns only give the copied
+  // rows room. The window deletes them.
+  lstFiles2 = new TListView;
+  lstFiles2->setObjectName(QStringLiteral("lstFiles2"));
+  lstLines2 = new TListView;
+  lstLines2->setObjectName(QStringLiteral("lstLines2"));
   lstFiles2->SetColumns(QStringList(kEncodingCell + 1, QString()));
   lstLines2->SetColumns({QString(), QString()});
   for (TListView* scratch : {lstFiles2, lstLines2}) {
@@ -215,8 +223,6 @@ void TfrmMain::NameControls() {
   cboSearch->lineEdit()->setAccessibleName(QStringLiteral("Search for:"));
   cmdStop->setAccessibleName(QStringLiteral("Stop"));
   pnlBottom->setAccessibleName(QStringLiteral("Search"));
-  lstFiles2->setAccessibleName(QStringLiteral("Files to print"));
-  lstLines2->setAccessibleName(QStringLiteral("Lines to print"));
   MarkAsStatusPanel(pnlStatus, QStringLiteral("Status"));
   menuBar()->setAccessibleName(QStringLiteral("Main menu"));
   mnuFilesPopup->setAccessibleName(QStringLiteral("File options"));

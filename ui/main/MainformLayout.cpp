@@ -46,7 +46,7 @@ void TfrmMain::ApplyCompactLayout() {
   SetColumnWidths(lstFiles1, {216, 265, 60, 43, 70, 112});
   lblMatches->move(lblMatches->x(), 146);
   SetTopHeightWidth(lstLines1, 166, 140, 790);
-  SetColumnWidths(lstLines1, {45, 710});
+  lstLines1->setColumnWidth(0, 45);  // the text takes the rest of the view
   SetTopHeightWidth(pnlBottom, 309, pnlBottom->height(), 792);
   pnlStatus->resize(pnlStatus->width(), kCompactStatusHeight);
 }

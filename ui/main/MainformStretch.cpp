@@ -77,7 +77,6 @@ void TfrmMain::LayOutClient() {
   const int widthDelta = layout.client.width() - columnsFittedTo_;
   if (widthDelta != 0) {
     WidenLastColumn(lstFiles1, widthDelta);
-    WidenLastColumn(lstLines1, widthDelta);
     columnsFittedTo_ = layout.client.width();
   }
 }

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "core/settings/editor_check.h"
 #include "core/settings/settings_store.h"
@@ -46,19 +47,29 @@ class FixedTabBar : public QTabBar {
   using QTabBar::QTabBar;
 
  protected:
-  // The design's two tabs keep their width; the tabs added since share
-  // what is left, so all stay in view without scroll arrows.
+  // The design's two tabs keep their width while the captions of the tabs
+  // added since fit whole beside them; else each tab is as wide as its
+  // caption (and the dialog widens to hold them all).
   QSize tabSizeHint(int index) const override {
-    const int height = QTabBar::tabSizeHint(index).height();
-    const int added = count() - 2;
-    if (index < 2 || added * kTabWidth <= kClientWidth - 2 * kTabWidth) return {kTabWidth, height};
-    return {(kClientWidth - 1 - 2 * kTabWidth) / added, height};
+    const QSize natural = QTabBar::tabSizeHint(index);
+    int added = 0;
+    for (int tab = 2; tab < count(); ++tab) added += QTabBar::tabSizeHint(tab).width();
+    const bool designFits = QTabBar::tabSizeHint(0).width() <= kTabWidth &&
+                            QTabBar::tabSizeHint(1).width() <= kTabWidth &&
+                            2 * kTabWidth + added < kClientWidth;
+    if (index < 2 && designFits) return {kTabWidth, natural.height()};
+    return natural;
   }
 };
 
 class PageControl : public QTabWidget {
  public:
-  explicit PageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new FixedTabBar(this)); }
+  explicit PageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new FixedTabBar(this));
+    // A caption is never cut short nor hidden behind scroll arrows.
+    tabBar()->setElideMode(Qt::ElideNone);
+    tabBar()->setUsesScrollButtons(false);
+  }
 };
 
 QFrame* MakeSeparator(QWidget* parent, const char* name, int top) {
@@ -256,10 +267,21 @@ void TfrmPreferences::BuildFonts() {
 
 void TfrmPreferences::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
+    FitTabs();
     CentreOnScreen(this);
     FormShow();
   }
   QDialog::showEvent(event);
+}
+
+void TfrmPreferences::FitTabs() {
+  // Pages are added by the features that own them; the design's width holds
+  // the first five.
+  const int extra = std::max(0, PageControl1->tabBar()->sizeHint().width() + 1 - PageControl1->width());
+  if (extra == 0) return;
+  setFixedSize(width() + extra, height());
+  PageControl1->resize(PageControl1->width() + extra, PageControl1->height());
+  for (QPushButton* button : {cmdOK, cmdCancel}) button->move(button->x() + extra / 2, button->y());
 }
 
 void TfrmPreferences::keyPressEvent(QKeyEvent* event) {

@@ -134,6 +134,7 @@ class TfrmPreferences : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void FitTabs();  // widens the dialog when the tabs' captions need more room
   void BuildGeneral();
   void BuildFonts();
   void BuildSession();

@@ -1,10 +1,8 @@
 // The match list's marks: the stretches of each listed line that match,
 // drawn in the viewer's highlight colour; the heading saying when the
-// MaxMatches limit cut a file's lines short; the view scrolled back to the
-// start of its lines for every new file.
+// MaxMatches limit cut a file's lines short.
 #include <QLabel>
 #include <QLocale>
-#include <QScrollBar>
 
 #include "core/results/viewer_text.h"
 #include "platform/widgets/ListView.h"
@@ -55,9 +53,6 @@ void TfrmMain::MarkMatchLines(const std::vector<MatchLine>& lines, const MatchLi
   QColor color = ColorsForViewer(settings, lstLines1->palette()).high;
   if (ContrastRatio(color, lstLines1->palette().color(QPalette::Base)) < kLeastMarkContrast) color = QColor();
   matchMarks_->SetMarkColor(color);
-  // A new file's lines start at their line numbers, whatever the last one
-  // was scrolled to.
-  lstLines1->horizontalScrollBar()->setValue(0);
 }
 
 QString TfrmMain::CutNote(const std::vector<MatchLine>& lines, int64_t rowMatches) const {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kLineNumberWidth = 60;
 constexpr int kCompactLineNumberWidth = 45;
-constexpr int kSecondColumnMargin = 4;
 
 // With context lines, a separator stands between groups of lines that do
 // not follow each other; it is a context row without a number.
@@ -45,23 +44,23 @@ int64_t DecimalOrZero(const std::string& text) {
 }  // namespace
 
 void TfrmMain::ConnectMatchListHandlers() {
-  // A click, not a change of selection: the run's own selection of the first
-  // row must not fill the list.
+  // Whatever selects a row (the run's own first row, a click, the arrows, a
+  // sort) shows its lines; a click on the row shown reads it again, with the
+  // preferences as they are now.
+  connect(lstFiles1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!MatchListShowsSelectedRow()) FillMatchList(false);
+  });
   connect(lstFiles1, &QAbstractItemView::clicked, this, [this] { lstFiles1Click(); });
-  connect(lstFiles1, &TListView::KeyUp, this, &TfrmMain::lstFiles1KeyUp);
+  connect(lstFiles1, &TListView::KeyDown, this, &TfrmMain::lstFiles1KeyDown);
   connect(lstFiles1->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TfrmMain::lstFiles1ColumnClick);
 }
 
 void TfrmMain::lstFiles1Click() { FillMatchList(false); }
 
-void TfrmMain::lstFiles1KeyUp(int key, Qt::KeyboardModifiers shift) {
+void TfrmMain::lstFiles1KeyDown(int key, Qt::KeyboardModifiers shift) {
   (void)shift;
-  if (OpenKeyOnFileRow(key)) return;
-  if (key != Qt::Key_Delete) {
-    FillMatchList(false);
-    return;
-  }
+  if (OpenKeyOnFileRow(key) || key != Qt::Key_Delete) return;
   const int selected = lstFiles1->SelectedRow();
   if (selected < 0) return;
   lstFiles1->Rows()->RemoveRow(selected);
@@ -110,7 +109,6 @@ void TfrmMain::FillMatchList(bool hidden) {
   }
   lstLines1->setColumnHidden(0, firstWidth == 0);
   if (firstWidth > 0) lstLines1->setColumnWidth(0, firstWidth);
-  lstLines1->setColumnWidth(1, lstLines1->width() - firstWidth - kSecondColumnMargin);
   lblMatches->setText(QStringLiteral("Matches in: ") + PathToText(RowTitle(row)) +
                       CutNote(lines, DecimalOrZero(row.Matches)));
   lblMatches->adjustSize();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -152,6 +153,8 @@ void TfrmMain::ResetResultsForRun() {
   }
   lstFiles1->Clear();
   lstLines1->Clear();
+  // The rows come in walk order: no column is sorted.
+  lstFiles1->horizontalHeader()->setSortIndicatorShown(false);
   // A window never activated yet has no date format; rows need one.
   if (globals_.DateTimeFormat.empty()) ApplyDateTimeRule(globals_, environment_.dateTimeLocale());
 }

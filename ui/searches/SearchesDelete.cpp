@@ -11,7 +11,7 @@
 namespace gleaner {
 
 void TfrmSearches::ConnectDelete() {
-  connect(lstSearches, &TListView::KeyUp, this, [this](int key, Qt::KeyboardModifiers) {
+  connect(lstSearches, &TListView::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
     if (key == Qt::Key_Delete) DeleteSelected();
   });
 }

@@ -1,5 +1,9 @@
 // The message-box road: a box without a caption of its own takes the
-// application's title, and a handler stands in for the real box.
+// application's title, a handler stands in for the real box, and the real
+// box leaves its caption room in the title bar.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include "tests/ui/qt_main.h"
@@ -20,6 +24,28 @@ TEST(MessageBox, ABoxWithoutCaptionTakesTheApplicationTitle) {
   EXPECT_EQ(recorder.boxes[0].owner, &owner);
   EXPECT_EQ(recorder.boxes[0].buttons, BoxButtons::YesNo);
   EXPECT_EQ(recorder.boxes[1].caption, "Warning");
+}
+
+TEST(MessageBox, ARealBoxIsWideEnoughForItsCaptionBesideTheTitleBarsButtons) {
+  TestApplication();
+  for (const QString& caption : {QStringLiteral("Message"), QStringLiteral("Zip File Error"),
+                                QStringLiteral("The settings file could not be read back")}) {
+    SCOPED_TRACE(caption.toStdString());
+    int width = 0;
+    QFont font;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      width = box->width();
+      font = box->font();
+      box->accept();
+    });
+    ShowMessageBox(nullptr, "Search saved", caption, BoxIcon::Information);
+    font.setBold(true);
+    const QFontMetrics title(font);
+    // A title bar's icon and three buttons take at least six lines' worth.
+    EXPECT_GE(width, title.horizontalAdvance(caption) + 6 * title.height());
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // window; and the files the last run could not read, listed with why.
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -91,6 +94,41 @@ TEST_F(GoToFolderTest, CtrlLGoesToATypedOrPastedFolderAndRefusesAnythingElse) {
     EXPECT_EQ(boxes.boxes[0].text.toStdString(), "\"" + wrong + "\" is not a folder");
     EXPECT_EQ(frm->Dir1->Directory(), tree.path());
   }
+}
+
+TEST_F(GoToFolderTest, ReturnWithTheCompletionsOpenGoesToTheFolderTypedWhenItIsOne) {
+  const std::string src = tree.Make("src");
+  tree.Make("src2");
+  tree.Make("srcs");
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  ShowActive();
+  const auto typeAndReturn = [&](const std::string& typed, bool goes) {
+    return WithField([&](TfrmGoToFolder& field) {
+      field.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+      // The completions come from a folder model that reads the disk on a
+      // thread of its own; a user types slower than it reads.
+      auto* folders = qobject_cast<QFileSystemModel*>(field.txtFolder->completer()->model());
+      ASSERT_NE(folders, nullptr);
+      const QModelIndex parent = folders->index(QString::fromStdString(tree.path()));
+      folders->fetchMore(parent);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return folders->rowCount(parent) == 3; }, 30000));
+      field.txtFolder->clear();
+      QTest::keyClicks(field.txtFolder, QString::fromStdString(typed));
+      QAbstractItemView* completions = field.txtFolder->completer()->popup();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return completions->isVisible(); }, 30000));
+      QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+      EXPECT_EQ(field.isVisible(), !goes);
+    });
+  };
+  // "src" is a folder, and src2 and srcs begin with it.
+  EXPECT_TRUE(typeAndReturn(tree.path() + "/src", true));
+  EXPECT_EQ(frm->Dir1->Directory(), src);
+  // "sr" is none: Return takes the completion and the field stays open.
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  EXPECT_TRUE(typeAndReturn(tree.path() + "/sr", false));
+  EXPECT_EQ(frm->Dir1->Directory(), tree.path());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(GoToFolderTest, TheHomeSignAndRelativePathsAreReadFromWhereTheyStart) {

@@ -5,7 +5,9 @@
 // and the session when the Preferences box asks for it).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -82,13 +84,13 @@ TEST_F(MainWindowResize, ListsGrowWithTheWindowAndComeBackToTheDesignExactly) {
   EXPECT_EQ(large.status.bottom(), 1039);
   EXPECT_EQ(large.status.width(), 1920);  // the status line spans the client
   EXPECT_EQ(large.lastFileColumn, 130 + extraWidth);
-  EXPECT_EQ(frm->lstLines1->columnWidth(1), 830 + extraWidth);
+  EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
   // The controls inside the bottom panel keep their places.
   EXPECT_EQ(frm->cmdSearch->geometry(), QRect(680, 27, 99, 49));
 
   ResizeClient(*frm, {914, 651});
   EXPECT_EQ(GeometryOf(*frm), design);
-  EXPECT_EQ(frm->lstLines1->columnWidth(1), 830);
+  EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
 }
 
 TEST_F(MainWindowResize, TheWindowIsNeverSmallerThanItsDesign) {
@@ -190,7 +192,7 @@ TEST_F(MainWindowResize, TheSessionComesBackOnlyWhenThePreferencesBoxIsOn) {
     auto next = MakeMainWindow();
     ShowAndWait(*next);
     if (!remember) {
-      EXPECT_EQ(next->Dir1->Directory(), "/");
+      EXPECT_EQ(next->Dir1->Directory(), QDir::homePath().toStdString());
       EXPECT_TRUE(next->chkTextFiles->isChecked());
       EXPECT_FALSE(next->chkCase->isChecked());
       EXPECT_EQ(next->txtFilespec->text(), "*.*");

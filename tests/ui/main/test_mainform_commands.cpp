@@ -57,8 +57,9 @@ TEST(TokenList, ChoosingByKeyboardAppendsOneTokenPerChoice) {
 TEST(DriveSelector, ChoosingAMountPointOpensItInTheFolderList) {
   TempDir mount;
   auto frm = MakeMainWindow();
+  const std::string start = frm->Dir1->Directory();
   frm->Drive1->SetMountPoints({"/", mount.path()});
-  EXPECT_EQ(frm->Dir1->Directory(), "/");  // refilling the list chooses nothing
+  EXPECT_EQ(frm->Dir1->Directory(), start);  // refilling the list chooses nothing
   frm->Drive1->setCurrentIndex(1);
   EXPECT_EQ(frm->Dir1->Directory(), mount.path());
   frm->Drive1->setCurrentIndex(0);

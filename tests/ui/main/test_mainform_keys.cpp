@@ -1,11 +1,17 @@
 // The keys beside the menus' shortcuts: Esc stops a run, Ctrl+Q quits,
-// Enter or a double click on a file row opens the viewer, and the sorted
-// column shows its direction.
+// Enter or a double click on a file row opens the viewer (on the press, so
+// the Return that closed a dialog does not), and the sorted column shows
+// its direction until a new search lists the rows in walk order.
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
+#include "ui/folders/GoToFolder.h"
 #include "ui/viewer_fixture.h"
 
 namespace gleaner::testing {
@@ -57,6 +63,35 @@ TEST_F(MainformKeysTest, EnterOrADoubleClickOnAFileRowOpensItInTheViewer) {
 
 }
 
+TEST_F(MainformKeysTest, TheReturnThatClosesADialogIsNotTheFileListsToo) {
+  Write("a.txt", "needle\n");
+  const std::string sub = tree.Make("sub");
+  Search("needle");
+  ShowActive();
+  SelectFile("a.txt");
+  frm->lstFiles1->setFocus();
+  // Return is pressed in Go to Folder, which closes on it; its release
+  // reaches the file list, which has the focus again.
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* field = frm->findChild<TfrmGoToFolder*>();
+    if (field == nullptr) return;
+    field->txtFolder->setText(QString::fromStdString(sub));
+    QTest::keyPress(field->txtFolder, Qt::Key_Return);
+  });
+  timer.start(0);
+  frm->GoToFolder1->trigger();
+  EXPECT_EQ(frm->Dir1->Directory(), sub);
+  ShowActive();  // as the window manager gives the window back its focus
+  ASSERT_EQ(QApplication::focusWidget(), frm->lstFiles1);
+  EXPECT_FALSE(WhileOpen([&] { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return); },
+                         [](TfrmViewer&) {}));
+  // The press is the list's own.
+  EXPECT_TRUE(WhileOpen([&] { QTest::keyPress(frm->lstFiles1, Qt::Key_Return); }, [](TfrmViewer&) {}));
+  QTest::keyRelease(frm->lstFiles1, Qt::Key_Return);
+}
+
 TEST_F(MainformKeysTest, TheSortedColumnShowsItsDirection) {
   Write("a.txt", "x\n");
   Write("b.txt", "x\nx\n");
@@ -69,6 +104,9 @@ TEST_F(MainformKeysTest, TheSortedColumnShowsItsDirection) {
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   frm->lstFiles1ColumnClick(2);
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  // A new search lists its rows in the order of the walk: nothing is sorted.
+  Search("x");
+  EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
 }  // namespace

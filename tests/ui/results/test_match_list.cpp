@@ -69,7 +69,6 @@ TEST_F(MatchListTest, TextLinesWithTheirNumbersUpToMaxMatchesWhileTheRowKeepsIts
   EXPECT_TRUE(frm->lstLines1->isEnabled());
   EXPECT_FALSE(frm->lstLines1->isColumnHidden(0));
   EXPECT_EQ(frm->lstLines1->columnWidth(0), 60);
-  EXPECT_EQ(frm->lstLines1->columnWidth(1), frm->lstLines1->width() - 64);
 
   // The number ends at the first colon; the colons of the line stay.
   Click("clock.txt");
@@ -95,7 +94,6 @@ TEST_F(MatchListTest, BinaryMatchesWithThirtyCharactersOfContextAfterTheControlB
                              {"", last30 + "KEY" + letters.substr(0, 30)},
                              {"", letters.substr(letters.size() - 28) + "\t\fKEYtail"}}));
   EXPECT_TRUE(frm->lstLines1->isColumnHidden(0));
-  EXPECT_EQ(frm->lstLines1->columnWidth(1), frm->lstLines1->width() - 4);
   EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/data.bin");
 }
 
@@ -148,26 +146,27 @@ TEST_F(MatchListTest, AZipMemberIsReadFromItsCopyAndNamedInItsArchive) {
   EXPECT_EQ(Label(), "Matches in: inner.txt (in " + tree.path() + "/pack.zip)");
 }
 
-TEST_F(MatchListTest, TheRunEmptiesAndDisablesTheListAndItsOwnSelectionFillsNothing) {
+TEST_F(MatchListTest, WheneverARowIsSelectedItsLinesShowTheRunsOwnFirstRowToo) {
   Write("a.txt", "abc\n");
+  Write("b.txt", "x\nabc\n");
   Search("abc");
-  EXPECT_EQ(frm->lstFiles1->SelectedRow(), 0);
-  EXPECT_TRUE(Listed().empty());
-  EXPECT_FALSE(frm->lstLines1->isEnabled());
-  EXPECT_TRUE(frm->lblMatches->isHidden());
-  Click("a.txt");
-  EXPECT_EQ(Listed().size(), 1u);
+  ASSERT_EQ(frm->lstFiles1->SelectedRow(), 0);
+  EXPECT_EQ(Listed(), (Lines{{"1", "abc"}}));
+  EXPECT_TRUE(frm->lstLines1->isEnabled());
+  EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/a.txt");
+  EXPECT_FALSE(frm->lblMatches->isHidden());
+  frm->lstFiles1->SelectRow(1);
+  EXPECT_EQ(Listed(), (Lines{{"2", "abc"}}));
 
+  // The next run empties the list, then shows its own first row.
+  Write("a.txt", "abc\nabc\n");
   Search("abc");
-  EXPECT_TRUE(Listed().empty());
-  EXPECT_FALSE(frm->lstLines1->isEnabled());
-  EXPECT_TRUE(frm->lblMatches->isHidden());
+  EXPECT_EQ(Listed(), (Lines{{"1", "abc"}, {"2", "abc"}}));
 
   // A click beside the rows selects nothing and changes nothing.
-  Click("a.txt");
   frm->lstFiles1->SelectRow(-1);
   frm->lstFiles1Click();
-  EXPECT_EQ(Listed().size(), 1u);
+  EXPECT_EQ(Listed().size(), 2u);
 }
 
 TEST_F(MatchListTest, MouseClickDeleteAndArrowKeysOnTheFileList) {
@@ -281,17 +280,25 @@ TEST_F(MatchListTest, TheMatchingStretchesOfEachLineAreMarked) {
   EXPECT_EQ(MarkedIn(*frm, 0), (std::vector<std::string>{"pin"}));
 }
 
-TEST_F(MatchListTest, AnotherFileIsShownFromTheStartOfItsLines) {
-  Write("a.txt", std::string(3000, 'x') + " hit\n");
-  Write("b.txt", "hit\n");
+TEST_F(MatchListTest, TheLineNumbersStayInViewWhereverTheTextIsClickedOrStepped) {
+  // Long lines, and enough of them for a scroll bar.
+  std::string lines;
+  for (int n = 1; n <= 60; ++n) lines += std::string(400, 'x') + " hit " + std::to_string(n) + "\n";
+  Write("a.txt", lines);
   Search("hit");
-  Click("a.txt");
-  frm->lstLines1->setColumnWidth(1, 20000);  // the user widened it to read on
-  QApplication::processEvents();
-  frm->lstLines1->horizontalScrollBar()->setValue(frm->lstLines1->horizontalScrollBar()->maximum());
-  ASSERT_GT(frm->lstLines1->horizontalScrollBar()->value(), 0);
-  Click("b.txt");
-  EXPECT_EQ(frm->lstLines1->horizontalScrollBar()->value(), 0);
+  frm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+  TListView* list = frm->lstLines1;
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  // The text takes the view's width and no more, so nothing can scroll sideways.
+  EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
+  const QRect text = list->visualRect(list->Rows()->index(3, 1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, text.center());
+  EXPECT_EQ(list->currentIndex().column(), 1);
+  QTest::keyClick(list, Qt::Key_End);
+  QTest::keyClick(list, Qt::Key_Right);
+  EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(list->columnViewportPosition(0), 0);
 }
 
 TEST_F(MatchListTest, ContextLinesAreGreyedUnmarkedAndGroupsThatDoNotTouchAreSeparated) {

@@ -57,7 +57,7 @@ WindowState Observe(const TfrmMain& frm) {
 //                               stop over  hour  files focus row  lines print listed tick label
 constexpr WindowState kIdle      {false, false, false, false, false, -1, false, false, false, false, false};
 constexpr WindowState kDuring    {true,  true,  true,  true,  false, -1, false, false, true,  true,  false};
-constexpr WindowState kMatches   {false, true,  false, true,  true,   0, false, true,  true,  false, false};
+constexpr WindowState kMatches   {false, true,  false, true,  true,   0, true,  true,  true,  false, true};
 constexpr WindowState kNoResults {false, true,  false, false, false, -1, false, false, false, false, false};
 
 class WindowStateTest : public SearchWindowTest {
@@ -105,7 +105,7 @@ TEST_F(WindowStateTest, EachKindOfRunLeavesTheWindowInItsState) {
     EXPECT_EQ(during, expectedDuring);
     EXPECT_EQ(Observe(*frm), c.after);
     EXPECT_EQ(frm->cboRegExp->currentIndex(), -1);
-    EXPECT_EQ(frm->lstLines1->RowCount(), 0);  // the first row's selection fills nothing
+    EXPECT_EQ(frm->lstLines1->RowCount(), c.after.selectedRow == 0 ? 1 : 0);  // the first row's lines show
   }
 }
 
@@ -134,6 +134,8 @@ TEST_F(WindowStateTest, AnErrorInsideTheRunRestoresTheWindowAndIsShown) {
   WindowState after = kMatches;
   after.filesFocused = false;  // the rows stay to be browsed, nothing is picked
   after.selectedRow = -1;
+  after.linesEnabled = false;
+  after.matchesLabelShown = false;
   EXPECT_EQ(Observe(*frm), after);
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt", "b.txt"}));
 

@@ -1,9 +1,11 @@
 // Program start: the refused 640-pixel screen, the splash's place and
-// removal, and the layout the main window takes on each screen.
+// removal, the folder a first start opens at, and the layout the main
+// window takes on each screen.
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 
+#include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/ListView.h"
 #include "tests/platform/registry/store_fixture.h"
 #include "ui/print/Print.h"
@@ -75,6 +77,20 @@ TEST(Startup, MakesTheKeptWindowsAndShowsTheMainOneWithoutTheSplash) {
   EXPECT_EQ(VisibleWindows(), QWidgetList{windows.frmMain.get()});
 }
 
+TEST(Startup, AFirstStartOpensAtTheHomeFolderOrTheRootWhenThereIsNone) {
+  const QByteArray home = qgetenv("HOME");
+  TempDir folder;
+  const std::string there = folder.Make("me");
+  for (const auto& [given, opened] : {std::pair{there, there}, std::pair{there + "/gone", std::string("/")}}) {
+    SCOPED_TRACE(given);
+    qputenv("HOME", QByteArray::fromStdString(given));
+    GleanerWindows windows;
+    ASSERT_TRUE(StartGleaner(ScreenOf({1024, 768}), windows));
+    EXPECT_EQ(windows.frmMain->Dir1->Directory(), opened);
+  }
+  qputenv("HOME", home);
+}
+
 TEST(Startup, CentringTakesIntegerHalvesOfScreenAndWindow) {
   EXPECT_EQ(CentredPosition({1024, 768}, {400, 157}), QPoint(312, 306));
   // 1024/2 - 401/2 = 312, not (1024 - 401)/2 = 311.
@@ -108,7 +124,7 @@ TEST_P(StartupLayout, CompactOnScreensExactly800WideOrExactly600High) {
     EXPECT_EQ(ColumnWidths(frm.lstFiles1, 6), (std::vector<int>{216, 265, 60, 43, 70, 112}));
     EXPECT_EQ(frm.lblMatches->pos(), QPoint(8, 146));
     EXPECT_EQ(frm.lstLines1->geometry(), QRect(0, 166, 790, 140));
-    EXPECT_EQ(ColumnWidths(frm.lstLines1, 2), (std::vector<int>{45, 710}));
+    EXPECT_EQ(frm.lstLines1->columnWidth(0), 45);
     EXPECT_EQ(frm.pnlBottom->geometry(), QRect(0, 309, 792, 180));
     EXPECT_EQ(frm.pnlStatus->geometry(), QRect(0, clientHeight - 32, frm.Client->width(), 32));
   } else {
