@@ -40,11 +40,9 @@ void MarkedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QTextLayout::FormatRange range;
     range.start = from;
     range.length = to - from;
-    if (selected || !color_.isValid()) {
-      range.format.setFontWeight(QFont::Bold);
-    } else {
-      range.format.setForeground(color_);
-    }
+    // Bold always, so a mark never rests on its colour alone.
+    range.format.setFontWeight(QFont::Bold);
+    if (!selected && color_.isValid()) range.format.setForeground(color_);
     ranges.push_back(range);
   }
   const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);

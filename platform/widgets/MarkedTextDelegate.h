@@ -1,6 +1,6 @@
-// An item delegate that draws stretches of one column's texts marked: in a
-// colour of their own on an ordinary row, in bold on a selected row (whose
-// highlight would swallow the colour) or when no colour is set. The rest of
+// An item delegate that draws stretches of one column's texts marked: in
+// bold, and in a colour of their own on an ordinary row (a selected row's
+// highlight would swallow the colour). The rest of
 // the cell is drawn as the style draws any cell.
 //
 // Contract: the marks are held per row, as (start, length) pairs of

@@ -131,6 +131,7 @@ class TfrmMain : public QMainWindow {
   QCheckBox* chkCase;
   QCheckBox* chkWord;
   QCheckBox* chkLiteral;
+  QLabel* lblHyphenNote;  // under cboSearch while a "-" there is not a hyphen
   TBitBtn* cmdSearch;
   TBitBtn* cmdPrint;
   TBitBtn* cmdStop;

@@ -24,6 +24,7 @@
 #include "platform/widgets/PopupReach.h"
 #include "platform/widgets/StatusPanel.h"
 #include "ui/main/Mainform.h"
+#include "ui/search/HyphenNote.h"
 #include "ui/shell/Pictures.h"
 
 namespace gleaner {
@@ -122,6 +123,7 @@ void TfrmMain::BuildBottomPanel() {
 
   BuildSearchFields();
   BuildOptions();
+  lblHyphenNote = AttachHyphenNote(pnlBottom, cboSearch, chkLiteral);
   BuildButtons();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/main/Mainform.h"
 #include "ui/results/MatchRows.h"
 #include "ui/shell/WaitCursor.h"
+#include "ui/viewer/ViewerColors.h"
 
 namespace gleaner {
 namespace {
@@ -95,9 +96,9 @@ void TfrmMain::FillMatchList(bool hidden) {
     if (line.Context) texts << (line.LineNumber.empty() ? kSeparatorKind : kContextKind);
     rows.push_back(std::move(texts));
   }
-  // Context lines and separators are greyed; the matching lines keep the
-  // list's own colours.
-  target->Rows()->SetDimCell(kLineKindCell, target->palette().color(QPalette::Disabled, QPalette::Text));
+  // Context lines and separators are dimmed, as far as they still read on
+  // the list's base; the matching lines keep the list's own colours.
+  target->Rows()->SetDimCell(kLineKindCell, DimmedTextOf(target->palette()));
   target->SetRows(std::move(rows));
   if (hidden) return;
   matchListSource_ = source->Row(selected);

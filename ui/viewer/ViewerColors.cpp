@@ -1,7 +1,6 @@
 #include "ui/viewer/ViewerColors.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace gleaner {
 namespace {
@@ -9,17 +8,13 @@ namespace {
 constexpr int kDefaultTextValue = 0;
 constexpr int kDefaultHighValue = 255;
 
-double Channel(int value) {
-  const double c = value / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor& color) {
+Rgb RgbOf(const QColor& color) {
   const QColor rgb = color.toRgb();
-  return 0.2126 * Channel(rgb.red()) + 0.7152 * Channel(rgb.green()) + 0.0722 * Channel(rgb.blue());
+  return {rgb.red(), rgb.green(), rgb.blue()};
 }
 
-bool IsDark(const QColor& color) { return Luminance(color) < 0.18; }
+// Darker than the mid grey: black text would read worse on it than white.
+bool IsDark(const QColor& color) { return ContrastRatio(color, Qt::black) < ContrastRatio(color, Qt::white); }
 
 // Red made lighter step by step until it reads on BASE.
 QColor ReadableRed(const QColor& base) {
@@ -33,9 +28,12 @@ QColor ReadableRed(const QColor& base) {
 
 }  // namespace
 
-double ContrastRatio(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+double ContrastRatio(const QColor& a, const QColor& b) { return ContrastRatio(RgbOf(a), RgbOf(b)); }
+
+QColor DimmedTextOf(const QPalette& palette) {
+  const Rgb dim = DimmedText(RgbOf(palette.color(QPalette::Active, QPalette::Text)),
+                             RgbOf(palette.color(QPalette::Active, QPalette::Base)));
+  return QColor(dim.red, dim.green, dim.blue);
 }
 
 QColor ColorOfValue(int value) {

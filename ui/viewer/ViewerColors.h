@@ -9,19 +9,17 @@
 // read on the palette's base, the background becomes white or black,
 // whichever reads better with both colours.
 //
-// Contrast is the WCAG ratio of relative luminances, (L1 + 0.05) / (L2 +
-// 0.05), from 1 (same) to 21 (black on white). Failure: none. Window-free
-// apart from the QColor and QPalette values it takes.
+// Contrast is core/results/contrast.h's. Failure: none. Window-free apart
+// from the QColor and QPalette values it takes.
 #pragma once
 
 #include <QColor>
 #include <QPalette>
 
+#include "core/results/contrast.h"
 #include "core/settings/settings.h"
 
 namespace gleaner {
-
-inline constexpr double kReadableContrast = 4.5;
 
 struct ViewerColors {
   QColor text;
@@ -32,6 +30,10 @@ struct ViewerColors {
 ViewerColors ColorsForViewer(const Settings& settings, const QPalette& palette);
 
 double ContrastRatio(const QColor& a, const QColor& b);
+
+// The dimmest colour from the palette's text towards its base that still
+// reads on the base (core/results/contrast.h): what context lines are drawn in.
+QColor DimmedTextOf(const QPalette& palette);
 
 // A stored colour value: red in the lowest byte, then green, then blue.
 QColor ColorOfValue(int value);

@@ -13,6 +13,7 @@
 #include "core/results/match_lines.h"
 #include "platform/widgets/MarkedTextDelegate.h"
 #include "ui/test_search_fixture.h"
+#include "ui/viewer/ViewerColors.h"
 
 namespace gleaner::testing {
 namespace {
@@ -308,20 +309,34 @@ TEST_F(MatchListTest, ContextLinesAreGreyedUnmarkedAndGroupsThatDoNotTouchAreSep
   Click("ctx.txt");
   EXPECT_EQ(Listed(), (Lines{{"1", "a"}, {"2", "hit one"}, {"3", "b"}, {"", "--"},
                              {"6", "e"}, {"7", "hit two"}, {"8", "f"}}));
-  const QColor grey = frm->lstLines1->palette().color(QPalette::Disabled, QPalette::Text);
-  QAbstractItemModel* model = frm->lstLines1->model();
-  for (int row = 0; row < frm->lstLines1->RowCount(); ++row) {
-    const bool match = row == 1 || row == 5;
-    SCOPED_TRACE(row);
-    for (int column : {0, 1}) {
-      const QVariant foreground = model->data(model->index(row, column), Qt::ForegroundRole);
-      // The number is greyed with its line, not given a colour of its own.
-      EXPECT_EQ(foreground.isValid(), !match);
-      if (!match) {
-        EXPECT_EQ(foreground.value<QColor>(), grey);
-      }
+  // Dimmed, but readable (4.5:1) on the list's base, light or dark.
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (dark) {
+      QPalette palette = frm->lstLines1->palette();
+      palette.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+      palette.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+      palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+      frm->lstLines1->setPalette(palette);
+      Click("ctx.txt");
     }
-    EXPECT_EQ(frm->MatchMarks()->Marks(row).empty(), !match);
+    const QColor base = frm->lstLines1->palette().color(QPalette::Base);
+    const QColor text = frm->lstLines1->palette().color(QPalette::Text);
+    QAbstractItemModel* model = frm->lstLines1->model();
+    for (int row = 0; row < frm->lstLines1->RowCount(); ++row) {
+      const bool match = row == 1 || row == 5;
+      SCOPED_TRACE(row);
+      for (int column : {0, 1}) {
+        const QVariant foreground = model->data(model->index(row, column), Qt::ForegroundRole);
+        // The number is dimmed with its line, not given a colour of its own.
+        EXPECT_EQ(foreground.isValid(), !match);
+        if (match) continue;
+        const QColor dim = foreground.value<QColor>();
+        EXPECT_GE(ContrastRatio(dim, base), 4.5);
+        EXPECT_LT(ContrastRatio(dim, base), ContrastRatio(text, base));
+      }
+      EXPECT_EQ(frm->MatchMarks()->Marks(row).empty(), !match);
+    }
   }
   // Only the matching lines count toward the label's note.
   EXPECT_EQ(Label(), "Matches in: " + tree.path() + "/ctx.txt");
@@ -343,6 +358,7 @@ TEST_F(MatchListTest, ContextLinesAreGreyedUnmarkedAndGroupsThatDoNotTouchAreSep
   frm->settings.ContextLines = 0;
   Click("ctx.txt");
   EXPECT_EQ(Listed(), (Lines{{"2", "hit one"}, {"7", "hit two"}}));
+  QAbstractItemModel* model = frm->lstLines1->model();
   EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
 }
 
