@@ -2,7 +2,7 @@
 // Folder (Ctrl+L) for a typed or pasted path, and a folder (or a file, for
 // its folder and its name) dropped on the window. And File, Files Not
 // Searched, the files the last run could not read, with the count offered
-// in the status line's hint.
+// in the status line's hint and as a link after its summary.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include "ui/folders/GoToFolder.h"
 #include "ui/main/Mainform.h"
 #include "ui/search/NotSearched.h"
+#include "ui/search/NotSearchedLink.h"
 
 namespace gleaner {
 namespace {
@@ -71,6 +72,7 @@ void TfrmMain::ShowNotSearchedCount() {
                             count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
   pnlStatus->setToolTip(hint);
   pnlStatus->setAccessibleDescription(hint);
+  cmdNotSearched->ShowCount(count);
 }
 
 }  // namespace gleaner

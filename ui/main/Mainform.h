@@ -72,6 +72,7 @@ class TfrmAbout;
 class TfrmPrint;
 class TfrmSplash;
 class MatchLister;
+class NotSearchedLink;
 
 struct MainformEnvironment {
   ScreenSizeFn screenSize = PrimaryScreenSize;
@@ -91,6 +92,8 @@ class TfrmMain : public QMainWindow {
   // with its name as the file specifications. False: neither, nothing changed.
   bool DropPath(const QString& dropped);
   void AdoptSplash(std::unique_ptr<TfrmSplash> splash);
+  // Ticks the option boxes as a saved search or the session holds them.
+  void SetBoxes(const SearchBoxes& boxes);
   bool HasSplash() const { return splash_ != nullptr; }
 
   MainGlobals& Globals() { return globals_; }
@@ -136,6 +139,7 @@ class TfrmMain : public QMainWindow {
   TBitBtn* cmdPrint;
   TBitBtn* cmdStop;
   QLabel* pnlStatus;
+  NotSearchedLink* cmdNotSearched;  // "(1 not searched)" after the summary
   TListView* lstFiles2;
   TListView* lstLines2;
   TSplitBar* splLists;  // drags the boundary between the two lists

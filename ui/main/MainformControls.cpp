@@ -25,6 +25,7 @@
 #include "platform/widgets/StatusPanel.h"
 #include "ui/main/Mainform.h"
 #include "ui/search/HyphenNote.h"
+#include "ui/search/NotSearchedLink.h"
 #include "ui/shell/Pictures.h"
 
 namespace gleaner {
@@ -194,6 +195,8 @@ void TfrmMain::BuildStatusAndScratch() {
   LoweredPanel(pnlStatus);
   pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pnlStatus->setTextFormat(Qt::PlainText);
+  cmdNotSearched = new NotSearchedLink(pnlStatus);
+  connect(cmdNotSearched, &QPushButton::clicked, this, &TfrmMain::FilesNotSearched1Click);
 
   // Never shown, so outside the window: a screen reader walking it would
   // find two invisible tables. No header; the columns only give the copied

@@ -24,6 +24,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "ui/index/IndexJobs.h"
 #include "ui/main/Mainform.h"
+#include "ui/search/NotSearchedLink.h"
 #include "ui/search/StatusThrottle.h"
 #include "ui/shell/WaitCursor.h"
 
@@ -127,6 +128,7 @@ bool TfrmMain::SearchFieldsAccepted() {
 }
 
 void TfrmMain::ShowRunStarting() {
+  cmdNotSearched->ShowCount(0);
   cmdStop->move(cmdSearch->pos());
   cmdStop->setVisible(true);
   cmdStop->raise();

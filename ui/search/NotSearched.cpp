@@ -1,6 +1,7 @@
 #include "ui/search/NotSearched.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,19 @@ TfrmNotSearched::TfrmNotSearched(QWidget* owner, const std::vector<NotSearchedFi
   }
   lstNotSearched->SetRows(std::move(rows));
 
+  lblReason = new QLabel(this);
+  lblReason->setObjectName(QStringLiteral("lblReason"));
+  lblReason->setWordWrap(true);
+  lblReason->setTextFormat(Qt::PlainText);
+  lblReason->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  lblReason->setAccessibleName(QStringLiteral("Reason"));
+  lblReason->setAccessibleDescription(QStringLiteral("Why the selected file was not searched, whole"));
+  connect(lstNotSearched->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const int row = lstNotSearched->SelectedRow();
+    lblReason->setText(row < 0 ? QString() : lstNotSearched->Text(row, 1));
+  });
+  lstNotSearched->SelectRow(0);
+
   cmdClose = new QPushButton(QStringLiteral("&Close"), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
   cmdClose->setAccessibleName(QStringLiteral("Close"));
@@ -53,6 +67,7 @@ TfrmNotSearched::TfrmNotSearched(QWidget* owner, const std::vector<NotSearchedFi
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblCount);
   layout->addWidget(lstNotSearched, 1);
+  layout->addWidget(lblReason);
   layout->addWidget(cmdClose, 0, Qt::AlignRight);
 }
 

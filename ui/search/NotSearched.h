@@ -1,7 +1,9 @@
 // TfrmNotSearched: the "Files Not Searched" window, which lists the files
 // the last search run met but could not open or read, each with why (no
 // permission, gone since it was listed, an input/output error), in the
-// order the run met them.
+// order the run met them. The selected file's reason is shown whole under
+// the list, however long (the list's cell may cut it); the first file is
+// selected when the window opens.
 //
 // Contract: made per use over the main window and shown modally; it reads
 // the list once, when it is made. Esc and "&Close" close it. Failure: none.
@@ -26,6 +28,7 @@ class TfrmNotSearched : public QDialog {
 
   QLabel* lblCount;
   TListView* lstNotSearched;
+  QLabel* lblReason;  // the selected file's reason, whole
   QPushButton* cmdClose;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/widgets/ListView.h"
 #include "ui/folders/GoToFolder.h"
 #include "ui/search/NotSearched.h"
+#include "ui/search/NotSearchedLink.h"
 #include "ui/test_search_fixture.h"
 
 namespace gleaner::testing {
@@ -176,24 +177,43 @@ TEST_F(GoToFolderTest, FilesThatCouldNotBeReadAreListedWithWhyAndCountedInTheSta
   EXPECT_EQ(frm->pnlStatus->toolTip(), "1 file could not be read: File, Files Not Searched lists it.");
   EXPECT_EQ(frm->pnlStatus->accessibleDescription(), frm->pnlStatus->toolTip());
 
-  bool shown = false;
-  QTimer::singleShot(0, [&] {
-    auto* list = frm->findChild<TfrmNotSearched*>();
-    if (list == nullptr) return;
-    shown = true;
-    ASSERT_EQ(list->lstNotSearched->RowCount(), 1);
-    EXPECT_EQ(list->lstNotSearched->Text(0, 0).toStdString(), tree.path() + "/failing.txt");
-    EXPECT_EQ(list->lstNotSearched->Text(0, 1), "An input/output error");
-    EXPECT_EQ(list->lblCount->text(), "1 file could not be read by the last search:");
-    list->cmdClose->click();
-  });
-  frm->FilesNotSearched1->trigger();
-  EXPECT_TRUE(shown);
+  // The summary says it too, as a link to the list: the menu item and the
+  // link open the same list, the reason shown whole under it.
+  frm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+  QPushButton* link = frm->cmdNotSearched;
+  ASSERT_TRUE(link->isVisible());
+  EXPECT_EQ(link->text(), "(1 not searched)");
+  EXPECT_EQ(link->accessibleName(), "1 not searched");
+  EXPECT_FALSE(link->accessibleDescription().isEmpty());
+  const QFontMetrics metrics(frm->pnlStatus->font());
+  EXPECT_GE(link->x(), metrics.horizontalAdvance(frm->pnlStatus->text()));  // after the summary
+  EXPECT_LE(link->geometry().right(), frm->pnlStatus->contentsRect().right());
+  const std::vector<std::function<void()>> opens = {[&] { frm->FilesNotSearched1->trigger(); },
+                                                    [&] { QTest::mouseClick(link, Qt::LeftButton); }};
+  for (const auto& open : opens) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* list = frm->findChild<TfrmNotSearched*>();
+      if (list == nullptr) return;
+      shown = true;
+      ASSERT_EQ(list->lstNotSearched->RowCount(), 1);
+      EXPECT_EQ(list->lstNotSearched->Text(0, 0).toStdString(), tree.path() + "/failing.txt");
+      EXPECT_EQ(list->lstNotSearched->Text(0, 1), "An input/output error");
+      EXPECT_EQ(list->lstNotSearched->SelectedRow(), 0);
+      EXPECT_EQ(list->lblReason->text(), "An input/output error");
+      EXPECT_EQ(list->lblCount->text(), "1 file could not be read by the last search:");
+      list->cmdClose->click();
+    });
+    open();
+    EXPECT_TRUE(shown);
+  }
 
   std::filesystem::remove(tree.path() + "/failing.txt");
   Search("abc", "*.txt");
   EXPECT_FALSE(frm->FilesNotSearched1->isEnabled());
   EXPECT_TRUE(frm->pnlStatus->toolTip().isEmpty());
+  EXPECT_FALSE(frm->cmdNotSearched->isVisible());
 }
 
 }  // namespace
