@@ -1,6 +1,7 @@
 #include "core/settings/saved_searches.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text/textutil.h"
 
@@ -24,6 +25,35 @@ std::string OptionLetters(const SearchBoxes& boxes) {
   if (boxes.word) letters += 'W';
   if (boxes.literal) letters += 'L';
   return letters;
+}
+
+SearchBoxes BoxesOfLetters(std::string_view letters) {
+  const auto has = [letters](char letter) { return letters.find(letter) != std::string_view::npos; };
+  SearchBoxes boxes;
+  boxes.text = has('X');
+  boxes.binary = has('B');
+  boxes.inclSub = has('I');
+  boxes.zip = has('Z');
+  boxes.caseSensitive = has('C');
+  boxes.word = has('W');
+  boxes.literal = has('L');
+  return boxes;
+}
+
+std::string OptionsSummary(std::string_view letters) {
+  const SearchBoxes boxes = BoxesOfLetters(letters);
+  const std::pair<bool, const char*> named[] = {
+      {boxes.text, "Text"},          {boxes.binary, "Binary"},
+      {boxes.inclSub, "Subdirectories"}, {boxes.zip, "Zip"},
+      {boxes.caseSensitive, "Case-sensitive"}, {boxes.word, "Whole words"},
+      {boxes.literal, "Literal"}};
+  std::string summary;
+  for (const auto& [ticked, name] : named) {
+    if (!ticked) continue;
+    if (!summary.empty()) summary += ", ";
+    summary += name;
+  }
+  return summary.empty() ? "None" : summary;
 }
 
 std::string EntryText(const SavedSearch& search) {

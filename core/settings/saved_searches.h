@@ -42,6 +42,12 @@ struct SavedSearch {
 };
 
 std::string OptionLetters(const SearchBoxes& boxes);
+// The boxes LETTERS tick; a letter it does not know ticks nothing.
+SearchBoxes BoxesOfLetters(std::string_view letters);
+// The ticked boxes as a reader would name them, in the letters' order:
+// "Text, Binary, Subdirectories, Zip, Case-sensitive, Whole words,
+// Literal"; "None" when none is ticked.
+std::string OptionsSummary(std::string_view letters);
 
 // The entry's stored text: each field, U+007F, then U+0080.
 std::string EntryText(const SavedSearch& search);

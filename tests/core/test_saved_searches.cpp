@@ -2,6 +2,9 @@
 // the two terminators, the option letters.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/settings/saved_searches.h"
 
 namespace gleaner {
@@ -12,6 +15,28 @@ TEST(SavedSearchForm, OptionLettersInTheirFixedOrder) {
   EXPECT_EQ(OptionLetters({}), "");
   EXPECT_EQ(OptionLetters({.text = true, .binary = true, .inclSub = true}), "XBI");
   EXPECT_EQ(OptionLetters({.zip = true, .literal = true}), "ZL");
+}
+
+TEST(SavedSearchForm, LettersGiveBackTheirBoxesAndANameForEach) {
+  struct Case {
+    std::string letters;
+    std::string summary;
+  };
+  const std::vector<Case> cases = {
+      {"XBIZCWL", "Text, Binary, Subdirectories, Zip, Case-sensitive, Whole words, Literal"},
+      {"XI", "Text, Subdirectories"},
+      {"LX", "Text, Literal"},  // in the boxes' order, whatever the stored one
+      {"", "None"},
+      {"Q?", "None"},  // letters of no box tick none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letters);
+    EXPECT_EQ(OptionsSummary(c.letters), c.summary);
+  }
+  // Letters and boxes go both ways.
+  for (const char* letters : {"XBIZCWL", "XI", "ZL", ""}) {
+    EXPECT_EQ(OptionLetters(BoxesOfLetters(letters)), letters);
+  }
 }
 
 TEST(SavedSearchForm, AnEntryIsItsFieldsEachEndedThenTheEntryEnd) {

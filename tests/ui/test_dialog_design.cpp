@@ -219,8 +219,8 @@ TEST_F(DialogDesign, RetrieveSearchControlsStandWhereTheDesignPutsThem) {
     const char* caption;
     int width;
     bool hidden;
-  } columns[] = {{"Directory", 325, false}, {"Files", 125, false}, {"Search Text", 300, false},
-                 {"Options", 0, true}};
+  } columns[] = {{"Directory", 270, false}, {"Files", 105, false}, {"Search Text", 185, false},
+                 {"Options", 200, false}};
   ASSERT_EQ(list->ColumnCount(), 4);
   for (int n = 0; n < 4; ++n) {
     SCOPED_TRACE(columns[n].caption);

@@ -19,10 +19,6 @@
 namespace gleaner {
 namespace {
 
-void Tick(QCheckBox* box, const std::string& letters, char letter) {
-  box->setChecked(letters.find(letter) != std::string::npos);
-}
-
 bool OnSomeScreen(const QRect& frame) {
   for (const QScreen* screen : QGuiApplication::screens()) {
     if (screen->availableGeometry().intersects(frame)) return true;
@@ -50,6 +46,16 @@ SearchBoxes TfrmMain::Boxes() const {
   return boxes;
 }
 
+void TfrmMain::SetBoxes(const SearchBoxes& boxes) {
+  chkTextFiles->setChecked(boxes.text);
+  chkBinaryFiles->setChecked(boxes.binary);
+  chkInclSub->setChecked(boxes.inclSub);
+  chkSearchZip->setChecked(boxes.zip);
+  chkCase->setChecked(boxes.caseSensitive);
+  chkWord->setChecked(boxes.word);
+  chkLiteral->setChecked(boxes.literal);
+}
+
 void TfrmMain::RestoreWindowState() {
   TRegistry registry;
   if (!registry.OpenKeyReadOnly(kSettingsKey)) return;
@@ -74,16 +80,7 @@ void TfrmMain::RestoreWindowState() {
   const RememberedSearch session = ReadRememberedSearch(&registry.Key());
   if (!session.remember) return;
   if (!session.folder.empty()) Dir1->SetDirectory(session.folder);
-  if (!session.options.empty()) {
-    const std::string& letters = session.options;
-    Tick(chkTextFiles, letters, 'X');
-    Tick(chkBinaryFiles, letters, 'B');
-    Tick(chkInclSub, letters, 'I');
-    Tick(chkSearchZip, letters, 'Z');
-    Tick(chkCase, letters, 'C');
-    Tick(chkWord, letters, 'W');
-    Tick(chkLiteral, letters, 'L');
-  }
+  if (!session.options.empty()) SetBoxes(BoxesOfLetters(session.options));
   if (!session.fileSpecs.empty()) txtFilespec->setText(QString::fromStdString(session.fileSpecs));
   for (const std::string& item : session.history) cboSearch->addItem(QString::fromStdString(item));
 }

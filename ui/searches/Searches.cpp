@@ -1,5 +1,6 @@
 #include "ui/searches/Searches.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QShowEvent>
@@ -51,16 +52,26 @@ TfrmSearches::TfrmSearches(TfrmMain& main)
   lstSearches->setGeometry(0, 0, 785, 193);
   lstSearches->SetColumns({QStringLiteral("Directory"), QStringLiteral("Files"),
                            QStringLiteral("Search Text"), QStringLiteral("Options")});
-  lstSearches->setColumnWidth(0, 325);
-  lstSearches->setColumnWidth(1, 125);
-  lstSearches->setColumnWidth(2, 300);
-  lstSearches->setColumnHidden(3, true);
+  // The options each search was saved with show beside it: the three the
+  // design listed make room for them.
+  lstSearches->setColumnWidth(0, 270);
+  lstSearches->setColumnWidth(1, 105);
+  lstSearches->setColumnWidth(2, 185);
+  lstSearches->setColumnWidth(3, 200);
   // Searches saved in one project share the start of their folder.
   lstSearches->setTextElideMode(Qt::ElideMiddle);
   lstSearches->setAccessibleName(QStringLiteral("Saved searches"));
   lstSearches->setAccessibleDescription(
-      QStringLiteral("Directory, files and search text of each saved search; double-click one "
-                     "to put it back, press Delete to remove it"));
+      QStringLiteral("Directory, files, search text and options of each saved search; "
+                     "double-click one to put it back, press Delete to remove it"));
+
+  chkRestoreOptions = new QCheckBox(QStringLiteral("Also restore the &options"), this);
+  chkRestoreOptions->setObjectName(QStringLiteral("chkRestoreOptions"));
+  chkRestoreOptions->setGeometry(8, 218, 260, 20);
+  chkRestoreOptions->setChecked(false);
+  chkRestoreOptions->setAccessibleName(QStringLiteral("Also restore the options"));
+  chkRestoreOptions->setAccessibleDescription(
+      QStringLiteral("Tick the option boxes as the search was saved with, too"));
 
   cmdRetrieve = MakeButton(this, "cmdRetrieve", QStringLiteral("&Retrieve"), 281,
                            QStringLiteral("Put the selected search back into the main window"));
@@ -99,7 +110,7 @@ void TfrmSearches::FormActivate() {
   for (const SavedSearch& search : searches_) {
     rows.push_back({QString::fromStdString(search.Directory), QString::fromStdString(search.FileSpecs),
                     QString::fromStdString(search.SearchText),
-                    QString::fromStdString(search.Options)});
+                    QString::fromStdString(OptionsSummary(search.Options))});
   }
   lstSearches->SetRows(std::move(rows));
   const bool any = !searches_.empty();
@@ -128,6 +139,7 @@ void TfrmSearches::RetrieveSelected() {
   }
   main_.cboSearch->setEditText(QString::fromStdString(search.SearchText));
   main_.txtFilespec->setText(QString::fromStdString(search.FileSpecs));
+  if (chkRestoreOptions->isChecked()) main_.SetBoxes(BoxesOfLetters(search.Options));
   accept();
 }
 

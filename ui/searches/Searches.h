@@ -6,7 +6,9 @@
 // activation rebuilds the list from the store and selects its first row;
 // with no saved searches the list and "&Retrieve" are disabled. Retrieve
 // or a double click on a row runs RetrieveSelected, which closes the
-// dialog once the search is back; the option boxes are left as they are.
+// dialog once the search is back. Each row shows the options the search was
+// saved with; the option boxes are left as they are unless "Also restore
+// the options" is ticked (off whenever the dialog opens).
 // Esc and "&Cancel" close it. Positions are pixels on a client area of
 // 787 x 256 at screen position 40, 94.
 //
@@ -20,6 +22,7 @@
 
 #include "core/settings/saved_searches.h"
 
+class QCheckBox;
 class QPushButton;
 
 namespace gleaner {
@@ -35,6 +38,7 @@ class TfrmSearches : public QDialog {
   TListView* lstSearches;
   QPushButton* cmdRetrieve;
   QPushButton* cmdCancel;
+  QCheckBox* chkRestoreOptions;
 
   void FormActivate();
   void RetrieveSelected();

@@ -52,9 +52,10 @@ class RetrieveSearchTest : public DialogTest {
     for (int column = 0; column < 4; ++column) cells << dialog.lstSearches->Text(row, column);
     return cells;
   }
-  static QStringList Cells(const Search& s, const char* letters) {
+  // The row of S, its options named as the list shows them.
+  static QStringList Cells(const Search& s, const char* options) {
     return {QString::fromStdString(s.directory), QString::fromStdString(s.specs),
-            QString::fromStdString(s.text), QString::fromLatin1(letters)};
+            QString::fromStdString(s.text), QString::fromLatin1(options)};
   }
   // The entry as it will be stored: what the window shows.
   std::string Shown() const {
@@ -93,9 +94,10 @@ TEST_F(RetrieveSearchTest, ListsNewestFirstAndIsBuiltAfreshOnEveryActivation) {
 
   auto dialog = Open();
   ASSERT_EQ(dialog->lstSearches->RowCount(), 3);
-  EXPECT_EQ(Row(*dialog, 0), Cells(b, "XBIZCWL"));
-  EXPECT_EQ(Row(*dialog, 1), Cells(b, "XBIZCWL"));
-  EXPECT_EQ(Row(*dialog, 2), Cells(a, "XB"));
+  const char* all = "Text, Binary, Subdirectories, Zip, Case-sensitive, Whole words, Literal";
+  EXPECT_EQ(Row(*dialog, 0), Cells(b, all));
+  EXPECT_EQ(Row(*dialog, 1), Cells(b, all));
+  EXPECT_EQ(Row(*dialog, 2), Cells(a, "Text, Binary"));
   EXPECT_TRUE(dialog->lstSearches->isEnabled());
   EXPECT_TRUE(dialog->cmdRetrieve->isEnabled());
   EXPECT_EQ(dialog->lstSearches->SelectedRow(), 0);
@@ -110,7 +112,7 @@ TEST_F(RetrieveSearchTest, ListsNewestFirstAndIsBuiltAfreshOnEveryActivation) {
   ASSERT_FALSE(AddSavedSearch(c).error);
   ShowActive(dialog.get());
   ASSERT_EQ(dialog->lstSearches->RowCount(), 4);
-  EXPECT_EQ(Row(*dialog, 0), Cells({c.Directory, c.SearchText, c.FileSpecs}, ""));
+  EXPECT_EQ(Row(*dialog, 0), Cells({c.Directory, c.SearchText, c.FileSpecs}, "None"));
   EXPECT_EQ(dialog->lstSearches->SelectedRow(), 0);
   EXPECT_TRUE(recorder.boxes.empty());
 }
@@ -146,6 +148,20 @@ TEST_F(RetrieveSearchTest, RetrievingPutsBackDirectoryTextAndFilesAndLeavesTheOp
     EXPECT_EQ(Shown(), older.directory + "|needle|*.log");
     EXPECT_EQ(Ticks(), ticks);
   }
+
+  // Asked for, the options come back too: the older search had every box
+  // ticked (Search listed files only is no saved option). Each opening
+  // starts with the box off again.
+  for (QCheckBox* box : Boxes()) box->setChecked(false);
+  auto dialog = Open();
+  EXPECT_FALSE(dialog->chkRestoreOptions->isChecked());
+  EXPECT_FALSE(dialog->chkRestoreOptions->accessibleName().isEmpty());
+  EXPECT_FALSE(dialog->chkRestoreOptions->accessibleDescription().isEmpty());
+  dialog->chkRestoreOptions->setChecked(true);
+  dialog->lstSearches->SelectRow(1);
+  dialog->cmdRetrieve->click();
+  EXPECT_EQ(Ticks(), (std::vector<bool>{true, true, true, true, true, true, true, false}));
+  EXPECT_FALSE(Open()->chkRestoreOptions->isChecked());
   EXPECT_TRUE(recorder.boxes.empty());
 }
 
@@ -234,7 +250,7 @@ TEST_F(RetrieveSearchTest, TextsAndDirectoriesBeyondAsciiComeBackExactly) {
   for (size_t n = 0; n < searches.size(); ++n) {
     const Search& s = searches[searches.size() - 1 - n];
     SCOPED_TRACE(s.directory);
-    EXPECT_EQ(Row(*dialog, static_cast<int>(n)), Cells(s, "XB"));
+    EXPECT_EQ(Row(*dialog, static_cast<int>(n)), Cells(s, "Text, Binary"));
   }
   dialog.reset();
   for (size_t n = 0; n < searches.size(); ++n) {
