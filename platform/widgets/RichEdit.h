@@ -73,6 +73,7 @@ class TRichEdit : public QAbstractScrollArea {
   // selected text.
   int LineCount() const;
   int FirstVisibleLine() const;
+  int VisibleLineCount() const { return VisibleRows(); }  // whole lines the view holds
   QColor ColorAt(int offset) const;
   QString SelectedText() const;
   // For screen readers and magnifiers: the caret's offset, the box the

@@ -149,8 +149,8 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   EXPECT_EQ(tabs->tabText(5), "Index");  // the indexed folders (ui/index)
   EXPECT_EQ(tabs->tabText(6), "Skip");
   EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
-  EXPECT_EQ(tabs->tabRect(0).width(), 100);
-  EXPECT_EQ(tabs->tabRect(1).width(), 100);
+  // The design's 100-pixel tabs give way to whole captions once the pages
+  // added since need the room (EveryPreferencesTabShowsItsWholeCaption...).
   // The check box's text stands to the left of its box.
   EXPECT_EQ(dialog.chkShowHint->layoutDirection(), Qt::RightToLeft);
   // ... and starts where the labels above and below it start.

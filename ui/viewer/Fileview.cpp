@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -94,6 +96,7 @@ TfrmViewer::TfrmViewer(TfrmMain* owner)
   setTabOrder(edtFile, cmdPrev);
   setTabOrder(cmdPrev, cmdNext);
   setTabOrder(cmdNext, cmdClose);
+  BuildFind();
 
   connect(cmdPrev, &QPushButton::clicked, this, &TfrmViewer::cmdPrevClick);
   connect(cmdNext, &QPushButton::clicked, this, &TfrmViewer::cmdNextClick);
@@ -129,6 +132,7 @@ void TfrmViewer::FormResize(QSize client) {
                           static_cast<QWidget*>(cmdClose)}) {
     button->move(button->x(), top);
   }
+  PlaceFind(cmdClose->geometry().right() + 16, top, cmdPrev->x(), client.width());
   edtFile->setGeometry(edtFile->x(), edtFile->y(), client.width(), cmdClose->y() - kTextAboveButtons);
 }
 
@@ -187,6 +191,7 @@ void TfrmViewer::FormShow() {
     // A binary file that cannot be read opens empty without a word.
     if (!state.ViewBinary) loadError = QString::fromStdString(file.error);
     SetFirstPosition();
+    ShowMatchNumber(-1);
   }
   edtFile->setFocus();
   if (!loadError.isEmpty()) ShowMessageBox(this, loadError, QString(), BoxIcon::Exclamation);
@@ -256,8 +261,9 @@ void TfrmViewer::MoveToMatch(MatchDirection direction) {
   const int32_t v = state.ViewMatchPos[k];
   const int target = state.ViewBinary ? edtFile->LineFromChar(v) : v;
   const int caret = state.ViewBinary ? v : edtFile->LineIndex(v);
-  edtFile->LineScroll(target - m);
+  ScrollToThird(target);
   edtFile->SetSelection(caret, 0);
+  ShowMatchNumber(k);
 }
 
 void TfrmViewer::cmdPrevClick() { MoveToMatch(MatchDirection::Previous); }

@@ -22,6 +22,10 @@
 // opens empty without a word; a file longer than MaxShownBytes shows its
 // first part only, says so, and colours and steps through the matches in
 // that part. An invalid pattern colours nothing.
+//
+// Previous and Next bring the match a third of the way down the view and
+// say "match 3 of 26" beside themselves; Ctrl+F's field finds a typed text
+// (ViewerFind.cpp).
 #pragma once
 
 #include <QDialog>
@@ -30,6 +34,8 @@
 #include "core/results/viewer_state.h"
 #include "platform/widgets/RichEdit.h"
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace gleaner {
@@ -54,6 +60,8 @@ class TfrmViewer : public QDialog {
   TBitBtn* cmdPrev;
   TBitBtn* cmdNext;
   QPushButton* cmdClose;
+  QLabel* lblMatchNo;  // "match 3 of 26"
+  QLineEdit* txtFind;  // Ctrl+F
 
   int32_t StartMatch = -1;
   int64_t MaxShownBytes = kViewerMaxShownBytes;
@@ -77,6 +85,11 @@ class TfrmViewer : public QDialog {
   // Shows FILE, with every mark coloured and recorded in the viewer state.
   void ShowFile(const ViewerFile& file);
   void SetFirstPosition();
+  void BuildFind();
+  void PlaceFind(int left, int top, int prevLeft, int right);
+  void ShowMatchNumber(int k);  // K the match reached, -1 none yet
+  void ScrollToThird(int line);
+  void FindNext();
 
   TfrmMain* owner_;
   bool prepared_ = false;

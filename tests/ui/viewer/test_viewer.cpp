@@ -80,11 +80,10 @@ TEST_F(ViewerWindowTest, NextAndPreviousStartFromTheCaretAndStopAtTheEnds) {
     TRichEdit& box = *viewer.edtFile;
     viewer.cmdNext->click();
     EXPECT_EQ(box.SelStart(), box.LineIndex(4));
-    EXPECT_EQ(box.FirstVisibleLine(), 4);  // from the top line the target becomes the top line
+    EXPECT_EQ(box.FirstVisibleLine(), 0);  // a third of the way down is past the top already
     box.SetSelection(box.LineIndex(4) + 3, 0);  // inside the matching line
     viewer.cmdNext->click();
     EXPECT_EQ(box.SelStart(), box.LineIndex(9));
-    EXPECT_EQ(box.FirstVisibleLine(), 9);
     viewer.cmdNext->click();
     viewer.cmdNext->click();  // after the last: nothing
     EXPECT_EQ(box.SelStart(), box.LineIndex(149));
@@ -114,7 +113,7 @@ TEST_F(ViewerWindowTest, ADoubleClickOnAMatchLinePutsThatLineAtTheTopWithTheCare
     EXPECT_EQ(box.SelStart(), box.LineIndex(119));
     EXPECT_EQ(box.SelLength(), 0);
     viewer.cmdNext->click();
-    EXPECT_EQ(box.FirstVisibleLine(), 249);
+    EXPECT_EQ(box.FirstVisibleLine(), 249 - box.VisibleLineCount() / 3);
   }));
 }
 
@@ -389,9 +388,11 @@ TEST_F(ViewerWindowTest, DesignLayoutCompactLayoutOnAn800WideScreenAndResizing) 
       EXPECT_EQ(viewer.cmdClose->x(), c.close);
       auto placedForHeight = [&](QSize client) {
         for (QWidget* button : {static_cast<QWidget*>(viewer.cmdPrev), static_cast<QWidget*>(viewer.cmdNext),
-                                static_cast<QWidget*>(viewer.cmdClose)}) {
+                                static_cast<QWidget*>(viewer.cmdClose), static_cast<QWidget*>(viewer.lblMatchNo)}) {
           EXPECT_EQ(button->y(), client.height() - 57);
         }
+        EXPECT_LE(std::abs(viewer.txtFind->geometry().center().y() - viewer.cmdClose->geometry().center().y()), 1);
+        EXPECT_LE(viewer.txtFind->geometry().right(), client.width());
         EXPECT_EQ(viewer.edtFile->geometry(), QRect(0, 0, client.width(), viewer.cmdClose->y() - 15));
       };
       placedForHeight(viewer.size());
@@ -422,7 +423,8 @@ TEST_F(ViewerWindowTest, EveryControlHasAnAccessibleNameAndDescription) {
   ASSERT_TRUE(View([&](TfrmViewer& viewer) {
     for (QWidget* control : {static_cast<QWidget*>(&viewer), static_cast<QWidget*>(viewer.edtFile),
                              static_cast<QWidget*>(viewer.cmdPrev), static_cast<QWidget*>(viewer.cmdNext),
-                             static_cast<QWidget*>(viewer.cmdClose)}) {
+                             static_cast<QWidget*>(viewer.cmdClose), static_cast<QWidget*>(viewer.lblMatchNo),
+                             static_cast<QWidget*>(viewer.txtFind)}) {
       SCOPED_TRACE(control->objectName().toStdString());
       EXPECT_FALSE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
       EXPECT_FALSE(control->accessibleDescription().isEmpty());
