@@ -41,6 +41,9 @@ class TReportField {
 
   // Fields with tag 1 take the print font; the report itself never reads it.
   int Tag = 1;
+  // A field that fits its text and wraps prints a text longer than its
+  // room on as many lines as it takes, and its band grows to hold them.
+  bool Wraps = false;
 
   void SetText(const QString& text) { text_ = text; }
   const QString& Text() const { return text_; }

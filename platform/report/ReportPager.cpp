@@ -109,22 +109,61 @@ void ReportPager::Place(const TReportBand& band) {
 }
 
 void ReportPager::PlaceOnPage(const TReportBand& band) {
-  const double bandWidth = paperMm_.width() - page_.margins.left() - page_.margins.right();
-  const QRectF bandRect(page_.margins.left(), y_, bandWidth, HeightOf(band));
+  const QRectF bandRect(page_.margins.left(), y_, BandWidth(), HeightOf(band));
   for (const auto& field : band.Fields()) {
-    PlaceField(*field, band.Name(), bandRect, RoomToTheRight(band, *field, bandRect.width()));
+    PlaceField(*field, band, bandRect, RoomToTheRight(band, *field, bandRect.width()), ShiftOf(band, *field));
   }
   y_ += bandRect.height();
 }
 
+double ReportPager::BandWidth() const { return paperMm_.width() - page_.margins.left() - page_.margins.right(); }
+
+double ReportPager::ShiftOf(const TReportBand& band, const TReportField& field) {
+  // The lines a wrapping field adds push the fields under it down.
+  double shift = 0;
+  for (const auto& other : band.Fields()) {
+    if (!other->Wraps || other.get() == &field || other->Place().top >= field.Place().top) continue;
+    const double lines = static_cast<double>(LinesOf(band, *other, BandWidth()).size());
+    shift += (lines - 1) * Facts(*other).metrics.height() / pxPerMm_;
+  }
+  return shift;
+}
+
 double ReportPager::HeightOf(const TReportBand& band) {
   // The heights are laid out for the design's font; a bigger print font
-  // would print each row over the next, so the band grows to hold its text.
+  // would print each row over the next, so the band grows to hold its text,
+  // all of its lines when it wraps.
   double height = band.Height();
   for (const auto& field : band.Fields()) {
-    height = std::max(height, field->Place().top + Facts(*field).metrics.height() / pxPerMm_);
+    const double lines = field->Wraps ? static_cast<double>(LinesOf(band, *field, BandWidth()).size()) : 1;
+    const double lineHeight = Facts(*field).metrics.height() / pxPerMm_;
+    height = std::max(height + (field->Wraps ? (lines - 1) * lineHeight : 0),
+                      field->Place().top + ShiftOf(band, *field) + lines * lineHeight);
   }
   return height;
+}
+
+QStringList ReportPager::LinesOf(const TReportBand& band, const TReportField& field, double bandWidth) {
+  const QString text = PrintableLine(field.TextOnPage(pages_));
+  if (!field.Wraps) return {text};
+  return Wrapped(Facts(field).metrics, text, std::max(RoomToTheRight(band, field, bandWidth), 1.0));
+}
+
+QStringList ReportPager::Wrapped(const QFontMetricsF& metrics, const QString& text, double widthMm) const {
+  QStringList lines;
+  QString rest = text;
+  while (Advance(metrics, rest) > widthMm) {
+    QString piece = Cut(metrics, rest, widthMm);
+    const qsizetype blank = piece.lastIndexOf(QLatin1Char(' '));
+    const qsizetype slash = piece.lastIndexOf(QLatin1Char('/'));
+    const qsizetype after = std::max(blank, slash);
+    if (after > 0) piece = piece.left(after + 1);
+    if (piece.isEmpty()) piece = rest.left(rest.at(0).isHighSurrogate() ? 2 : 1);  // always onward
+    lines << piece;
+    rest = rest.mid(piece.size());
+  }
+  lines << rest;
+  return lines;
 }
 
 double ReportPager::LeftEdge(const TReportField& field) {
@@ -184,8 +223,8 @@ QString ReportPager::Cut(const QFontMetricsF& metrics, const QString& text, doub
   return text.left(fits);
 }
 
-void ReportPager::PlaceField(const TReportField& field, const QString& band,
-                             const QRectF& bandRect, double roomToTheRight) {
+void ReportPager::PlaceField(const TReportField& field, const TReportBand& band,
+                             const QRectF& bandRect, double roomToTheRight, double shift) {
   const FontFacts& facts = Facts(field);
   const FieldPlace& place = field.Place();
   const bool right = place.align == Qt::AlignRight;
@@ -198,24 +237,26 @@ void ReportPager::PlaceField(const TReportField& field, const QString& band,
   if (fits && right) boxLeft = 0;
   room = std::max(room, 0.0);
 
-  const QString text = Cut(facts.metrics, PrintableLine(field.TextOnPage(pages_)), room);
-  const double advance = Advance(facts.metrics, text);
   const double height = facts.metrics.height() / pxPerMm_;
-  double textLeft = right ? boxLeft + room - advance : boxLeft;
-  QRectF box(bandRect.left() + boxLeft, bandRect.top() + place.top, fits ? advance : room, height);
-  if (fits) box.moveLeft(bandRect.left() + textLeft);
-  const QRectF textRect(bandRect.left() + textLeft, box.top(), advance, height);
+  const QStringList lines = LinesOf(band, field, bandRect.width());
+  for (qsizetype line = 0; line < lines.size(); ++line) {
+    const QString text = Cut(facts.metrics, lines[line], room);
+    const double advance = Advance(facts.metrics, text);
+    const double textLeft = right ? boxLeft + room - advance : boxLeft;
+    const double top = bandRect.top() + place.top + shift + static_cast<double>(line) * height;
+    QRectF box(bandRect.left() + boxLeft, top, fits ? advance : room, height);
+    if (fits) box.moveLeft(bandRect.left() + textLeft);
+    const QRectF textRect(bandRect.left() + textLeft, top, advance, height);
 
-  if (!text.isEmpty()) {
-    painter_.setFont(field.Font());
-    painter_.drawText(QPointF(textRect.left() * pxPerMm_,
-                              textRect.top() * pxPerMm_ + facts.metrics.ascent()),
-                      text);
+    if (!text.isEmpty()) {
+      painter_.setFont(field.Font());
+      painter_.drawText(QPointF(textRect.left() * pxPerMm_, textRect.top() * pxPerMm_ + facts.metrics.ascent()),
+                        text);
+    }
+    if (placed_ == nullptr) continue;
+    placed_->push_back(PlacedField{pages_, band.Name(), bandRect, box, textRect, field.Name(), text,
+                                  place.align, field.Bold(), facts.family, field.Font().pointSizeF()});
   }
-  if (placed_ == nullptr) return;
-  placed_->push_back(PlacedField{pages_, band, bandRect, box, textRect, field.Name(), text,
-                                place.align, field.Bold(), facts.family,
-                                field.Font().pointSizeF()});
 }
 
 QString ReportPager::End() {

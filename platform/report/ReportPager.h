@@ -3,9 +3,10 @@
 // fit, paints each field and records where it went.
 //
 // Contract: millimetres in, device pixels only inside. A field's text is
-// printed on one line: a tab moves to the next multiple of eight characters
-// and any other control character prints as a space. Text is cut, never
-// wrapped, at the field's fixed width (a fixed box may reach into the right
+// printed on one line, or on as many as it takes for a field that wraps
+// (TReportField::Wraps): a tab moves to the next multiple of eight
+// characters and any other control character prints as a space. Text is
+// cut, where it does not wrap, at the field's fixed width (a fixed box may reach into the right
 // margin) or, for a field that fits its text, 1 mm before the next field on
 // its line (one that starts further right and prints something) or else at
 // the band's right edge. A band grows to hold the text of its fields in
@@ -23,6 +24,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -55,14 +57,22 @@ class ReportPager {
   // Gives the printer back the file name the user chose.
   void RestoreFileName();
   void PlaceOnPage(const TReportBand& band);
-  void PlaceField(const TReportField& field, const QString& band, const QRectF& bandRect,
-                  double roomToTheRight);
+  // SHIFT: how far the lines of wrapping fields above push FIELD down.
+  void PlaceField(const TReportField& field, const TReportBand& band, const QRectF& bandRect,
+                  double roomToTheRight, double shift);
+  double ShiftOf(const TReportBand& band, const TReportField& field);
+  double BandWidth() const;
   double HeightOf(const TReportBand& band);
   double LeftEdge(const TReportField& field);
   double RoomToTheRight(const TReportBand& band, const TReportField& field, double bandWidth);
   const FontFacts& Facts(const TReportField& field);
   double Advance(const QFontMetricsF& metrics, const QString& text) const;
   QString Cut(const QFontMetricsF& metrics, const QString& text, double widthMm) const;
+  // TEXT in lines of at most WIDTHMM, each broken after the last blank or
+  // "/" that fits (inside a word where none does); one line at least.
+  QStringList Wrapped(const QFontMetricsF& metrics, const QString& text, double widthMm) const;
+  // The lines FIELD prints on BAND's width: one, unless it wraps.
+  QStringList LinesOf(const TReportBand& band, const TReportField& field, double bandWidth);
 
   QPrinter& printer_;
   ReportPage page_;

@@ -2,6 +2,7 @@
 // list (qrFiles) and the matches of one or all files (qrMatches). Places are
 // millimetres from the band's left edge; a width of 0 fits the text, and a
 // right-aligned field that fits its text keeps its right edge there.
+#include "core/globals/paper_size.h"
 #include "ui/main/Mainform.h"
 
 namespace gleaner {
@@ -18,12 +19,15 @@ constexpr FieldPlace Fixed(double left, double width, Qt::AlignmentFlag align = 
 constexpr bool kBold = true;
 constexpr bool kPlain = false;
 
+// The locale's paper: A4 in most of the world, Letter where it is used.
+QPageSize::PageSizeId LocalePaper() { return PaperNow() == Paper::Letter ? QPageSize::Letter : QPageSize::A4; }
+
 void BuildFileListReport(TBandReport& report) {
-  report.Page.size = QPageSize::Letter;
+  report.Page.size = LocalePaper();
   report.Page.orientation = QPageLayout::Portrait;
   report.Page.margins = QMarginsF(12.7, 7.6, 7.6, 12.7);  // left, top, right, bottom
   TReportBand* header = report.SetPageHeader(QStringLiteral("QRBand2"), 18.0);
-  header->AddLabel(QStringLiteral("lblPageHeaderF"), Fit(1.7), kBold);
+  header->AddLabel(QStringLiteral("lblPageHeaderF"), Fit(1.7), kBold)->Wraps = true;
   header->AddPageNumber(QStringLiteral("QRSysData1"), Fit(164.3), kBold);
   header->AddLabel(QStringLiteral("QRLabel1"), Fit(1.7, 10.2), kBold, QStringLiteral("File Name"));
   header->AddLabel(QStringLiteral("QRLabel2"), Fit(52.5, 10.2), kBold, QStringLiteral("Directory"));
@@ -42,11 +46,11 @@ void BuildFileListReport(TBandReport& report) {
 }
 
 void BuildMatchesReport(TBandReport& report) {
-  report.Page.size = QPageSize::Letter;
+  report.Page.size = LocalePaper();
   report.Page.orientation = QPageLayout::Portrait;
   report.Page.margins = QMarginsF(12.7, 12.7, 12.7, 12.7);
   TReportBand* header = report.SetPageHeader(QStringLiteral("qrMatchHeader"), 11.2);
-  header->AddLabel(QStringLiteral("lblPageHeaderM"), Fit(1.7), kBold);
+  header->AddLabel(QStringLiteral("lblPageHeaderM"), Fit(1.7), kBold)->Wraps = true;
   header->AddPageNumber(QStringLiteral("lblPageNoM"), Fit(164.3), kBold);
 
   TReportBand* file = report.SetDetail(QStringLiteral("qrMatchesFileName"), 10.2);

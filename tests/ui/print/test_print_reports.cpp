@@ -77,6 +77,8 @@ class PrintTest : public SearchWindowTest {
     }
     return found;
   }
+  // The paper's width in millimetres: the locale's, as the reports are laid out.
+  double PaperWidth() const { return QPageSize(frm->qrFiles->Page.size).size(QPageSize::Millimeter).width(); }
   std::string Header(const std::string& spec = "*.txt") const {
     return "Search for: \"abc\" in " + tree.path() + "/" + spec;
   }
@@ -176,7 +178,7 @@ TEST_F(PrintTest, FileListFieldsSitAtTheirPlacesInMillimetres) {
   for (const FieldCase& c : cases) ExpectPlaced(Placed(c.field).at(0), c, 12.7);
   const PlacedField header = Placed("lblPageHeaderF").at(0);
   EXPECT_NEAR(header.bandRect.top(), 7.6, 0.01);
-  EXPECT_NEAR(header.bandRect.width(), 215.9 - 12.7 - 7.6, 0.01);  // Letter
+  EXPECT_NEAR(header.bandRect.width(), PaperWidth() - 12.7 - 7.6, 0.01);
   EXPECT_NEAR(Placed("lblFileNameF").at(0).bandRect.top(), 7.6 + 18.0, 0.01);
 }
 
@@ -198,6 +200,54 @@ TEST_F(PrintTest, MatchesFieldsSitAtTheirPlacesInMillimetres) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NEAR(lines[0].bandRect.top(), 12.7 + 11.2 + 10.2, 0.01);
   EXPECT_NEAR(lines[1].bandRect.top(), 12.7 + 11.2 + 10.2 + 4.7, 0.01);
+}
+
+TEST_F(PrintTest, ALongHeaderWrapsInsideItsRoomAndWhatIsUnderItMakesWay) {
+  Write("a.txt", "abc\n");
+  Search("abc", "*.txt");
+  std::string masks;
+  for (int n = 0; n < 14; ++n) masks += (n > 0 ? ", *." : "*.") + std::string("suffix-of-some-length-") + std::to_string(n);
+  frm->txtFilespec->setText(QString::fromStdString(masks));
+  Print(0);
+  const std::vector<PlacedField> lines = Placed("lblPageHeaderF");
+  ASSERT_GE(lines.size(), 3u);
+  QString whole;
+  for (const PlacedField& line : lines) whole += line.text;
+  EXPECT_EQ(whole, frm->PrintHeaderText());  // nothing cut, nothing doubled
+  const PlacedField page = Placed("QRSysData1").at(0);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_LT(lines[n].textRect.right(), page.textRect.left());  // never over the page number
+    if (n > 0) {
+      EXPECT_GE(lines[n].textRect.top(), lines[n - 1].textRect.bottom() - 1e-6);
+    }
+  }
+  // The column headings and the first row come under the last line.
+  EXPECT_GE(Placed("QRLabel1").at(0).textRect.top(), lines.back().textRect.bottom() - 1e-6);
+  EXPECT_GE(Placed("lblFileNameF").at(0).bandRect.top(), Placed("QRLabel1").at(0).textRect.bottom() - 1e-6);
+  // The lines break after a blank or a "/", as far as they can.
+  for (size_t n = 0; n + 1 < lines.size(); ++n) {
+    const QChar last = lines[n].text.back();
+    EXPECT_TRUE(last == ' ' || last == '/') << lines[n].text.toStdString();
+  }
+}
+
+TEST_F(PrintTest, ThePaperIsTheLocalesLetterOnlyWhereItIsUsed) {
+  const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+  const QByteArray before = qgetenv("LC_ALL");
+  for (const auto& [locale, paper] : {std::pair{"en_US.UTF-8", QPageSize::Letter}, std::pair{"de_DE.UTF-8", QPageSize::A4},
+                                      std::pair{"C.UTF-8", QPageSize::A4}}) {
+    SCOPED_TRACE(locale);
+    qputenv("LC_ALL", locale);
+    const auto window = MakeMainWindow();
+    EXPECT_EQ(window->qrFiles->Page.size, paper);
+    EXPECT_EQ(window->qrMatches->Page.size, paper);
+  }
+  if (wasSet) {
+    qputenv("LC_ALL", before);
+  } else {
+    qunsetenv("LC_ALL");
+  }
 }
 
 TEST_F(PrintTest, ALongFileNameIsCutBeforeTheDirectoryColumn) {
