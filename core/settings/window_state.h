@@ -29,6 +29,10 @@ inline constexpr size_t kHistoryEntryBytes = 4096;
 // Larger than any screen made, small enough that sums of them never overflow.
 inline constexpr int kMaxWindowExtent = 32768;
 inline constexpr int kFileListColumns = 6;
+// The file list's column that takes what the window is wider than its base
+// layout (Directory, whose paths are the longest); the stored widths are
+// those at the base width.
+inline constexpr int kFileListSlackColumn = 1;
 
 struct WindowPlace {
   int left = 0, top = 0, width = 0, height = 0;

@@ -67,7 +67,7 @@ void TfrmMain::RestoreWindowState() {
     resize(QSize(place.width, place.height).expandedTo(minimumSizeHint()));
   }
   if (state.fileColumns.size() == kFileListColumns) {
-    // Stored as they were at the base width: the layout widens the last one.
+    // Stored as they were at the base width: the layout widens Directory.
     for (int column = 0; column < kFileListColumns; ++column) {
       lstFiles1->setColumnWidth(column, state.fileColumns[static_cast<size_t>(column)]);
     }
@@ -97,7 +97,7 @@ void TfrmMain::SaveWindowState() {
   const int widened = columnsFittedTo_ - baseLayout_.client.width();
   for (int column = 0; column < kFileListColumns; ++column) {
     const int width = lstFiles1->columnWidth(column);
-    state.fileColumns.push_back(column == kFileListColumns - 1 ? std::max(1, width - widened) : width);
+    state.fileColumns.push_back(column == kFileListSlackColumn ? std::max(1, width - widened) : width);
   }
   for (auto& [name, value] : WindowStateValues(state)) registry.Write(name, std::move(value));
 

@@ -1,12 +1,14 @@
 // The main window at any size from its base layout up: the lists grow and
-// share the height as the split bar says, their last columns take the extra
-// width, the bottom panel and the status line stay at the bottom.
+// share the height as the split bar says, the file list's Directory column
+// takes the extra width (the match list's text fills its view), the bottom
+// panel and the status line stay at the bottom.
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <algorithm>
 
+#include "core/settings/window_state.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/SplitBar.h"
 #include "ui/main/Mainform.h"
@@ -14,15 +16,11 @@
 namespace gleaner {
 namespace {
 
-constexpr int kLeastLastColumn = 40;
+constexpr int kLeastColumn = 40;
 
-// The last column that shows takes what the window gained or lost in width.
-void WidenLastColumn(TListView* list, int delta) {
-  for (int column = list->ColumnCount() - 1; column >= 0; --column) {
-    if (list->isColumnHidden(column)) continue;
-    list->setColumnWidth(column, std::max(kLeastLastColumn, list->columnWidth(column) + delta));
-    return;
-  }
+// COLUMN takes what the window gained or lost in width.
+void WidenColumn(TListView* list, int column, int delta) {
+  list->setColumnWidth(column, std::max(kLeastColumn, list->columnWidth(column) + delta));
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ void TfrmMain::LayOutClient() {
   pnlStatus->setGeometry(layout.status);
   const int widthDelta = layout.client.width() - columnsFittedTo_;
   if (widthDelta != 0) {
-    WidenLastColumn(lstFiles1, widthDelta);
+    WidenColumn(lstFiles1, kFileListSlackColumn, widthDelta);
     columnsFittedTo_ = layout.client.width();
   }
 }

@@ -26,6 +26,7 @@ namespace {
 
 struct Geometry {
   QRect files, label, split, lines, bottom, status;
+  int directoryColumn;  // the file list's column that takes the extra width
   int lastFileColumn;
   friend bool operator==(const Geometry&, const Geometry&) = default;
 };
@@ -33,7 +34,7 @@ struct Geometry {
 Geometry GeometryOf(const TfrmMain& frm) {
   return {frm.lstFiles1->geometry(), QRect(frm.lblMatches->pos(), QSize()), frm.splLists->geometry(),
           frm.lstLines1->geometry(), frm.pnlBottom->geometry(), frm.pnlStatus->geometry(),
-          frm.lstFiles1->columnWidth(5)};
+          frm.lstFiles1->columnWidth(1), frm.lstFiles1->columnWidth(5)};
 }
 
 void ShowAndWait(TfrmMain& frm) {
@@ -83,7 +84,9 @@ TEST_F(MainWindowResize, ListsGrowWithTheWindowAndComeBackToTheDesignExactly) {
   EXPECT_EQ(large.bottom, QRect(0, 441 + extraHeight, 915 + extraWidth, 180));
   EXPECT_EQ(large.status.bottom(), 1039);
   EXPECT_EQ(large.status.width(), 1920);  // the status line spans the client
-  EXPECT_EQ(large.lastFileColumn, 130 + extraWidth);
+  // The paths take the room a wide window gives; the other columns keep theirs.
+  EXPECT_EQ(large.directoryColumn, 307 + extraWidth);
+  EXPECT_EQ(large.lastFileColumn, 130);
   EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
   // The controls inside the bottom panel keep their places.
   EXPECT_EQ(frm->cmdSearch->geometry(), QRect(680, 27, 99, 49));
