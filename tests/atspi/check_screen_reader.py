@@ -3,7 +3,8 @@
 
 Starts the program on a small tree, presses Search, and reads back what a
 reader hears: the search box's name, the status line's text after the run
-(and that its change was told), the Go to Folder field and the Files Not
+(and that its change was told), the button after it for the file not
+searched, that no never-shown table is in the tree, the Go to Folder field and the Files Not
 Searched list (each opened from its File menu item by real clicks), the file
 list's popup menu items (opened by a real right click), and the viewer's name
 once View is chosen from them. Then, on a Git work tree with the stored
@@ -306,6 +307,14 @@ def main():
             told = wait_for(lambda: any(text.startswith("Found 2 matches") for _, text in changes),
                             "the summary told as a text change")
             check(bool(told), "the summary was told to readers as a text change")
+
+        # The file it could not read is said after the summary, as a button
+        # a reader can press; the lists printing fills are never shown, so
+        # the only tables are the two a user sees.
+        link = wait_for(lambda: find_in(frame, "push button", "1 not searched"), 'a "1 not searched" button')
+        check(link is not None, 'the summary ends with a "1 not searched" button')
+        tables = sorted(node.name for node in walk(frame) if node.getRoleName() == "table")
+        check(tables == ["Files found", "Matching lines"], "the window's tables are the shown ones: %r" % tables)
 
         check_new_window_items(app, frame)
 

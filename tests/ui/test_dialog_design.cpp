@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "platform/widgets/FilenameEdit.h"
 #include "platform/widgets/ListView.h"
@@ -125,10 +127,17 @@ TEST_F(DialogDesign, PreferencesControlsStandWhereTheDesignPutsThem) {
   MakeWindow();
   TfrmPreferences dialog(*frm);
   ShowActive(&dialog);
-  CheckControls(dialog, std::begin(kPreferences), std::end(kPreferences));
+  // The design's width holds its pages' tabs; the pages other features add
+  // widen it by what their captions need, the buttons staying in the middle.
+  const int widened = dialog.width() - 401;
+  EXPECT_EQ(widened, std::max(0, dialog.PageControl1->tabBar()->sizeHint().width() + 1 - 401));
+  std::vector<ControlRow> rows(std::begin(kPreferences), std::end(kPreferences));
+  rows[0].geometry.setWidth(rows[0].geometry.width() + widened);
+  for (ControlRow* button : {&rows[1], &rows[2]}) button->geometry.translate(widened / 2, 0);
+  CheckControls(dialog, rows.data(), rows.data() + rows.size());
 
   EXPECT_EQ(dialog.windowTitle(), "Preferences");
-  EXPECT_EQ(dialog.size(), QSize(401, 315));
+  EXPECT_EQ(dialog.size(), QSize(401 + widened, 315));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   EXPECT_EQ(dialog.font().pixelSize(), 13);
   EXPECT_EQ(dialog.font().families().value(0), "MS Sans Serif");
