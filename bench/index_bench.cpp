@@ -1,7 +1,7 @@
 // gleaner-index-bench: the index's own side of bench/index.
 //
 //   gleaner-index-bench build DIR
-//   gleaner-index-bench [--case] [--literal] [--no-index] [--runs N] search DIR TEXT
+//   gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--runs N] search DIR TEXT
 //
 // build indexes DIR on every core into $XDG_CACHE_HOME/Gleaner/index/ and
 // prints "seconds bytes files always-searched trigrams". search runs the
@@ -9,7 +9,9 @@
 // files) N times, each time opening the index afresh as a press of Search
 // does, and prints per run "milliseconds matched-files total-matches
 // candidates files-searched open-milliseconds" (the last the index's
-// opening and plan alone); --no-index searches plainly. Both print the
+// opening and plan alone); --no-index searches plainly; --watch watches the
+// indexed folder with inotify from before the first run, as the window
+// does, so every later run stats only the files the watch saw change. Both print the
 // peak memory on stderr.
 #include <sys/stat.h>
 
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "bench/bench_arguments.h"
@@ -29,6 +32,7 @@
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "core/setup/run_setup.h"
+#include "platform/watch/tree_watch.h"
 
 namespace {
 
@@ -57,7 +61,18 @@ int Build(const std::string& folder) {
 }
 
 int Search(const std::string& folder, const std::string& text, bool caseSensitive, bool literal, bool useIndex,
-           int runs) {
+           bool watch, int runs) {
+  std::unique_ptr<gleaner::WatchedFiles> watched;
+  if (watch) {
+    const gleaner::FoundIndex found = gleaner::IndexFor(gleaner::DefaultIndexCacheFolder(), folder);
+    std::string why;
+    std::unique_ptr<gleaner::TreeWatch> treeWatch = gleaner::TreeWatch::Start(found.folder, why);
+    if (!treeWatch) {
+      std::cerr << why << "\n";
+      return 2;
+    }
+    watched = std::make_unique<gleaner::WatchedFiles>(std::move(treeWatch));
+  }
   gleaner::MainGlobals globals;
   gleaner::InitMainGlobals(globals);
   gleaner::RunSources sources;
@@ -73,7 +88,7 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
     double openMs = 0;
     if (useIndex) {
       indexed = gleaner::OpenIndexedSearch(gleaner::DefaultIndexCacheFolder(), input.startDirectory,
-                                           input.searchPattern, input.legacyEncoding);
+                                           input.searchPattern, input.legacyEncoding, watched.get());
       input.candidates = indexed.filter;
       openMs = Since(start) * 1000;
     }
@@ -84,6 +99,7 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
     std::printf("%.2f %d %d %lld %d %.2f\n", Since(start) * 1000, result.FilesMatched, result.TotalMatches,
                 static_cast<long long>(indexed.filter ? indexed.candidates : -1), result.FilesSearched, openMs);
     if (useIndex && run == 0 && !indexed.status.empty()) std::cerr << indexed.status << "\n";
+    if (watched && watched->broken) std::cerr << "the watch broke at run " << run << "\n";
   }
   gleaner::RemovePrivateTempPath(globals);
   gleaner::bench::PrintPeakMemory();
@@ -94,7 +110,7 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  bool caseSensitive = false, literal = false, useIndex = true;
+  bool caseSensitive = false, literal = false, useIndex = true, watch = false;
   int runs = 1;
   int at = 1;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
@@ -102,14 +118,15 @@ int main(int argc, char** argv) {
     if (flag == "--case") caseSensitive = true;
     else if (flag == "--literal") literal = true;
     else if (flag == "--no-index") useIndex = false;
+    else if (flag == "--watch") watch = true;
     else if (flag == "--runs" && at + 1 < argc) runs = std::max(1, std::atoi(argv[++at]));
     else break;
   }
   const int left = argc - at;
   if (left == 2 && std::strcmp(argv[at], "build") == 0) return Build(argv[at + 1]);
   if (left == 3 && std::strcmp(argv[at], "search") == 0)
-    return Search(argv[at + 1], argv[at + 2], caseSensitive, literal, useIndex, runs);
+    return Search(argv[at + 1], argv[at + 2], caseSensitive, literal, useIndex, watch, runs);
   std::cerr << "usage: gleaner-index-bench build DIR\n"
-               "       gleaner-index-bench [--case] [--literal] [--no-index] [--runs N] search DIR TEXT\n";
+               "       gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--runs N] search DIR TEXT\n";
   return 1;
 }

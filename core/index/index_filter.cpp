@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/index/file_trigrams.h"
+#include "core/index/folder_changes.h"
 #include "core/index/index_build.h"
 #include "core/index/index_location.h"
 #include "core/index/index_store.h"
@@ -54,15 +56,24 @@ class QueryEvaluator {
   IndexReader& reader_;
 };
 
+// A stat's whole seconds of a time in nanoseconds (rounded down, as
+// tv_sec is for times before 1970 too).
+int64_t FloorSeconds(int64_t ns) {
+  const int64_t s = ns / 1000000000;
+  return ns % 1000000000 < 0 ? s - 1 : s;
+}
+
 class IndexCandidates : public CandidateFilter {
  public:
   IndexCandidates(std::string runPrefix, std::string indexPrefix, std::vector<IndexedFile> files,
-                  std::vector<bool> search, std::unordered_map<std::string, uint32_t> byPath)
+                  std::vector<bool> search, std::unordered_map<std::string, uint32_t> byPath,
+                  std::shared_ptr<VerifiedFiles> verified)
       : runPrefix_(std::move(runPrefix)),
         indexPrefix_(std::move(indexPrefix)),
         files_(std::move(files)),
         search_(std::move(search)),
-        byPath_(std::move(byPath)) {}
+        byPath_(std::move(byPath)),
+        verified_(std::move(verified)) {}
 
   std::optional<MatchlessFile> Matchless(const std::string& path, int dirFd, const char* name) const override {
     if (path.compare(0, runPrefix_.size(), runPrefix_) != 0) return std::nullopt;
@@ -73,14 +84,24 @@ class IndexCandidates : public CandidateFilter {
     }
     if (search_[at->second]) return std::nullopt;
     const IndexedFile& f = files_[at->second];
+    if (verified_ && verified_->ids[at->second].load(std::memory_order_relaxed)) {
+      return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size,
+                           static_cast<std::time_t>(FloorSeconds(f.mtimeNs))};
+    }
+    // Under a watch, the link itself is looked at: a change to what a link
+    // or a second hard link leads to is seen by no watch of this folder, so
+    // such a file is never marked and is looked at every time.
     struct stat st;
-    if (fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
+    if (fstatat(dirFd, name, &st, verified_ ? AT_SYMLINK_NOFOLLOW : 0) != 0) return std::nullopt;
+    const bool markable = verified_ && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (verified_ && !markable && fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
     if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
         static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Nanoseconds(st.st_mtim) != f.mtimeNs ||
         Nanoseconds(st.st_ctim) != f.ctimeNs) {
       stale_.fetch_add(1, std::memory_order_relaxed);
       return std::nullopt;
     }
+    if (markable) verified_->ids[at->second].store(true, std::memory_order_relaxed);
     return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size, st.st_mtime};
   }
 
@@ -93,7 +114,41 @@ class IndexCandidates : public CandidateFilter {
   std::vector<IndexedFile> files_;
   std::vector<bool> search_;  // by id: must be read whatever its stat says
   std::unordered_map<std::string, uint32_t> byPath_;
+  std::shared_ptr<VerifiedFiles> verified_;  // under an intact watch
 };
+
+// Brings WATCHED's marks to what its watch saw since the last search and
+// returns them, or null when the watch is broken (a stat walk then).
+std::shared_ptr<VerifiedFiles> ApplyWatch(WatchedFiles& watched, const std::string& build,
+                                          const std::vector<IndexedFile>& files) {
+  std::vector<std::string> changedFiles, changedFolders;
+  if (watched.broken || !watched.changes || !watched.changes->Take(changedFiles, changedFolders)) {
+    watched.broken = true;
+    watched.verified.reset();
+    return nullptr;
+  }
+  if (!watched.verified || watched.index != build || watched.verified->ids.size() != files.size()) {
+    watched.index = build;
+    watched.verified = std::make_shared<VerifiedFiles>(files.size());
+    return watched.verified;
+  }
+  if (changedFiles.empty() && changedFolders.empty()) return watched.verified;
+  std::unordered_map<std::string_view, bool> changed;  // true: a folder
+  for (const std::string& p : changedFiles) changed.emplace(p, false);
+  for (const std::string& p : changedFolders) changed[p] = true;
+  std::vector<std::atomic<bool>>& ids = watched.verified->ids;
+  for (size_t id = 0; id < files.size(); ++id) {
+    if (!ids[id].load(std::memory_order_relaxed)) continue;
+    const std::string_view path = files[id].path;
+    bool touched = changed.count(path) != 0;
+    for (size_t slash = path.find('/'); !touched && slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+      const auto at = changed.find(path.substr(0, slash));
+      touched = at != changed.end() && at->second;
+    }
+    if (touched) ids[id].store(false, std::memory_order_relaxed);
+  }
+  return watched.verified;
+}
 
 }  // namespace
 
@@ -104,7 +159,7 @@ std::string GroupedCount(int64_t n) {
 }
 
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
-                                const std::string& legacyEncoding) {
+                                const std::string& legacyEncoding, WatchedFiles* watched) {
   IndexedSearch out;
   const FoundIndex found = IndexFor(cacheFolder, start);
   if (found.database.empty()) return out;
@@ -135,6 +190,13 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   std::string runPrefix = start;
   if (runPrefix.empty() || runPrefix.back() != '/') runPrefix += '/';
 
+  std::shared_ptr<VerifiedFiles> verified;
+  if (watched) {
+    verified = ApplyWatch(*watched, found.database + "\n" + std::to_string(reader.Meta().startedNs) + "\n" +
+                                        std::to_string(reader.Meta().finishedNs), files);
+    if (verified)
+      for (const std::atomic<bool>& id : verified->ids) out.unlooked += id.load(std::memory_order_relaxed) ? 1 : 0;
+  }
   const bool sameDecoding = reader.Meta().decoding == IndexDecoding(legacyEncoding);
   const int64_t unsettled = reader.Meta().startedNs - kUnsettledNs;
   std::vector<bool> search(files.size(), false);
@@ -154,7 +216,7 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
     f.path.clear();
   }
   auto filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
-                                                  std::move(search), std::move(byPath));
+                                                  std::move(search), std::move(byPath), std::move(verified));
   out.staleFiles = [filter] { return filter->Stale(); };
   out.filter = std::move(filter);
   out.status = "searched with the index: " + GroupedCount(out.candidates) + " candidates of " + GroupedCount(out.files) + " files";

@@ -12,6 +12,12 @@
 // with. Every other file is searched; a file added since is not in the
 // index and is searched; a deleted one is never met by the walk.
 //
+// With WATCHED (folder_changes.h), a watch of the indexed folder running
+// since before the search, a file the watch saw untouched since an earlier
+// search of the same build found its stat equal is vouched for without a
+// stat; a file under a link, with a second hard link, or the whole search
+// when the watch is broken, are looked at as above.
+//
 // Failure: no index gives no filter and no status; an index that cannot be
 // read (missing, damaged, a folder, locked, another format version, another
 // folder's) or a pattern with no trigrams every match holds gives no filter
@@ -23,6 +29,7 @@
 #include <memory>
 #include <string>
 
+#include "core/index/folder_changes.h"
 #include "core/search/candidate_filter.h"
 
 namespace gleaner {
@@ -34,6 +41,7 @@ struct IndexedSearch {
   bool unreadable = false;  // the index is there but could not be read
   int64_t candidates = 0;
   int64_t files = 0;      // indexed files in the run's folder
+  int64_t unlooked = 0;   // files a watch lets the run vouch for without a stat
   // After (or during) the run: how many files it met that are new or changed
   // since the index was built (candidates are read without a look at their
   // stat and are not counted). Unset without a filter.
@@ -44,6 +52,6 @@ struct IndexedSearch {
 std::string GroupedCount(int64_t n);
 
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
-                                const std::string& legacyEncoding);
+                                const std::string& legacyEncoding, WatchedFiles* watched = nullptr);
 
 }  // namespace gleaner

@@ -5,6 +5,7 @@
 #include "core/index/index_filter.h"
 #include "core/index/index_location.h"
 #include "core/search/searchrun.h"
+#include "ui/index/IndexWatches.h"
 
 namespace gleaner {
 namespace {
@@ -93,8 +94,14 @@ void IndexJobs::Poll() {
 std::string IndexedWindowRun::Begin(SearchRunInput& input) {
   if (input.listedRun) return {};
   IndexJobs& jobs = IndexJobs::Instance();
-  const IndexedSearch indexed =
-      OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory, input.searchPattern, input.legacyEncoding);
+  // The watch begins before the index is read, so what changes after its
+  // stat walk is told by the watch.
+  const FoundIndex found = IndexFor(DefaultIndexCacheFolder(), input.startDirectory);
+  if (found.database.empty()) return {};
+  const bool building = jobs.Running() && RealFolder(jobs.Folder()) == found.folder;
+  WatchedFiles* watched = building ? nullptr : IndexWatches::Instance().For(found.folder);
+  const IndexedSearch indexed = OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory,
+                                                  input.searchPattern, input.legacyEncoding, watched);
   if (indexed.folder.empty()) return {};
   if (jobs.Running() && RealFolder(jobs.Folder()) == indexed.folder) {
     return "the index of " + indexed.folder + " is being built: plain search";

@@ -69,7 +69,8 @@ class IndexJobs : public QObject {
 // A window search through the index, when its folder has one: Begin sets
 // INPUT's candidates and returns the status to show after the summary
 // (empty: no index there), and builds an index that cannot be read again
-// in the background; End, after the run, adds to that status and builds
+// in the background (a watch of the folder, IndexWatches.h, spares the
+// stat of files it saw untouched); End, after the run, adds to that status and builds
 // the index again in the background when the run met files new or changed
 // since it was built.
 class IndexedWindowRun {
