@@ -8,6 +8,7 @@
 // Not thread-safe; one per test.
 #pragma once
 
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,24 @@ inline std::time_t LocalTime(int year, int month, int day, int hour, int minute,
   t.tm_sec = second;
   t.tm_isdst = -1;
   return std::mktime(&t);
+}
+
+// TEXT converted from the encoding FROM to TO by the C library's converter
+// (iconv's names); throws when there is no such converter or TEXT does not
+// convert.
+inline std::string Iconv(const std::string& text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no converter to ") + to);
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* outp = out.data();
+  size_t outLeft = out.size();
+  const size_t done = iconv(cd, &in, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<size_t>(-1)) throw std::runtime_error(std::string("cannot convert to ") + to);
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
 }  // namespace gleaner::fixture

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,19 +21,7 @@ namespace {
 
 using fixture::TempFolder;
 
-std::string Encode(const std::string& utf8, const char* encoding) {
-  iconv_t cd = iconv_open(encoding, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no converter");
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* outp = out.data();
-  size_t outLeft = out.size();
-  iconv(cd, &in, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+std::string Encode(const std::string& utf8, const char* encoding) { return fixture::Iconv(utf8, encoding, "UTF-8"); }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,7 +3,6 @@
 // bytes whatever the cuts between calls, the room given and the path taken
 // (vectors or the portable loop).
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <iterator>
 #include <random>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "core/encoding/unicode_decode.h"
+#include "fixture.h"
 
 namespace gleaner {
 namespace {
@@ -24,21 +24,6 @@ const char* IconvName(UnicodeForm form) {
     case UnicodeForm::Utf32Be: return "UTF-32BE";
   }
   return "";
-}
-
-std::string Convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no converter");
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outp = out.data();
-  size_t outLeft = out.size();
-  const size_t done = iconv(cd, &in, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  if (done == static_cast<size_t>(-1)) throw std::runtime_error("cannot convert");
-  out.resize(out.size() - outLeft);
-  return out;
 }
 
 // UNITS (code units, each written whole in FORM's width and order).
@@ -151,7 +136,7 @@ TEST(UnicodeDecode, ValidTextDecodesAsTheCLibraryConverterDoesWhateverTheCuts) {
   for (int round = 0; round < 4; ++round) {
     const std::string utf8 = MixedText(random);
     for (UnicodeForm form : kForms) {
-      const std::string in = Convert(utf8, IconvName(form), "UTF-8");
+      const std::string in = fixture::Iconv(utf8, IconvName(form), "UTF-8");
       for (bool vectors : {true, false}) {
         for (size_t chunk : {size_t{5}, size_t{31}, size_t{64}, size_t{4096}}) {
           for (size_t room : {kMinDecodeRoom, size_t{17}, size_t{65536}}) {
