@@ -150,7 +150,7 @@ std::string CommandLineFolder(const CommandLine& line) {
   return text;
 }
 
-int RunHeadlessSearch(const CommandLine& line) {
+int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows) {
   const std::string folder = CommandLineFolder(line);
   if (folder.empty()) {
     Tell((line.directory ? *line.directory : std::string(".")) + ": not a folder that can be searched");
@@ -235,6 +235,11 @@ int RunHeadlessSearch(const CommandLine& line) {
     if (ShutdownAsked()) throw Interrupted();
     std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, std::move(archivesNotSearched));
     for (const NotSearchedFile& file : notSearched) Tell(file.path + ": " + file.reason);
+    if (takeRows) {
+      const int taken = takeRows({rows, input, sources});
+      RemoveTemporaryFolders(globals);
+      return taken;
+    }
     ExportRequest request;
     request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
     if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;

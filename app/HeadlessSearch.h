@@ -28,12 +28,26 @@
 // as the window does.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "core/cli/command_line.h"
+#include "core/search/result_row.h"
+#include "core/search/searchrun.h"
 #include "core/setup/run_setup.h"
 
 namespace gleaner {
 
-int RunHeadlessSearch(const CommandLine& line);
+// What a run without a window does with its rows instead of exporting
+// them (the command line's Replace): it returns the exit status.
+struct HeadlessRows {
+  const std::vector<ResultRow>& rows;
+  const SearchRunInput& input;
+  const RunSources& sources;
+};
+using HeadlessRowsTaker = std::function<int(const HeadlessRows&)>;
+
+int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows = {});
 
 // What the window would load at start: the settings, the extraction
 // password and the archive options; the defaults with --no-config. The

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/DisplayCheck.h"
+#include "app/HeadlessReplace.h"
 #include "app/HeadlessSearch.h"
 #include "app/IndexCommand.h"
 #include "app/WindowModule.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
     case Action::Version: std::fputs(gleaner::CommandLineVersion().c_str(), stdout); return 0;
     case Action::Window:
     case Action::Index:
-    case Action::Headless: break;
+    case Action::Headless:
+    case Action::Replace:
+    case Action::Undo: break;
   }
   if (line.directory && gleaner::CommandLineFolder(line).empty()) {
     return Refuse(*line.directory + ": not a folder");
@@ -55,6 +58,10 @@ int main(int argc, char** argv) {
   for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(qtArguments.size());
+  if (line.action == Action::Replace || line.action == Action::Undo) {
+    QCoreApplication application(qtArgc, qtArgv.data());
+    return line.action == Action::Replace ? gleaner::RunHeadlessReplace(line) : gleaner::RunHeadlessUndo(line);
+  }
   if (line.action == Action::Index) {
     QCoreApplication application(qtArgc, qtArgv.data());
     return gleaner::RunIndexBuild(line);

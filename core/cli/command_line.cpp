@@ -80,6 +80,14 @@ const OptionRule kOptions[] = {
        }
        return std::nullopt;
      }},
+    {"replace", true, [](CommandLine& l, const std::string&, const std::string& v) -> Error {
+       l.replacement = v;
+       return std::nullopt;
+     }},
+    {"preserve-case", false,
+     [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.preserveCase); }},
+    {"apply", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.apply); }},
+    {"undo", false, [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.undo); }},
     {"documents", false,
      [](CommandLine& l, const std::string&, const std::string&) { return Tick(l.searchDocuments); }},
     {"nested", true, [](CommandLine& l, const std::string& given, const std::string& v) {
@@ -205,12 +213,28 @@ CommandLine Settled(CommandLine line) {
   if (line.noIndex && !line.exportFile) return Refused("--no-index needs --export");
   const bool runSettings = line.searchDocuments || line.nestedArchives || line.contextLines ||
                            line.legacyEncoding || line.threads || line.noConfig;
+  if (line.undo) {
+    if (line.replacement || line.searchText || line.exportFile || line.run) {
+      return Refused("--undo restores the last replace and takes no search");
+    }
+    line.action = CommandLine::Action::Undo;
+    return line;
+  }
+  if ((line.apply || line.preserveCase) && !line.replacement) {
+    return Refused(std::string(line.apply ? "--apply" : "--preserve-case") + " needs --replace NEW");
+  }
+  if (line.replacement) {
+    if (!line.searchText) return Refused("--replace needs --search TEXT");
+    if (line.exportFile) return Refused("--replace and --export cannot be used together");
+    line.action = CommandLine::Action::Replace;
+    return line;
+  }
   if (!line.exportFile) {
     if (line.formatNamed) return Refused("--format needs --export");
     // The window keeps its settings; these are for a search without one.
     if (runSettings) {
       return Refused(
-          "--documents, --nested, --context, --encoding, --threads and --no-config need --export");
+          "--documents, --nested, --context, --encoding, --threads and --no-config need --export or --replace");
     }
     if (skipSettings) {
       return Refused(
@@ -334,7 +358,14 @@ std::string CommandLineUsage() {
          "  --format F       the export's format whatever FILE's name: csv, tsv,\n"
          "                   jsonl or html (needed with --export -)\n"
          "\n"
-         "With --export, for this run instead of the stored settings:\n"
+         "  --replace NEW    search without a window and replace each match with NEW\n"
+         "                   ($0 the match, $$ a dollar, \\n the file's line break,\n"
+         "                   \\t a tab); prints the changes as a unified diff\n"
+         "  --preserve-case  with --replace: NEW takes the case of each match\n"
+         "  --apply          with --replace: write the changes, print what was done\n"
+         "  --undo           put back the files of the last replace\n"
+         "\n"
+         "With --export or --replace, for this run instead of the stored settings:\n"
          "  --documents      search PDF, Office, OpenDocument and EPUB files as their text\n"
          "  --nested N       unpack archives inside archives N levels deep (0 to 5)\n"
          "  --context N      write N lines before and after each match (0 to 10)\n"
@@ -363,7 +394,9 @@ std::string CommandLineUsage() {
          "\n"
          "With --export the exit status is 0 when something was found, 1 when\n"
          "nothing was, and 2 on an error or when nothing was found and something\n"
-         "could not be searched. See gleaner(1).\n";
+         "could not be searched. With --replace it is 0 when there is something to\n"
+         "replace (or, with --apply, something was replaced), 1 when there is not,\n"
+         "2 on an error. See gleaner(1).\n";
 }
 
 std::string CommandLineVersion() { return "gleaner " GLEANER_VERSION "\n"; }

@@ -10,6 +10,8 @@
 //           [--threads N] [--no-config] [--git-ignore] [--dot-ignore]
 //           [--no-hidden] [--exclude-folders P] [--min-size KB]
 //           [--max-size KB] [--newer DATE] [--older DATE] [Qt's own options]
+//   gleaner [DIR] --search TEXT --replace NEW [--preserve-case] [--apply] [...]
+//   gleaner --undo
 //   gleaner --help | --version
 //
 // Contract: with no arguments the action is Window and nothing is set, so
@@ -17,7 +19,11 @@
 // named stays as the window starts it. --export needs --run and --search;
 // its format is --format's when given, else the one FILE's suffix names
 // (.csv, .tsv, .jsonl, .html); "-" is standard output and needs --format.
-// The action is then Headless. The settings options (--documents,
+// The action is then Headless. --replace needs --search and no --export:
+// the action is Replace, a search without a window whose files get the
+// replacement, previewed as a diff unless --apply writes it; --apply and
+// --preserve-case need --replace. --undo, alone, is the action Undo. The
+// settings options (--documents,
 // --nested, --context, --encoding, --threads, and what a search leaves
 // out: --git-ignore, --dot-ignore, --no-hidden, --exclude-folders,
 // --min-size, --max-size, --newer, --older) replace the stored value of
@@ -47,7 +53,7 @@
 namespace gleaner {
 
 struct CommandLine {
-  enum class Action { Window, Headless, Help, Version, Refused, Index };
+  enum class Action { Window, Headless, Help, Version, Refused, Index, Replace, Undo };
   Action action = Action::Window;
   std::string error;  // Refused: why
 
@@ -63,6 +69,12 @@ struct CommandLine {
   std::optional<std::string> exportFile;  // "-": standard output
   ExportFormat exportFormat = ExportFormat::Csv;
   std::optional<ExportFormat> formatNamed;  // --format
+
+  // Replace in files.
+  std::optional<std::string> replacement;
+  bool preserveCase = false;
+  bool apply = false;
+  bool undo = false;
 
   // Settings for this run, each over its stored value.
   bool searchDocuments = false;

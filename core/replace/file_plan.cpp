@@ -190,7 +190,7 @@ FilePlan Planner::Plan(const std::string& path, const FileText& file, const Repl
                             (plan.encodingLabel.empty() ? std::string("UTF-8") : plan.encodingLabel));
   }
   if (becomesUtf8) plan.warnings.push_back("becomes UTF-8: the file is plain ASCII and the replacement is not");
-  if (plan.changes.empty() && plan.refusal.empty() && notOffered == 0) plan.refusal = "the search finds nothing in it now";
+  if (plan.changes.empty() && plan.refusal.empty() && notOffered == 0) plan.refusal = kFindsNothingNow;
   return plan;
 }
 

@@ -32,6 +32,9 @@
 
 namespace gleaner {
 
+// The refusal of a file the search finds nothing in any more.
+inline constexpr const char* kFindsNothingNow = "the search finds nothing in it now";
+
 struct ReplaceRequest {
   std::string pattern;  // BuildSearchPattern's
   bool caseSensitive = false;

@@ -46,6 +46,8 @@ struct WriteRequest {
   std::string newBytes;
   bool keepModificationTime = false;
   // Called with the way and the file read again; non-empty: why it stops.
+  // It may set newBytes, made from the very bytes it is handed (Apply makes
+  // its edits there), so the bytes edited are the bytes backed up.
   std::function<std::string(WriteWay, const FileText&)> backup;
   // The new file beside the target, made: its name, for clearing after a crash.
   std::function<void(const std::string&)> tempMade;

@@ -33,7 +33,8 @@ int ReplacePreview::Changes() const {
 }
 
 ReplacePreview PlanFiles(const std::vector<ReplaceTarget>& targets, const ReplaceRequest& request,
-                         const std::atomic<bool>* cancel, const std::function<void(size_t, size_t)>& progress) {
+                         const std::atomic<bool>* cancel, const std::function<void(size_t, size_t)>& progress,
+                         const std::function<void(const FilePlan&, const FileText&)>& planned) {
   ReplacePreview preview;
   Planner planner;
   std::map<std::pair<dev_t, ino_t>, size_t> seen;
@@ -61,6 +62,7 @@ ReplacePreview PlanFiles(const std::vector<ReplaceTarget>& targets, const Replac
       seen.emplace(key, preview.files.size());
     }
     preview.files.push_back(planner.Plan(target.path, file, request));
+    if (planned) planned(preview.files.back(), file);
   }
   return preview;
 }

@@ -7,7 +7,8 @@
 // PlanFiles plans every target in order (file_plan.h); a file met again by
 // another path (a hard link, a link and its target: the same device and
 // inode) is not planned again, its path is added to the first one's
-// samePaths. The cancel flag, read between files, ends the preview early
+// samePaths. PLANNED, when given, sees each plan with the reading it was
+// made from (the command line prints its diff from it). The cancel flag, read between files, ends the preview early
 // (`cancelled`).
 //
 // Failure: as values in each plan's `refusal`. Not thread-safe.
@@ -39,6 +40,7 @@ struct ReplacePreview {
 
 ReplacePreview PlanFiles(const std::vector<ReplaceTarget>& targets, const ReplaceRequest& request,
                          const std::atomic<bool>* cancel = nullptr,
-                         const std::function<void(size_t, size_t)>& progress = {});
+                         const std::function<void(size_t, size_t)>& progress = {},
+                         const std::function<void(const FilePlan&, const FileText&)>& planned = {});
 
 }  // namespace gleaner
