@@ -126,6 +126,7 @@ void TfrmMain::FormShow() {
   CaptureBaseLayout();
   LoadSettings();
   RestoreWindowState();
+  OfferUnfinishedReplace();
 }
 
 void TfrmMain::FormActivate() {

@@ -137,6 +137,7 @@ class TfrmMain : public QMainWindow {
   QLabel* lblHyphenNote;  // under cboSearch while a "-" there is not a hyphen
   TBitBtn* cmdSearch;
   TBitBtn* cmdPrint;
+  TBitBtn* cmdReplace;  // beside Search: File, Replace...
   TBitBtn* cmdStop;
   QLabel* pnlStatus;
   NotSearchedLink* cmdNotSearched;  // "(1 not searched)" after the summary
@@ -159,6 +160,8 @@ class TfrmMain : public QMainWindow {
   QAction* FilesNotSearched1;  // enabled after a run that could not read some file
   QAction* Preferences1;
   QAction* ExportResults1;
+  QAction* Replace1;      // Ctrl+H (ui/replace/MainformReplace.cpp)
+  QAction* UndoReplace1;  // enabled while a run can be undone
   QAction* Exit1;
   QMenu* Help1;
   QAction* Contents1;
@@ -254,6 +257,11 @@ class TfrmMain : public QMainWindow {
   void SaveSearch1Click();
   void Preferences1Click();
   void ExportResults1Click();
+  void Replace1Click();
+  void UndoReplace1Click();
+  // At start: Undo Replace enabled by what can be undone, and the offer to
+  // put back what a replace cut short by a crash left half written.
+  void OfferUnfinishedReplace();
   void Contents1Click();
   void About1Click();
   void View1Click();
@@ -276,6 +284,9 @@ class TfrmMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The last replacement text and Preserve case box, offered again.
+  QString lastReplaceText_;
+  bool lastPreserveCase_ = false;
   void FormCreate();
   void FormShow();
   void FormActivate();

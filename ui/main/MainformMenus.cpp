@@ -38,6 +38,9 @@ void TfrmMain::BuildMenus() {
   GoToFolder1 = MenuItem(File1, "GoToFolder1", QStringLiteral("&Go to Folder..."), Qt::CTRL | Qt::Key_L);
   Preferences1 = MenuItem(File1, "Preferences1", QStringLiteral("&Preferences"), Qt::CTRL | Qt::Key_P);
   ExportResults1 = MenuItem(File1, "ExportResults1", QStringLiteral("&Export Results..."), Qt::CTRL | Qt::Key_E);
+  Replace1 = MenuItem(File1, "Replace1", QStringLiteral("Rep&lace..."), Qt::CTRL | Qt::Key_H);
+  UndoReplace1 = MenuItem(File1, "UndoReplace1", QStringLiteral("&Undo Replace"));
+  UndoReplace1->setEnabled(false);
   FilesNotSearched1 = MenuItem(File1, "FilesNotSearched1", QStringLiteral("Files &Not Searched..."));
   FilesNotSearched1->setEnabled(false);
   Exit1 = MenuItem(File1, "Exit1", QStringLiteral("E&xit"));
@@ -58,6 +61,9 @@ void TfrmMain::BuildMenus() {
 
 void TfrmMain::ConnectHandlers() {
   connect(RetrieveSearch1, &QAction::triggered, this, &TfrmMain::RetrieveSearch1Click);
+  connect(Replace1, &QAction::triggered, this, &TfrmMain::Replace1Click);
+  connect(UndoReplace1, &QAction::triggered, this, &TfrmMain::UndoReplace1Click);
+  connect(cmdReplace, &QPushButton::clicked, this, &TfrmMain::Replace1Click);
   connect(SaveSearch1, &QAction::triggered, this, &TfrmMain::SaveSearch1Click);
   connect(Refresh1, &QAction::triggered, this, &TfrmMain::Refresh1Click);
   connect(GoToFolder1, &QAction::triggered, this, &TfrmMain::GoToFolder1Click);

@@ -171,6 +171,8 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
       {"GoToFolder1", "&Go to Folder...", QKeySequence(Qt::CTRL | Qt::Key_L)},
       {"Preferences1", "&Preferences", QKeySequence(Qt::CTRL | Qt::Key_P)},
       {"ExportResults1", "&Export Results...", QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {"Replace1", "Rep&lace...", QKeySequence(Qt::CTRL | Qt::Key_H)},
+      {"UndoReplace1", "&Undo Replace", QKeySequence()},
       {"FilesNotSearched1", "Files &Not Searched...", QKeySequence()},
       {"Exit1", "E&xit", QKeySequence()},
       {"Contents1", "&Contents", QKeySequence(Qt::Key_F1)},
@@ -190,7 +192,7 @@ TEST(MainWindowDesign, MenusCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(action->shortcut(), item.shortcut);
   }
   const QList<QAction*> fileItems = frmMain->File1->actions();
-  ASSERT_EQ(fileItems.size(), 8);
+  ASSERT_EQ(fileItems.size(), 10);
   EXPECT_EQ(fileItems.front()->objectName(), "RetrieveSearch1");
   EXPECT_EQ(fileItems.back()->objectName(), "Exit1");
   const QList<QAction*> helpItems = frmMain->Help1->actions();
