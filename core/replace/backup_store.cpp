@@ -207,10 +207,10 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Journal::Append(const std::string& line) {
+std::string Journal::Append(const std::string& line, bool flush) {
   const std::string whole = line + "\n";
   int error = fd_ < 0 ? EBADF : WriteAll(fd_, whole.data(), whole.size());
-  if (error == 0) error = SyncFile(fd_);
+  if (error == 0 && flush) error = SyncFile(fd_);
   if (error == 0) return {};
   return "The journal in \"" + folder_ + "\" cannot be written: " + std::strerror(error) + ".";
 }
@@ -221,11 +221,12 @@ std::string Journal::File(const JournalFile& file) {
 }
 
 std::string Journal::Temp(int index, const std::string& path) {
-  return Append("temp\t" + std::to_string(index) + "\t" + Hex(path));
+  return Append("temp\t" + std::to_string(index) + "\t" + Hex(path), false);
 }
 
 std::string Journal::Mark(const char* record, int index) {
-  return Append(std::string(record) + "\t" + std::to_string(index));
+  const std::string_view kind = record;
+  return Append(std::string(record) + "\t" + std::to_string(index), kind != "done" && kind != "failed");
 }
 
 std::string Journal::End(const char* record) { return Append(record); }

@@ -9,7 +9,9 @@
 // announces: "file" (the backup of file N is on the disk: its path, the
 // way it is written, its SHA-256 before and the one it is to have after),
 // "temp" (the new file beside it, by name), "done", "failed", then "end"
-// when the run is over; an undo adds "undone" or "kept" per file and
+// when the run is over; "temp", "done" and "failed" are written but not
+// flushed on their own, since a crash that loses them loses nothing: the
+// mending reads what each file holds and the temporary name is unique; an undo adds "undone" or "kept" per file and
 // "undo" at its end. A path is stored in hex, so any name survives. Runs()
 // reads every run back, oldest first; a journal line that cannot be read is
 // passed over. MakeRoom removes the oldest runs until fewer than KEEPRUNS
@@ -83,7 +85,7 @@ class Journal {
   std::string Backup(int index, std::string_view bytes);
 
  private:
-  std::string Append(const std::string& line);
+  std::string Append(const std::string& line, bool flush = true);
   std::string folder_;
   int fd_ = -1;
 };
