@@ -128,6 +128,16 @@ class IndexRows : public ::testing::Test {
     tree_.Write("deep/er/x.txt", "deep needle\n");
   }
 
+  // A new text of the same size with the old mtime restored: only the
+  // ctime tells.
+  void RewriteKeepingMtime(const std::string& relative, const std::string& text) {
+    struct stat before;
+    ASSERT_EQ(stat(tree_.Path(relative).c_str(), &before), 0);
+    tree_.Write(relative, text);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path(relative).c_str(), times, 0), 0);
+  }
+
   void WaitForSettledTree() { ASSERT_TRUE(fixture::WaitForSettledTree(tree_.Root(), cache_.Root())); }
 
   IndexBuildResult Build(const std::string& legacy = std::string(kDefaultLegacyEncoding)) {

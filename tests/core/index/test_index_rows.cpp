@@ -28,12 +28,7 @@ TEST_F(IndexRows, RowsEqualPlainSearchAfterIndexingAndEachChange) {
   tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\nneedle appended\n");
   ExpectSameRows("after an append");
 
-  // The same size and the old mtime, a new text: only the ctime tells.
-  struct stat before;
-  ASSERT_EQ(stat(tree_.Path("sub/c.txt").c_str(), &before), 0);
-  tree_.Write("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
-  const timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("sub/c.txt").c_str(), times, 0), 0);
+  RewriteKeepingMtime("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
   ExpectSameRows("after a rewrite with the old mtime");
 
   fs::remove(tree_.Path("sub/b.c"));

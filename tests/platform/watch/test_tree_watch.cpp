@@ -49,16 +49,10 @@ TEST_F(WatchedIndexRows, RowsEqualPlainSearchAfterEachChangeTheWatchSees) {
   ExpectSameRows("with nothing changed");
   EXPECT_GT(Unlooked(), 50);
 
-  struct stat before;
-  ASSERT_EQ(stat(tree_.Path("sub/c.txt").c_str(), &before), 0);
-  const timespec times[2] = {before.st_atim, before.st_mtim};
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"an append", [&] { tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\nneedle appended\n"); }},
       {"a rewrite with the old mtime",
-       [&] {
-         tree_.Write("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
-         ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("sub/c.txt").c_str(), times, 0), 0);
-       }},
+       [&] { RewriteKeepingMtime("sub/c.txt", "needle and Colour\nHELLO here\nfood\n"); }},
       {"a deletion", [&] { fs::remove(tree_.Path("sub/b.c")); }},
       {"an addition", [&] { tree_.Write("added.txt", "an added needle, pm-runtime\n"); }},
       {"a rename over another file", [&] { fs::rename(tree_.Path("words.txt"), tree_.Path("empty.txt")); }},
@@ -97,11 +91,7 @@ TEST_F(WatchedIndexRows, ABrokenWatchGivesTheStatWalk) {
 
   // As an overflow of its queue would: the change below is never told.
   watch->ForceBroken();
-  struct stat before;
-  ASSERT_EQ(stat(tree_.Path("sub/c.txt").c_str(), &before), 0);
-  tree_.Write("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
-  const timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("sub/c.txt").c_str(), times, 0), 0);
+  RewriteKeepingMtime("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
   ExpectSameRows("after a rewrite the broken watch missed");
   EXPECT_TRUE(state_->broken);
   EXPECT_EQ(Unlooked(), 0);
