@@ -11,7 +11,9 @@
 // candidates files-searched open-milliseconds" (the last the index's
 // opening and plan alone); --no-index searches plainly; --watch watches the
 // indexed folder with inotify from before the first run, as the window
-// does, so every later run stats only the files the watch saw change. Both print the
+// does, so every later run stats only the files the watch saw change, and
+// tells on stderr how many folders it watches and how long that took to
+// begin. Both print the
 // peak memory on stderr.
 #include <sys/stat.h>
 
@@ -66,11 +68,13 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
   if (watch) {
     const gleaner::FoundIndex found = gleaner::IndexFor(gleaner::DefaultIndexCacheFolder(), folder);
     std::string why;
+    const auto started = Clock::now();
     std::unique_ptr<gleaner::TreeWatch> treeWatch = gleaner::TreeWatch::Start(found.folder, why);
     if (!treeWatch) {
       std::cerr << why << "\n";
       return 2;
     }
+    std::fprintf(stderr, "watch: %zu folders in %.1f ms\n", treeWatch->Watches(), Since(started) * 1000);
     watched = std::make_unique<gleaner::WatchedFiles>(std::move(treeWatch));
   }
   gleaner::MainGlobals globals;
