@@ -85,7 +85,9 @@ Exported RunAndExport(const TempFolder& d, int threads, int context, bool samePa
     ExportRequest request;
     request.target = d.Path("out");
     request.format = format;
-    request.search = {"hit", d.Path("tree"), "*.*", {"Include subdirectories"}, result.summary};
+    // The run's own summary holds its elapsed time, which no two runs share.
+    request.search = {"hit", d.Path("tree"), "*.*", {"Include subdirectories"},
+                      std::to_string(result.FilesMatched) + " files, " + std::to_string(result.TotalMatches)};
     request.rows = rows;
     request.lines = lines;
     request.foundLines = found;
