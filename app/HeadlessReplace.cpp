@@ -19,15 +19,6 @@ void TellHeadless(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n
 
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-ReplaceOptions OptionsOf(const Settings& settings) {
-  ReplaceOptions options;
-  options.undoRuns = settings.ReplaceUndoRuns;
-  options.undoMaxBytes = int64_t{settings.ReplaceUndoMaxMB} << 20;
-  options.keepModificationTime = settings.ReplaceKeepMtime;
-  options.legacyEncoding = settings.LegacyTextEncoding;
-  return options;
-}
-
 // Puts back what a crash left unfinished, before anything else is done.
 bool MendUnfinished(const ReplaceOptions& options) {
   if (Unfinished(options.stateFolder).empty()) return true;
@@ -51,7 +42,7 @@ int RunHeadlessReplace(const CommandLine& line) {
     return kTrouble;
   }
   return RunHeadlessSearch(line, [&](const HeadlessRows& found) {
-    const ReplaceOptions options = OptionsOf(found.sources.settings);
+    const ReplaceOptions options = ReplaceOptionsOf(found.sources.settings);
     if (line.apply && !MendUnfinished(options)) return kTrouble;
     std::vector<ReplaceTarget> targets;
     for (const ResultRow& row : found.rows) targets.push_back(TargetOfRow(row));
@@ -85,7 +76,7 @@ int RunHeadlessReplace(const CommandLine& line) {
 }
 
 int RunHeadlessUndo(const CommandLine& line) {
-  const ReplaceOptions options = OptionsOf(LoadSources(line).settings);
+  const ReplaceOptions options = ReplaceOptionsOf(LoadSources(line).settings);
   const bool mended = MendUnfinished(options);
   const RunSummary summary = UndoLastRun(options);
   if (!summary.refusal.empty()) {

@@ -40,6 +40,15 @@ WriteOutcome PutBack(const std::string& path, const std::string& expected, std::
 
 }  // namespace
 
+ReplaceOptions ReplaceOptionsOf(const Settings& settings) {
+  ReplaceOptions options;
+  options.undoRuns = settings.ReplaceUndoRuns;
+  options.undoMaxBytes = int64_t{settings.ReplaceUndoMaxMB} << 20;
+  options.keepModificationTime = settings.ReplaceKeepMtime;
+  options.legacyEncoding = settings.LegacyTextEncoding;
+  return options;
+}
+
 int RunSummary::Count(FileFate fate) const {
   return static_cast<int>(std::count_if(files.begin(), files.end(), [fate](const FileSummary& f) { return f.fate == fate; }));
 }

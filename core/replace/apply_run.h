@@ -31,6 +31,7 @@
 
 #include "core/replace/backup_store.h"
 #include "core/replace/file_plan.h"
+#include "core/settings/settings.h"
 
 namespace gleaner {
 
@@ -66,6 +67,10 @@ struct RunSummary {
   bool changedSince = false;  // some file was skipped as changed since the search
   int Count(FileFate fate) const;
 };
+
+// The options the stored settings give (ReplaceUndoRuns, ReplaceUndoMaxMB,
+// ReplaceKeepMtime, LegacyTextEncoding), the state folder the environment's.
+ReplaceOptions ReplaceOptionsOf(const Settings& settings);
 
 RunSummary ApplyPlans(const std::vector<FilePlan>& plans, const ReplaceOptions& options);
 RunSummary UndoLastRun(const ReplaceOptions& options);

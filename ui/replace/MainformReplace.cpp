@@ -19,15 +19,6 @@
 namespace gleaner {
 namespace {
 
-ReplaceOptions OptionsOf(const Settings& settings) {
-  ReplaceOptions options;
-  options.undoRuns = settings.ReplaceUndoRuns;
-  options.undoMaxBytes = int64_t{settings.ReplaceUndoMaxMB} << 20;
-  options.keepModificationTime = settings.ReplaceKeepMtime;
-  options.legacyEncoding = settings.LegacyTextEncoding;
-  return options;
-}
-
 void ShowLines(QWidget* owner, const QString& heading, const RunSummary& summary) {
   QStringList lines{heading};
   for (const FileSummary& file : summary.files) lines << QString::fromStdString(SummaryLine(file));
@@ -70,7 +61,7 @@ void TfrmMain::Replace1Click() {
   job.request.caseSensitive = lines.caseSensitive;
   job.request.replacement = ParseReplacement(choice->text.toStdString(), choice->preserveCase);
   job.request.legacyEncoding = settings.LegacyTextEncoding;
-  job.options = OptionsOf(settings);
+  job.options = ReplaceOptionsOf(settings);
   TfrmReplacePreview preview(this, std::move(job));
   connect(&preview, &TfrmReplacePreview::Applied, this, [this] { UndoReplace1->setEnabled(true); });
   preview.Compute();
@@ -78,7 +69,7 @@ void TfrmMain::Replace1Click() {
 }
 
 void TfrmMain::UndoReplace1Click() {
-  const ReplaceOptions options = OptionsOf(settings);
+  const ReplaceOptions options = ReplaceOptionsOf(settings);
   if (ShowMessageBox(this, QStringLiteral("Put back every file of the last replace?"), QStringLiteral("Message"),
                      BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes) {
     return;
@@ -93,7 +84,7 @@ void TfrmMain::UndoReplace1Click() {
 }
 
 void TfrmMain::OfferUnfinishedReplace() {
-  const ReplaceOptions options = OptionsOf(settings);
+  const ReplaceOptions options = ReplaceOptionsOf(settings);
   UndoReplace1->setEnabled(HasUndoableRun(options.stateFolder));
   const std::vector<UnfinishedFile> unfinished = Unfinished(options.stateFolder);
   if (unfinished.empty()) return;
