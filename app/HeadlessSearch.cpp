@@ -112,6 +112,29 @@ std::vector<NotSearchedFile> CouldNotSearch(const SearchRun& run, std::vector<No
   return files;
 }
 
+// The export's own target, met by the search when it lies in the searched
+// tree (an earlier run's export): as grep does, it is not taken as input,
+// which would make every run find the last one's lines.
+class OwnTarget {
+ public:
+  explicit OwnTarget(const CommandLine& line) {
+    if (!line.exportFile || line.ExportsToStandardOutput()) return;
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(*line.exportFile, error);
+    if (error) return;  // not there yet: nothing to meet
+    real_ = real.string();
+  }
+  // Rows are the files with matches, few beside those searched.
+  bool Is(const ResultRow& row) const {
+    if (real_.empty() || !row.ExtractedPath.empty()) return false;
+    std::error_code error;
+    return std::filesystem::canonical(RowFilePath(row), error).string() == real_ && !error;
+  }
+
+ private:
+  std::string real_;
+};
+
 // The page a script asks for tells what was found, not how long it took, so
 // the same search gives the same bytes.
 std::string WithoutElapsedTime(const std::string& summary) {
@@ -197,7 +220,14 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     if (ShutdownAsked()) run->RequestStop();
   };
   hooks.whileWaiting = hooks.processMessages;
-  hooks.rowFound = [&rows](const ResultRow& row) { rows.push_back(row); };
+  const OwnTarget target(line);
+  hooks.rowFound = [&rows, &target](const ResultRow& row) {
+    if (target.Is(row)) {
+      Tell(RowFilePath(row) + ": input file is also the output");
+    } else {
+      rows.push_back(row);
+    }
+  };
   hooks.rowLines = [&foundLines](std::vector<MatchLine>&& found) { foundLines.push_back(std::move(found)); };
   std::vector<NotSearchedFile> archivesNotSearched;
   hooks.extract = [&](const std::string& archive, const std::string& into) {
@@ -255,7 +285,8 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
       Tell(outcome.error);
     } else if (outcome.status == ExportStatus::Written) {
       // grep's rule: a find is a find, whatever could not be read.
-      status = result.TotalMatches > 0 ? kFound : someNotSearched ? kTrouble : kNothingFound;
+      // Every row holds a match; the export's own old file is no row.
+      status = !request.rows.empty() ? kFound : someNotSearched ? kTrouble : kNothingFound;
     }
   } catch (const Interrupted&) {
   } catch (const std::exception& error) {

@@ -1,15 +1,18 @@
 // The command line the two benchmark programs share: the window's boxes as
 // flags, then DIR MASKS TEXT; and the peak-memory line both print.
 //
-// ParseBenchArguments returns nothing (after naming an unknown option on
-// stderr) when the words do not fit; flags count only before the first
-// positional word. "--threads N" (or --threads=N) sets the searching
-// threads, 0 for every CPU the process has (the default, as in the window).
-// --git-ignore, --dot-ignore, --no-hidden and --exclude-folders=P leave out
-// what the options of the same names do. Header-only.
+// ParseBenchArguments returns nothing, after saying on stderr what is wrong
+// (an unknown option, a bad thread count, the number of words, a DIR that
+// is no folder), when the words do not fit; the caller then exits with 2.
+// Flags count only before the first positional word. "--threads N" (or
+// --threads=N) sets the searching threads, 0 for every CPU the process has
+// (the default, as in the window). --git-ignore, --dot-ignore, --no-hidden
+// and --exclude-folders=P leave out what the options of the same names do.
+// Header-only.
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <iostream>
@@ -78,6 +81,10 @@ inline std::optional<BenchArguments> ParseBenchArguments(int argc, char** argv, 
     // "--threads N" reads as "--threads=N".
     if (word == "--threads" && positional.empty() && index + 1 < argc) word += "=" + std::string(argv[++index]);
     if (word.size() > 2 && word.rfind("--", 0) == 0 && positional.empty()) {
+      if (word.rfind("--threads=", 0) == 0 && !ParseThreads(word.substr(10), arguments.threads)) {
+        std::cerr << program << ": --threads " << word.substr(10) << ": the value must be a whole number from 0 to 9999\n";
+        return std::nullopt;
+      }
       if (!ApplyBenchFlag(word, extraFlags, arguments)) {
         std::cerr << program << ": unknown option " << word << "\n";
         return std::nullopt;
@@ -86,7 +93,17 @@ inline std::optional<BenchArguments> ParseBenchArguments(int argc, char** argv, 
       positional.push_back(word);
     }
   }
-  if (positional.size() != 3 || (!arguments.live.textFiles && !arguments.live.binaryFiles)) {
+  if (!arguments.live.textFiles && !arguments.live.binaryFiles) {
+    std::cerr << program << ": --text-only and --binary-only leave nothing to search\n";
+    return std::nullopt;
+  }
+  if (positional.size() != 3) {
+    std::cerr << program << ": DIR MASKS TEXT are three words, not " << positional.size() << "\n";
+    return std::nullopt;
+  }
+  struct stat folder {};
+  if (stat(positional[0].c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    std::cerr << program << ": " << positional[0] << ": not a folder\n";
     return std::nullopt;
   }
   arguments.directory = positional[0];

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   const std::optional<BenchArguments> arguments = gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-bench", gleaner::bench::kRowsFlag | gleaner::bench::kDocumentsFlag);
   if (!arguments) {
     std::cerr << kUsage;
-    return 1;
+    return 2;
   }
   if (!AcceptSearchText(*arguments)) return 2;
 

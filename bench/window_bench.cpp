@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       gleaner::bench::ParseBenchArguments(argc, argv, "gleaner-window-bench", gleaner::bench::kGrabFlag);
   if (!arguments) {
     std::cerr << kUsage;
-    return 1;
+    return 2;
   }
   arguments->directory = ListedDirectory(arguments->directory);
   const gleaner::bench::BenchApplication application(argv[0]);

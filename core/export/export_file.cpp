@@ -54,7 +54,10 @@ SpanFinder MatchFinder(const MatchListRequest& lines) {
 class ExportSink {
  public:
   explicit ExportSink(int fd) : fd_(fd) {}
-  std::string Begin(const std::string& target) { return fd_ < 0 ? file_.Begin(target) : std::string(); }
+  // A read-only target is refused, as the shell's '>' refuses it.
+  std::string Begin(const std::string& target) {
+    return fd_ < 0 ? file_.Begin(target, FileBeside::ReadOnly::Refuse) : std::string();
+  }
   bool Write(const char* data, size_t size) {
     if (fd_ < 0) return file_.Write(data, size);
     for (size_t done = 0; done < size;) {

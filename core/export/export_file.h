@@ -9,7 +9,8 @@
 // temporary file behind. PROGRESS is called before each row with the rows
 // done and the total; returning false cancels. Only a regular file (or a
 // link to one) is replaced: a folder, a FIFO or a device in the target's
-// place is refused, never opened.
+// place is refused, never opened, and so is a file the user may not write
+// (read-only); a file replaced keeps its mode, owner and group.
 //
 // Failure: as a value. ExportStatus::Failed with an error naming the file
 // and why ("Cannot write /x/y.csv: Permission denied").

@@ -46,11 +46,12 @@ bool FileBeside::Write(const char* data, size_t size) {
   return error == 0;
 }
 
-std::string FileBeside::Begin(const std::string& target) {
+std::string FileBeside::Begin(const std::string& target, ReadOnly readOnly) {
   Discard();
   target_ = target;
   replaced_ = target;
   oldMode_.reset();
+  oldOwner_.reset();
   reason_.clear();
   folderSyncError_ = 0;
   struct stat own {};
@@ -61,6 +62,11 @@ std::string FileBeside::Begin(const std::string& target) {
     }
     if (!S_ISREG(info.st_mode)) return Refused("it is " + KindOfNonRegular(info.st_mode) + ", not a regular file");
     oldMode_ = info.st_mode & 07777;
+    oldOwner_ = std::make_pair(info.st_uid, info.st_gid);
+    // Asked of the effective user, as opening it for writing would be.
+    if (readOnly == ReadOnly::Refuse && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      return Refused(errno == EACCES || errno == EROFS ? "it is read-only" : std::strerror(errno));
+    }
     if (S_ISLNK(own.st_mode)) {
       const std::unique_ptr<char, decltype(&free)> real(realpath(target.c_str(), nullptr), &free);
       if (real == nullptr) return Refused(std::strerror(errno));
@@ -81,6 +87,12 @@ std::string FileBeside::Commit(std::optional<mode_t> mode, const std::function<s
   if (fd_ < 0) return Refused(std::strerror(EBADF));
   const mode_t wanted = mode ? *mode : oldMode_ ? *oldMode_ : DefaultMode();
   std::string failure;
+  if (oldOwner_ && fchown(fd_, oldOwner_->first, oldOwner_->second) != 0) {
+    // Another's file in a folder we may write: its group, when ours too.
+    const int ignored = fchown(fd_, static_cast<uid_t>(-1), oldOwner_->second);
+    (void)ignored;
+  }
+  // After the owner: a change of owner clears the set-id bits.
   const int synced = SyncFile(fd_);
   if (synced != 0) {
     failure = Refused(std::strerror(synced));

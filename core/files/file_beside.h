@@ -4,10 +4,13 @@
 // Contract: Begin checks the target: missing, a regular file, or a link that
 // ends at one (the file it ends at is the one replaced, the link stays);
 // anything else (a FIFO, a device, a socket, a folder, a dangling link) is
-// refused before anything is made. It then makes a new file of mode 0600
-// with an unpredictable name in the target's folder. Commit flushes it to
-// the disk, gives it its mode (the one asked for, else the replaced file's,
-// else 0666 less the umask), asks LASTCHECK, when given, whether the
+// refused before anything is made, and so, when asked, is a target the
+// process may not write (read-only), as the shell's '>' refuses it. It then
+// makes a new file of mode 0600 with an unpredictable name in the target's
+// folder. Commit flushes it to the disk, gives it its mode (the one asked
+// for, else the replaced file's, else 0666 less the umask) and the replaced
+// file's owner and group where the process may give them (the group alone,
+// else neither: the write goes on), asks LASTCHECK, when given, whether the
 // rename may still go ahead (a non-empty answer is the reason it may not),
 // renames it over the target, so a reader sees the old file or the new one,
 // never a part, and flushes the folder so the rename outlives a crash. Discard, and the
@@ -25,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace gleaner {
 
@@ -35,7 +39,8 @@ class FileBeside {
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
 
-  std::string Begin(const std::string& target);
+  enum class ReadOnly { Replace, Refuse };
+  std::string Begin(const std::string& target, ReadOnly readOnly = ReadOnly::Replace);
   int Fd() const { return fd_; }
   // The new file's name, for writers that only take a name.
   const std::string& TempPath() const { return temp_; }
@@ -62,6 +67,7 @@ class FileBeside {
   std::string Refused(std::string why);
 
   std::optional<mode_t> oldMode_;
+  std::optional<std::pair<uid_t, gid_t>> oldOwner_;
   std::string reason_;
   int fd_ = -1;
   int folderSyncError_ = 0;

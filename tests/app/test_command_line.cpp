@@ -163,6 +163,25 @@ TEST_F(CommandLineTest, WhatCouldNotBeSearchedIsToldWrittenAndCountedAsGrepDoes)
   EXPECT_EQ(Read(Out("r.html").toStdString()).find("Not searched"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, TheExportsOwnTargetInTheTreeIsNotSearched) {
+  Write("a.txt", "needle\n");
+  tree.Make("out");
+  const QString target = Tree() + "/out/needle.csv";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const Finished finished = Run({Tree(), "--search", "needle", "--subdirs", "--run", "--export", target});
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    const std::string written = Read(target.toStdString());
+    EXPECT_NE(written.find("a.txt"), std::string::npos) << written;
+    EXPECT_EQ(written.find("needle.csv"), std::string::npos) << "the old export was searched:\n" << written;
+    if (run == 1) {
+      EXPECT_NE(finished.err.find("out/needle.csv: input file is also the output"), std::string::npos) << finished.err;
+    }
+  }
+  // The old export alone matching is no find.
+  EXPECT_EQ(Run({Tree() + "/out", "--search", "needle", "--run", "--export", target}).exitCode, 1);
+}
+
 TEST_F(CommandLineTest, QtsOwnOptionsReachQt) {
   // Qt itself refuses a platform it has no plugin for: the option got there.
   const Finished finished = Run({"-platform", "no-such-platform", Tree()});

@@ -10,12 +10,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "core/export/export_file.h"
+#include "common/without_file_overrides.h"
 #include "core/globals/globals.h"
 #include "fixture.h"
 #include "python_reader.h"
@@ -306,11 +309,6 @@ TEST_F(ExportFixture, CancelledOrRefusedExportsLeaveNothingHalfWritten) {
   EXPECT_EQ(EntriesIn(dir.Path("out")), 3u);
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The time zone for one test, restored after it.
 class TimeZone {
  public:
@@ -351,19 +349,52 @@ TEST_F(ExportFixture, MachineFormatsWriteDatesAsIso8601AndThePageAsShown) {
       ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
       char wanted[128];
       std::snprintf(wanted, sizeof wanted, format.wrapped, zone.iso);
-      const std::string written = Contents(request.target);
+      const std::string written = Slurp(request.target);
       EXPECT_NE(written.find(wanted), std::string::npos) << zone.zone << "\n" << written;
       EXPECT_EQ(written.find("30/12/26"), std::string::npos) << written;
     }
   }
   request.format = ExportFormat::Html;
   ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
-  EXPECT_NE(Contents(request.target).find("<td>30/12/26  12:53</td>"), std::string::npos);
+  EXPECT_NE(Slurp(request.target).find("<td>30/12/26  12:53</td>"), std::string::npos);
   // A row without its write time keeps the date it shows.
   request.rows[0].WriteTime.clear();
   request.format = ExportFormat::JsonLines;
   ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
-  EXPECT_NE(Contents(request.target).find("\"date_time\":\"30/12/26  12:53\""), std::string::npos);
+  EXPECT_NE(Slurp(request.target).find("\"date_time\":\"30/12/26  12:53\""), std::string::npos);
+}
+
+// What the shell's '>' refuses is refused; what the export replaces keeps
+// its owner and group as well as its mode.
+TEST_F(ExportFixture, AReadOnlyTargetIsRefusedAndAReplacedOneKeepsItsOwnerGroupAndMode) {
+  AddFile("one.txt", "hit\n", {"one.txt", {{"1", "hit"}}});
+  dir.MakeFolder("out");
+  {
+    const fixture::WithoutFileOverrides asAUser;
+    if (!fixture::PermissionBitsAreBypassed(dir.Root())) {
+      request.target = dir.Write("out/locked.csv", "the old export\n");
+      ASSERT_EQ(chmod(request.target.c_str(), 0444), 0);
+      const ExportOutcome outcome = WriteExport(request);
+      EXPECT_EQ(outcome.status, ExportStatus::Failed);
+      EXPECT_NE(outcome.error.find("locked.csv: it is read-only"), std::string::npos)
+          << outcome.error;
+      EXPECT_EQ(Slurp(request.target), "the old export\n");
+      EXPECT_EQ(EntriesIn(dir.Path("out")), 1u);
+    }
+  }
+  request.target = dir.Write("out/theirs.csv", "the old export\n");
+  ASSERT_EQ(chmod(request.target.c_str(), 0640), 0);
+  // Another user's file where the superuser writes; one's own otherwise.
+  const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+  const gid_t group = geteuid() == 0 ? 65534 : getegid();
+  ASSERT_EQ(chown(request.target.c_str(), owner, group), 0);
+  ASSERT_EQ(WriteExport(request).status, ExportStatus::Written);
+  struct stat after {};
+  ASSERT_EQ(stat(request.target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(Slurp(request.target).rfind("Record,File Name,", 0), 0u);
 }
 
 TEST(ExportFormat, TheSuffixNamesTheFormat) {
