@@ -325,7 +325,20 @@ ParsedRegStore ParseRegStore(std::string_view bytes) {
   RegKey* current = nullptr;
   std::string currentName;
   while (!lines.AtEnd()) {
-    if (!nextLine(line)) return fail(lines.Number(), "a line is too long");
+    if (!nextLine(line)) {
+      // One value too long to be ours costs that value, not the file: it
+      // takes its default, and the rest is read.
+      std::string name;
+      const std::string_view trimmed = TrimBlanks(line);
+      if (current == nullptr || trimmed.empty() || !ReadQuoted(trimmed, name)) {
+        return fail(lines.Number(), "a line is too long");
+      }
+      parsed.doubts.push_back({lines.Number(),
+                               "the value \"" + name + "\" is longer than a line may be (" +
+                                   std::to_string(line.size()) + " bytes); it is left out and takes its default",
+                               {}, {}, std::nullopt});
+      continue;
+    }
     const int number = lines.Number();
     const std::string_view trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() == ';') continue;

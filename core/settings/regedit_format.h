@@ -21,7 +21,9 @@
 // header line, valid UTF-8 throughout, every line a comment (";"), blank, a
 // section header or a value of a known form, no line longer than
 // kMaxRegLineBytes, no file larger than kMaxRegFileBytes, nothing cut short.
-// A repeated name in a section keeps its last value.
+// A repeated name in a section keeps its last value. A value line longer
+// than the limit (a name that can still be read) is a doubt, not damage:
+// that value is left out and the rest read.
 //
 // Failure: ParseRegStore reports the first fault with its line number and
 // a reason in words; nothing is thrown. Window-free, no state.
@@ -65,7 +67,7 @@ struct RegFormatError {
 // key written twice (its values are joined), a value written twice (the
 // later one is used; the earlier one is kept here, so a caller can save
 // what it held), a NUL inside a quoted text (the text is cut there, as the
-// next read would cut it).
+// next read would cut it), a value too long for a line (left out).
 struct RegDoubt {
   int line = 0;
   std::string what;

@@ -90,6 +90,28 @@ std::optional<int32_t> ReadInteger(const RegKey& key, std::string_view name) {
   return static_cast<int32_t>(value->integer);
 }
 
+namespace {
+
+// An encoding the converter lacks would never be read in: a stored name
+// that is none of those offered (an empty one too) is told, and the
+// default used.
+std::string StoredLegacyEncoding(const RegKey* key, std::vector<std::string>& errors) {
+  const std::string fallback(kDefaultLegacyEncoding);
+  const RegValue* value = key != nullptr ? key->Find(kLegacyTextEncodingValue) : nullptr;
+  if (value == nullptr) return fallback;
+  const std::string stored = StringOrDefault(key, kLegacyTextEncodingValue, fallback, errors);
+  if (value->type != RegDataType::String) return fallback;
+  const std::string known = KnownLegacyEncoding(stored);
+  if (SameName(known, value->text)) return known;
+  constexpr size_t kShown = 40;
+  const std::string shown = value->text.size() > kShown ? value->text.substr(0, kShown) + "..." : value->text;
+  errors.push_back("The stored value of '" + std::string(kLegacyTextEncodingValue) + "' (\"" + shown +
+                   "\") is not one of the encodings offered; " + fallback + " is used.");
+  return fallback;
+}
+
+}  // namespace
+
 LoadedSettings ReadSettings(const RegKey* key) {
   const Settings defaults;
   LoadedSettings loaded;
@@ -99,8 +121,7 @@ LoadedSettings ReadSettings(const RegKey* key) {
   s.ViewerFontName = StringOrDefault(key, "ViewerFontName", defaults.ViewerFontName, errors);
   s.PrintFontName = StringOrDefault(key, "PrintFontName", defaults.PrintFontName, errors);
   s.Editor = StringOrDefault(key, "Editor", defaults.Editor, errors);
-  s.LegacyTextEncoding = KnownLegacyEncoding(
-      StringOrDefault(key, kLegacyTextEncodingValue, defaults.LegacyTextEncoding, errors));
+  s.LegacyTextEncoding = StoredLegacyEncoding(key, errors);
   loaded.ExtractPassword =
       StringOrDefault(key, kExtractPasswordValue, kDefaultExtractPassword, errors);
 

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,16 @@ std::function<void()>& BeforeCommitHook() {
   static std::function<void()> hook;
   return hook;
 }
+
+std::function<void()>& BeforeRereadHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// A file being rewritten in place reads cut or mixed for a moment; these
+// bound how long it is given to settle before it is taken for damaged.
+constexpr int kRereads = 20;
+constexpr auto kRereadWait = std::chrono::milliseconds(50);
 
 std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -69,6 +81,10 @@ void TRegistry::SetBeforeCommitHookForTesting(std::function<void()> hook) {
   BeforeCommitHook() = std::move(hook);
 }
 
+void TRegistry::SetBeforeRereadHookForTesting(std::function<void()> hook) {
+  BeforeRereadHook() = std::move(hook);
+}
+
 bool TRegistry::ReadStore() {
   store_ = {};
   if (!QFileInfo::exists(path_)) return true;
@@ -80,9 +96,28 @@ bool TRegistry::ReadStore() {
               "). The program goes on with the default settings and leaves that file as it is.";
     return false;
   }
-  ParsedRegStore parsed = ParseRegStore(*bytes);
+  std::string read = *bytes;
+  ParsedRegStore parsed = ParseRegStore(read);
+  bool agreed = !parsed.error;
+  for (int attempt = 0; !agreed && attempt < kRereads; ++attempt) {
+    if (BeforeRereadHook()) BeforeRereadHook()();
+    std::this_thread::sleep_for(kRereadWait);
+    std::optional<std::string> again = ReadAll(path_, reason);
+    if (!again) break;  // gone or unreadable now: as read first
+    agreed = *again == read;
+    if (agreed) break;
+    read = std::move(*again);
+    parsed = ParseRegStore(read);
+    agreed = !parsed.error;
+  }
+  if (parsed.error && !agreed) {
+    damage_ = "The settings file " + Quoted(path_) +
+              " changed each time it was read (another program may be writing it). The program goes on with "
+              "the default settings and leaves that file as it is.";
+    return false;
+  }
   if (parsed.error) return SetDamagedFileAside(*parsed.error);
-  if (!parsed.doubts.empty()) KeepDoubtfulCopy(parsed, *bytes);
+  if (!parsed.doubts.empty()) KeepDoubtfulCopy(parsed, read);
   store_ = std::move(parsed.store);
   return true;
 }

@@ -24,7 +24,11 @@
 // is refused in words, never waited on.
 // The file is made readable by its owner only: it holds the search history.
 //
-// A file that cannot be parsed is never overwritten: it is renamed beside
+// A file that cannot be parsed is read again, a short wait apart, until two
+// reads agree (at most about a second), since another program may be
+// rewriting it in place; one that never reads the same twice is left as it
+// is, told, and the store reads as empty for this time. A file that cannot
+// be parsed in two agreeing reads is never overwritten: it is renamed beside
 // itself (settings.reg.damaged, .damaged-2, ...) and the store reads as
 // empty; TakeDamageReport then returns once the sentence that tells the user
 // which file could not be read, why, and where it was kept. A file that
@@ -86,6 +90,9 @@ class TRegistry {
   // Runs just before a write is committed; a test makes it end the process
   // there, to show that an interrupted write leaves the old file whole.
   static void SetBeforeCommitHookForTesting(std::function<void()> hook);
+  // Called before each second read of a file that did not parse, where
+  // another program's rewrite would finish.
+  static void SetBeforeRereadHookForTesting(std::function<void()> hook);
 
  private:
   bool ReadStore();

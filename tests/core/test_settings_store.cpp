@@ -296,10 +296,8 @@ TEST(StoreFormat, DamagedFilesAreToldApart) {
       {"no header", "[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"A\"=\"b\"\n", 1},
       {"other header", "Windows Registry Editor Version 5.00\n", 1},
       {"invalid bytes", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"A\"=\"\xff\"\n", 0},
-      {"line too long",
-       "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"A\"=\"" +
-           std::string(kMaxRegLineBytes, 'a') + "\"\n",
-       3},
+      {"key line too long",
+       "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n[" + std::string(kMaxRegLineBytes, 'a') + "]\n", 3},
       {"cut in a quoted text", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"A\"=\"abc", 3},
       {"cut in a hex list", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"A\"=hex(1):41,\\",
        3},
@@ -324,6 +322,44 @@ TEST(StoreFormat, DamagedFilesAreToldApart) {
     EXPECT_FALSE(parsed.error->reason.empty());
     EXPECT_TRUE(parsed.store.sections.empty());
   }
+}
+
+// One value too long for a line, or an encoding no converter here has, costs
+// that value alone: it is told and takes its default, the rest is read.
+TEST(StoreFormat, AValueTooLongOrUnknownTakesItsDefaultAndTheRestIsKept) {
+  const std::string head = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"MaxMatches\"=dword:00000064\n";
+  const struct {
+    const char* what;
+    std::string value;  // the LegacyTextEncoding line's data
+    const char* told;   // in the doubts or the settings' errors
+  } cases[] = {
+      {"too long for a line", "\"" + std::string(70000, 'x') + "\"", "is longer than a line may be"},
+      {"garbage", "\"no such page\"", "'LegacyTextEncoding' (\"no such page\") is not one of the encodings offered"},
+      {"EBCDIC", "\"EBCDIC-US\"", "(\"EBCDIC-US\") is not one of the encodings offered; Windows-1252 is used."},
+      {"UTF-7", "\"UTF-7\"", "(\"UTF-7\") is not one of"},
+      {"empty", "\"\"", "(\"\") is not one of"},
+      {"long but on one line", "\"" + std::string(1000, 'y') + "\"", "(\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParsedRegStore parsed =
+        ParseRegStore(head + "\"LegacyTextEncoding\"=" + c.value + "\n\"ContextLines\"=dword:00000002\n");
+    ASSERT_FALSE(parsed.error) << parsed.error->reason;
+    const LoadedSettings loaded = ReadSettings(parsed.store.Find(kSettingsKey));
+    std::string told;
+    for (const RegDoubt& doubt : parsed.doubts) told += doubt.what + "\n";
+    for (const std::string& error : loaded.errors) told += error + "\n";
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(loaded.settings.LegacyTextEncoding, "Windows-1252");
+    EXPECT_EQ(loaded.settings.MaxMatches, 100);  // before it
+    EXPECT_EQ(loaded.settings.ContextLines, 2);  // and after it
+  }
+  // A name offered, in any letter case, is taken as offered, without a word.
+  const ParsedRegStore known = ParseRegStore(head + "\"LegacyTextEncoding\"=\"koi8-r\"\n");
+  const LoadedSettings loaded = ReadSettings(known.store.Find(kSettingsKey));
+  EXPECT_EQ(loaded.settings.LegacyTextEncoding, "KOI8-R");
+  EXPECT_TRUE(loaded.errors.empty());
+  EXPECT_TRUE(ReadSettings(ParseRegStore(head).store.Find(kSettingsKey)).errors.empty());  // none stored
 }
 
 TEST(StoreFormat, Utf8CheckRefusesWhatIsNotText) {

@@ -104,8 +104,7 @@ TEST(SettingsStore, ADamagedFileIsSetAsideByteForByteAndToldOnce) {
   const std::string cases[] = {
       std::string("\x00\x01garbage\xff\xfe", 11),
       "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"MaxMatches\"=dword:000",
-      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"Editor\"=\"" +
-          std::string(kMaxRegLineBytes + 1, 'e') + "\"\n",
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n[" + std::string(kMaxRegLineBytes + 1, 'e') + "]\n",
       "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"Editor\"=\"caf\xe9\"\n",
       "",
   };
@@ -127,6 +126,48 @@ TEST(SettingsStore, ADamagedFileIsSetAsideByteForByteAndToldOnce) {
     TRegistry next;
     EXPECT_FALSE(next.OpenKeyReadOnly(kSettingsKey));
     EXPECT_FALSE(next.TakeDamageReport());
+  }
+}
+
+// Another program rewriting the file in place: what the first read took for
+// damage is read again, and the file is set aside only when two reads agree.
+TEST(SettingsStore, AFileBeingRewrittenIsReadAgainAndSetAsideOnlyWhenTwoReadsAgree) {
+  const std::string cut = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Sifter]\n\"MaxMatches\"=dword:000";
+  const struct {
+    const char* what;
+    bool forWriting;
+    bool settles;  // the rewrite ends before the next read; else it never does
+  } cases[] = {
+      {"read-only, the rewrite ends", false, true},
+      {"for writing, the rewrite ends", true, true},
+      {"read-only, never the same twice", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigFolder config;
+    config.WriteStore(cut);
+    int rereads = 0;
+    TRegistry::SetBeforeRereadHookForTesting([&] {
+      ++rereads;
+      config.WriteStore(c.settles ? kGoodStore : cut + std::string(static_cast<size_t>(rereads), '0') + "x");
+    });
+    TRegistry registry;
+    const bool opened = c.forWriting ? registry.OpenKey(kSettingsKey, true) : registry.OpenKeyReadOnly(kSettingsKey);
+    TRegistry::SetBeforeRereadHookForTesting({});
+    EXPECT_GE(rereads, 1);
+    EXPECT_FALSE(QFileInfo::exists(config.StorePath() + ".damaged"));
+    EXPECT_TRUE(QFileInfo::exists(config.StorePath()));
+    const std::optional<std::string> report = registry.TakeDamageReport();
+    if (c.settles) {
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(ReadInteger(registry.Key(), "MaxMatches"), 100);
+      EXPECT_FALSE(report) << *report;
+    } else {
+      EXPECT_FALSE(opened);
+      ASSERT_TRUE(report);
+      EXPECT_NE(report->find("changed each time it was read"), std::string::npos) << *report;
+    }
+    registry.CloseKey();
   }
 }
 
