@@ -11,5 +11,8 @@ done
 echo "Installing:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+# Another apt or dpkg at work (an unattended upgrade) holds the lock: wait
+# for it rather than fail at once.
+WAIT="-o DPkg::Lock::Timeout=600"
+$SUDO apt-get $WAIT update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get $WAIT install -y -qq $missing
