@@ -5,11 +5,11 @@
 //   gleaner [DIR] [--masks M] [--search TEXT] [--case] [--word] [--literal]
 //           [--subdirs] [--zip] [--run] [--export FILE|-] [--format F]
 //           [--documents] [--nested N] [--context N] [--encoding NAME]
-//           [--threads N] [--no-config] [--no-index] [Qt's own options]
+//           [--threads N] [--no-config] [--no-index] [--git-ignore]
+//           [--dot-ignore] [--no-hidden] [--exclude-folders P]
+//           [--min-size KB] [--max-size KB] [--newer DATE] [--older DATE]
+//           [Qt's own options]
 //   gleaner --index DIR [--encoding NAME] [--threads N] [--no-config]
-//           [--threads N] [--no-config] [--git-ignore] [--dot-ignore]
-//           [--no-hidden] [--exclude-folders P] [--min-size KB]
-//           [--max-size KB] [--newer DATE] [--older DATE] [Qt's own options]
 //   gleaner [DIR] --search TEXT --replace NEW [--preserve-case] [--apply] [...]
 //   gleaner --undo
 //   gleaner --help | --version
@@ -23,8 +23,7 @@
 // the action is Replace, a search without a window whose files get the
 // replacement, previewed as a diff unless --apply writes it; --apply and
 // --preserve-case need --replace. --undo, alone, is the action Undo. The
-// settings options (--documents,
-// --nested, --context, --encoding, --threads, and what a search leaves
+// settings options (--documents, --nested, --context, --encoding, --threads, and what a search leaves
 // out: --git-ignore, --dot-ignore, --no-hidden, --exclude-folders,
 // --min-size, --max-size, --newer, --older) replace the stored value of
 // the same meaning for this run only, and are held to that value's range
