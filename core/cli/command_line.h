@@ -23,8 +23,8 @@
 // the action is Replace, a search without a window whose files get the
 // replacement, previewed as a diff unless --apply writes it; --apply and
 // --preserve-case need --replace. --undo, alone, is the action Undo. The
-// settings options (--documents, --nested, --context, --encoding, --threads, and what a search leaves
-// out: --git-ignore, --dot-ignore, --no-hidden, --exclude-folders,
+// settings options (--documents, --nested, --context, --encoding,
+// --threads, and what a search leaves out: --git-ignore, --dot-ignore, --no-hidden, --exclude-folders,
 // --min-size, --max-size, --newer, --older) replace the stored value of
 // the same meaning for this run only, and are held to that value's range
 // (a date must be a real YYYY-MM-DD);
