@@ -25,8 +25,14 @@ QRect SplitBarIn(const ListsLayout& base) {
   return {0, top, base.client.width(), height};
 }
 
+QSize LeastClient(const ListsLayout& base) {
+  const int lists = base.files.height() + base.lines.height();
+  const int least = std::min(lists, 2 * kMinListHeight);
+  return {base.client.width() - base.files.width() + 1, base.client.height() - lists + least};
+}
+
 ListsLayout LayOutLists(const ListsLayout& base, QSize client, ListsSplit split) {
-  client = client.expandedTo(base.client);
+  client = client.expandedTo(LeastClient(base));
   const int dw = client.width() - base.client.width();
   const int dh = client.height() - base.client.height();
   const int both = base.files.height() + base.lines.height() + dh;

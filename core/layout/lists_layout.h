@@ -5,7 +5,10 @@
 // split bar follow the file list; the bottom panel and the status line keep
 // their heights and stay at the bottom. At the base size every rect is the
 // base one exactly, whatever the split says, so long as the split is the
-// base one.
+// base one. A client smaller than the base takes its height from the two
+// lists, each keeping kMinListHeight, and its width from every band (what
+// the bottom panel then lacks is cut off at the window's edge); below
+// LeastClient it is laid out as LeastClient.
 //
 // The split is the pair of heights the two lists were last given (by the
 // base layout, a drag, or the settings): a larger window keeps their
@@ -43,8 +46,11 @@ struct ListsSplit {
 // file list, above the label.
 QRect SplitBarIn(const ListsLayout& base);
 
-// BASE laid out for CLIENT (never smaller than base.client in either way:
-// a smaller size is taken as the base one) with SPLIT.
+// The least client BASE is laid out for: the lists at kMinListHeight each
+// (or as high as they are, when that is less), one pixel wide.
+QSize LeastClient(const ListsLayout& base);
+
+// BASE laid out for CLIENT (taken as LeastClient when smaller) with SPLIT.
 ListsLayout LayOutLists(const ListsLayout& base, QSize client, ListsSplit split);
 
 // The split after the boundary between the lists moved by DELTA pixels from

@@ -347,6 +347,7 @@ class TfrmMain : public QMainWindow {
   void CaptureBaseLayout();  // the layout of the client size now is the base
   void LayOutClient();
   void ApplyCompactLayout();
+  QSize CompactClientSize() const;  // the compact layout's client: the least of any layout
   void PlaceStatusPanel();
 
   MainformEnvironment environment_;

@@ -1,4 +1,5 @@
-// The main window's size and the compact layout for 800 x 600 screens.
+// The main window's size and the compact layout for 800 x 600 screens,
+// whose size is also the least any layout of the window may be given.
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -33,13 +34,16 @@ void TfrmMain::SetClientSize(QSize client) {
   adjustSize();
 }
 
-void TfrmMain::ApplyCompactLayout() {
+QSize TfrmMain::CompactClientSize() const {
   // The compact sizes are the window's outer ones: take off the frame the
   // system draws (none is known yet before the first showing) and the menu.
   const QSize frame = frameGeometry().size() - geometry().size();
   const int menuHeight = menuBar()->sizeHint().height();
-  SetClientSize({kCompactOuterSize.width() - frame.width(),
-                 kCompactOuterSize.height() - frame.height() - menuHeight});
+  return {kCompactOuterSize.width() - frame.width(), kCompactOuterSize.height() - frame.height() - menuHeight};
+}
+
+void TfrmMain::ApplyCompactLayout() {
+  SetClientSize(CompactClientSize());
   move(0, 0);
 
   SetTopHeightWidth(lstFiles1, lstFiles1->y(), 140, 790);

@@ -1,4 +1,5 @@
-// The main window at any size from its base layout up: the lists grow and
+// The main window at any size from the compact layout's up: the lists grow
+// (or shrink, down to their least height) and
 // share the height as the split bar says, the file list's Directory column
 // takes the extra width (the match list's text fills its view), the bottom
 // panel and the status line stay at the bottom.
@@ -54,8 +55,9 @@ void TfrmMain::CaptureBaseLayout() {
   split_ = {base.files.height(), base.lines.height()};
   columnsFittedTo_ = base.client.width();
   splLists->setGeometry(base.split);
-  // The minimum: the window never gets smaller than the layout it was built for.
-  Client->setMinimumSize(base.client);
+  // The minimum: the compact layout's size (half a laptop's screen holds
+  // it); below the base size the lists give up their height first.
+  Client->setMinimumSize(CompactClientSize().boundedTo(base.client).expandedTo(LeastClient(base)));
 }
 
 void TfrmMain::SetSplit(ListsSplit split) {

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "core/layout/lists_layout.h"
 #include "core/settings/window_state.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
@@ -96,13 +97,31 @@ TEST_F(MainWindowResize, ListsGrowWithTheWindowAndComeBackToTheDesignExactly) {
   EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
 }
 
-TEST_F(MainWindowResize, TheWindowIsNeverSmallerThanItsDesign) {
+TEST_F(MainWindowResize, TheWindowGoesDownToTheCompactSizeAndTheListsGiveUpTheirHeightFirst) {
   frm = MakeMainWindow();
   ShowAndWait(*frm);
-  frm->resize(400, 300);
-  QApplication::processEvents();
-  EXPECT_GE(frm->Client->width(), 914);
-  EXPECT_GE(frm->Client->height(), 651);
+  // Half a 1366-pixel screen, and far less: never under the compact layout's 800 x 575.
+  const QSize frame = frm->frameGeometry().size() - frm->size();
+  for (const QSize asked : {QSize(683, 700), QSize(400, 300)}) {
+    SCOPED_TRACE(asked.width());
+    frm->resize(asked - frame);
+    QApplication::processEvents();
+    EXPECT_EQ(frm->frameGeometry().size(), asked.expandedTo({800, 575}));
+    const Geometry small = GeometryOf(*frm);
+    EXPECT_GE(small.files.height(), kMinListHeight);
+    EXPECT_GE(small.lines.height(), kMinListHeight);
+    EXPECT_EQ(small.bottom.height(), 180);  // the controls keep their panel
+    EXPECT_EQ(small.status.bottom(), frm->Client->height() - 1);
+    EXPECT_EQ(small.files.width(), frm->Client->width());
+    // Every button and box of the panel is still inside the window.
+    for (QWidget* control : frm->pnlBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!control->isVisibleTo(frm.get())) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_LE(frm->pnlBottom->mapTo(frm->Client, control->geometry().bottomRight()).x(), frm->Client->width());
+    }
+  }
+  ResizeClient(*frm, {914, 651});
+  EXPECT_EQ(frm->lstFiles1->geometry(), QRect(0, 0, 914, 193));
 }
 
 TEST_F(MainWindowResize, TheSplitBarMovesTheBoundaryByMouseAndByKeys) {

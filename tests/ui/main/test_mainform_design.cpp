@@ -90,12 +90,14 @@ TEST(MainWindowDesign, EveryControlStandsWhereTheDesignPutsIt) {
   }
 }
 
-TEST(MainWindowDesign, WindowStartsAtTheTopLeftWithTheDesignClientAreaAsItsLeast) {
+TEST(MainWindowDesign, WindowStartsAtTheTopLeftWithTheDesignClientAreaAndTheCompactSizeAsItsLeast) {
   auto frmMain = MakeMainWindow();
   EXPECT_EQ(frmMain->windowTitle(), "Gleaner");
   EXPECT_EQ(frmMain->Client->size(), QSize(914, 651));
-  EXPECT_EQ(frmMain->Client->minimumSize(), QSize(914, 651));
-  EXPECT_EQ(frmMain->minimumSizeHint(), frmMain->size());
+  // The compact layout's 800 x 575, less the menu (no frame before it is shown).
+  const int menu = frmMain->size().height() - 651;
+  EXPECT_EQ(frmMain->Client->minimumSize(), QSize(800, 575 - menu));
+  EXPECT_EQ(frmMain->minimumSizeHint(), QSize(800, 575));
   EXPECT_EQ(frmMain->pos(), QPoint(0, 0));
   EXPECT_EQ(frmMain->font().pixelSize(), 13);
   EXPECT_EQ(frmMain->font().families().value(0), "MS Sans Serif");
