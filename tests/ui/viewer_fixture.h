@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/results/viewer_state.h"
 #include "platform/widgets/RichEdit.h"
@@ -16,6 +19,17 @@
 namespace gleaner::testing {
 
 inline const QColor kRed(255, 0, 0);
+
+// COUNT lines "line N plain", those numbered in MATCHING (from 1) "line N
+// has the needle".
+inline std::string NumberedLines(int count, const std::vector<int>& matching) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) {
+    const bool match = std::find(matching.begin(), matching.end(), line) != matching.end();
+    text += "line " + std::to_string(line) + (match ? " has the needle" : " plain") + "\n";
+  }
+  return text;
+}
 
 class ViewerWindowTest : public SearchWindowTest {
  protected:

@@ -18,15 +18,6 @@
 namespace gleaner::testing {
 namespace {
 
-std::string NumberedLines(int count, const std::vector<int>& matching) {
-  std::string text;
-  for (int line = 1; line <= count; ++line) {
-    const bool match = std::find(matching.begin(), matching.end(), line) != matching.end();
-    text += "line " + std::to_string(line) + (match ? " has the needle" : " plain") + "\n";
-  }
-  return text;
-}
-
 TEST_F(ViewerWindowTest, ViewOpensAtTheTopWithNothingSelectedAndEveryMatchingLineColoured) {
   const std::string path = Write("t.txt", "first\nsecond needle\nthird\r\nneedle needle needle\nlast");
   Search("needle");

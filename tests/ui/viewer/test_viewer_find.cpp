@@ -12,17 +12,8 @@
 namespace gleaner::testing {
 namespace {
 
-std::string Lines(int count, const std::vector<int>& matching) {
-  std::string text;
-  for (int line = 1; line <= count; ++line) {
-    const bool match = std::find(matching.begin(), matching.end(), line) != matching.end();
-    text += "line " + std::to_string(line) + (match ? " has the needle" : " plain") + "\n";
-  }
-  return text;
-}
-
 TEST_F(ViewerWindowTest, NextAndPreviousShowWhatLeadsToTheMatchAndSayWhichItIs) {
-  Write("t.txt", Lines(400, {100, 200, 300}));
+  Write("t.txt", NumberedLines(400, {100, 200, 300}));
   Search("needle");
   SelectFile("t.txt");
   frm->show();
@@ -48,7 +39,7 @@ TEST_F(ViewerWindowTest, NextAndPreviousShowWhatLeadsToTheMatchAndSayWhichItIs) 
 }
 
 TEST_F(ViewerWindowTest, CtrlFFindsATypedTextFromTheCaretAndRoundAgain) {
-  Write("t.txt", Lines(300, {20}) + "the End of it\n");
+  Write("t.txt", NumberedLines(300, {20}) + "the End of it\n");
   Search("needle");
   SelectFile("t.txt");
   frm->show();
