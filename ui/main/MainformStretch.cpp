@@ -56,8 +56,16 @@ void TfrmMain::CaptureBaseLayout() {
   columnsFittedTo_ = base.client.width();
   splLists->setGeometry(base.split);
   // The minimum: the compact layout's size (half a laptop's screen holds
-  // it); below the base size the lists give up their height first.
-  Client->setMinimumSize(CompactClientSize().boundedTo(base.client).expandedTo(LeastClient(base)));
+  // it), or wider when the bottom panel's controls reach further; below the
+  // base size the lists give up their height first.
+  int controlsRight = 0;
+  for (const QWidget* control : pnlBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    controlsRight = std::max(controlsRight, pnlBottom->x() + control->geometry().right() + 1);
+  }
+  Client->setMinimumSize(CompactClientSize()
+                             .expandedTo({controlsRight, 0})
+                             .boundedTo(base.client)
+                             .expandedTo(LeastClient(base)));
 }
 
 void TfrmMain::SetSplit(ListsSplit split) {

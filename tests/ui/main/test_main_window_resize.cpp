@@ -106,7 +106,10 @@ TEST_F(MainWindowResize, TheWindowGoesDownToTheCompactSizeAndTheListsGiveUpTheir
     SCOPED_TRACE(asked.width());
     frm->resize(asked - frame);
     QApplication::processEvents();
-    EXPECT_EQ(frm->frameGeometry().size(), asked.expandedTo({800, 575}));
+    // At least the compact width, or as wide as the panel's controls reach.
+    EXPECT_GE(frm->frameGeometry().width(), 800);
+    EXPECT_LT(frm->frameGeometry().width(), 914);
+    EXPECT_EQ(frm->frameGeometry().height(), std::max(asked.height(), 575));
     const Geometry small = GeometryOf(*frm);
     EXPECT_GE(small.files.height(), kMinListHeight);
     EXPECT_GE(small.lines.height(), kMinListHeight);

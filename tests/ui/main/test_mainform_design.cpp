@@ -94,10 +94,16 @@ TEST(MainWindowDesign, WindowStartsAtTheTopLeftWithTheDesignClientAreaAndTheComp
   auto frmMain = MakeMainWindow();
   EXPECT_EQ(frmMain->windowTitle(), "Gleaner");
   EXPECT_EQ(frmMain->Client->size(), QSize(914, 651));
-  // The compact layout's 800 x 575, less the menu (no frame before it is shown).
+  // The compact layout's 800 x 575, less the menu (no frame before it is
+  // shown), or as wide as the bottom panel's controls reach.
   const int menu = frmMain->size().height() - 651;
-  EXPECT_EQ(frmMain->Client->minimumSize(), QSize(800, 575 - menu));
-  EXPECT_EQ(frmMain->minimumSizeHint(), QSize(800, 575));
+  EXPECT_EQ(frmMain->Client->minimumHeight(), 575 - menu);
+  EXPECT_GE(frmMain->Client->minimumWidth(), 800);
+  EXPECT_LT(frmMain->Client->minimumWidth(), 914);
+  for (const QWidget* control : frmMain->pnlBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_LE(control->geometry().right(), frmMain->Client->minimumWidth());
+  }
+  EXPECT_EQ(frmMain->minimumSizeHint().height(), 575);
   EXPECT_EQ(frmMain->pos(), QPoint(0, 0));
   EXPECT_EQ(frmMain->font().pixelSize(), 13);
   EXPECT_EQ(frmMain->font().families().value(0), "MS Sans Serif");
