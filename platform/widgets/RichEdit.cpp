@@ -129,7 +129,16 @@ int TRichEdit::CharWidth() const {
 // Worked out from the box's own size, so the rows are right before the box
 // was ever shown (the viewport is laid out only then).
 int TRichEdit::ViewportWidth() const {
-  return std::max(1, width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
+  return std::max(1, width() - 2 * frameWidth() - leftMargin_ -
+                         verticalScrollBar()->sizeHint().width());
+}
+
+void TRichEdit::SetLeftMargin(int pixels) {
+  if (pixels == leftMargin_) return;
+  leftMargin_ = pixels;
+  setViewportMargins(pixels, 0, 0, 0);
+  if (wordWrap_) Rewrap();
+  else UpdateScrollBars();
 }
 
 int TRichEdit::VisibleRows() const {

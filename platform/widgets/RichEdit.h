@@ -74,6 +74,10 @@ class TRichEdit : public QAbstractScrollArea {
   int LineCount() const;
   int FirstVisibleLine() const;
   int VisibleLineCount() const { return VisibleRows(); }  // whole lines the view holds
+  int LineHeight() const;  // pixels from one row's top to the next's
+  // Keeps PIXELS at the left of the view free for a strip drawn beside the
+  // text (the viewer's line numbers); 0 gives the whole width back.
+  void SetLeftMargin(int pixels);
   QColor ColorAt(int offset) const;
   QString SelectedText() const;
   // For screen readers and magnifiers: the caret's offset, the box the
@@ -132,7 +136,6 @@ class TRichEdit : public QAbstractScrollArea {
   std::unique_ptr<QTextLayout> LayoutOf(const Row& row) const;
   int ViewportWidth() const;
   int VisibleRows() const;
-  int LineHeight() const;
   int CharWidth() const;
   int OffsetAtPoint(QPoint point) const;
   int64_t CaretX(int offset) const;  // from the row's start
@@ -153,6 +156,7 @@ class TRichEdit : public QAbstractScrollArea {
   int64_t widestColumns_ = 0;  // word wrap off: the widest line, tabs expanded
   int scrollUnit_ = 1;         // pixels per step of the horizontal scroll bar
   bool wordWrap_ = false;
+  int leftMargin_ = 0;
   QString fontName_ = QStringLiteral("Fixedsys");
   int fontPoints_ = 11;
   bool evenAdvances_ = false;  // the font's characters all advance alike

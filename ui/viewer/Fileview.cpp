@@ -21,6 +21,7 @@
 #include "ui/main/Mainform.h"
 #include "ui/shell/Pictures.h"
 #include "ui/shell/WaitCursor.h"
+#include "ui/viewer/LineGutter.h"
 #include "ui/viewer/ViewerColors.h"
 #include "ui/viewer/ViewerSize.h"
 
@@ -84,6 +85,7 @@ TfrmViewer::TfrmViewer(TfrmMain* owner)
   edtFile = Place(new TRichEdit(this), "edtFile", 0, 0, 1014, 577, QStringLiteral("File text"),
                   QStringLiteral("The file's text with every match coloured; Previous Match and "
                                  "Next Match start from the caret"));
+  gutLines = new TLineGutter(edtFile);
   cmdPrev = NavigationButton(this, "cmdPrev", QStringLiteral("&Previous Match"), QStyle::SP_ArrowUp,
                              275, QStringLiteral("Previous Match"),
                              QStringLiteral("Moves to the last match before the caret"));
@@ -208,6 +210,7 @@ void TfrmViewer::ShowFile(const ViewerFile& file) {
   ViewerState& state = TheViewerState();
   edtFile->SetWordWrap(state.ViewBinary);
   edtFile->SetText(ShownText(file));
+  gutLines->Refresh();
   if (!file.label.empty()) {
     setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(file.label)));
   }

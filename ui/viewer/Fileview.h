@@ -25,7 +25,8 @@
 //
 // Previous and Next bring the match a third of the way down the view and
 // say "match 3 of 26" beside themselves; Ctrl+F's field finds a typed text
-// (ViewerFind.cpp).
+// (ViewerFind.cpp). A text file's lines are numbered down the left
+// (LineGutter.h).
 #pragma once
 
 #include <QDialog>
@@ -41,6 +42,7 @@ class QPushButton;
 namespace gleaner {
 
 class TBitBtn;
+class TLineGutter;
 class TRichEdit;
 class TfrmMain;
 struct ViewerFile;
@@ -62,6 +64,7 @@ class TfrmViewer : public QDialog {
   QPushButton* cmdClose;
   QLabel* lblMatchNo;  // "match 3 of 26"
   QLineEdit* txtFind;  // Ctrl+F
+  TLineGutter* gutLines;  // line numbers beside a text file
 
   int32_t StartMatch = -1;
   int64_t MaxShownBytes = kViewerMaxShownBytes;
