@@ -247,9 +247,9 @@ int TRichEdit::SelLength() const { return std::abs(caret_ - anchor_); }
 
 QString TRichEdit::SelectedText() const { return text_.mid(SelStart(), SelLength()); }
 
-void TRichEdit::SetSelColor(const QColor& color) {
+void TRichEdit::SetSelColor(const QColor& color, const QColor& background) {
   if (SelLength() == 0) return;
-  const Run run{SelStart(), SelStart() + SelLength(), color};
+  const Run run{SelStart(), SelStart() + SelLength(), color, background};
   if (!runs_.empty() && run.start < runs_.back().start) runsSorted_ = false;
   runs_.push_back(run);
   longestRun_ = std::max(longestRun_, run.end - run.start);
@@ -263,17 +263,27 @@ void TRichEdit::SortRuns() const {
   runsSorted_ = true;
 }
 
-QColor TRichEdit::ColorAt(int offset) const {
+const TRichEdit::Run* TRichEdit::RunAt(int offset) const {
   SortRuns();
-  QColor color = textColor_;
+  const Run* found = nullptr;
   // Among the runs over OFFSET the last one given wins; sorting kept the
   // order of runs that start together, and a later start was given later
   // by every caller that colours from the top.
   for (const Run& run : runs_) {
     if (run.start > offset) break;
-    if (offset < run.end) color = run.color;
+    if (offset < run.end) found = &run;
   }
-  return color;
+  return found;
+}
+
+QColor TRichEdit::ColorAt(int offset) const {
+  const Run* run = RunAt(offset);
+  return run != nullptr ? run->color : textColor_;
+}
+
+QColor TRichEdit::BackgroundAt(int offset) const {
+  const Run* run = RunAt(offset);
+  return run != nullptr ? run->background : QColor();
 }
 
 // A box resized while hidden hears of it only when shown; its rows follow
@@ -362,7 +372,7 @@ std::unique_ptr<QTextLayout> TRichEdit::LayoutOf(const Row& row) const {
 
   SortRuns();
   QList<QTextLayout::FormatRange> formats;
-  const Run probe{row.start - longestRun_, 0, {}};
+  const Run probe{row.start - longestRun_, 0, {}, {}};
   auto run = std::lower_bound(runs_.begin(), runs_.end(), probe,
                               [](const Run& a, const Run& b) { return a.start < b.start; });
   for (; run != runs_.end() && run->start < row.end; ++run) {
@@ -373,6 +383,7 @@ std::unique_ptr<QTextLayout> TRichEdit::LayoutOf(const Row& row) const {
     range.start = from - row.start;
     range.length = to - from;
     range.format.setForeground(run->color);
+    if (run->background.isValid()) range.format.setBackground(run->background);
     formats.push_back(range);
   }
   layout->setFormats(formats);

@@ -15,8 +15,8 @@
 // and LineIndex all count rows. A text's last line may be empty (after a
 // final line break); an empty text has one empty line.
 //
-// Colouring a selection sets the characters' own colour, later colourings
-// over earlier ones; it costs one entry, so thousands of coloured lines
+// Colouring a selection sets the characters' own colour, and their
+// background when one is given, later colourings over earlier ones; it costs one entry, so thousands of coloured lines
 // cost nothing until they are painted. Setting the selection never moves
 // the view; scrolling is asked for separately (the user's own moves of the
 // caret by keyboard or mouse do keep it in view).
@@ -61,7 +61,7 @@ class TRichEdit : public QAbstractScrollArea {
   void SetSelection(int start, int length);
   int SelStart() const;
   int SelLength() const;
-  void SetSelColor(const QColor& color);
+  void SetSelColor(const QColor& color, const QColor& background = QColor());
 
   int LineFromChar(int offset) const;
   int LineIndex(int line) const;
@@ -79,6 +79,7 @@ class TRichEdit : public QAbstractScrollArea {
   // text (the viewer's line numbers); 0 gives the whole width back.
   void SetLeftMargin(int pixels);
   QColor ColorAt(int offset) const;
+  QColor BackgroundAt(int offset) const;  // invalid where none was given
   QString SelectedText() const;
   // For screen readers and magnifiers: the caret's offset, the box the
   // character at OFFSET is painted in and the character under POINT (both
@@ -101,6 +102,7 @@ class TRichEdit : public QAbstractScrollArea {
     int start;
     int end;
     QColor color;
+    QColor background;  // invalid: the box's own
   };
   struct Row {
     int line = 0;
@@ -148,6 +150,7 @@ class TRichEdit : public QAbstractScrollArea {
   void MoveCaret(int offset, bool extend);
   void EnsureCaretVisible();
   void SortRuns() const;
+  const Run* RunAt(int offset) const;  // the last given over OFFSET, or none
 
   QString text_;
   std::vector<int> lineStart_{0};

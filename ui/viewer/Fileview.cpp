@@ -214,7 +214,7 @@ void TfrmViewer::ShowFile(const ViewerFile& file) {
   if (!file.label.empty()) {
     setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QString::fromStdString(file.label)));
   }
-  const QColor high = ColorsForViewer(owner_->settings, palette()).high;
+  const ViewerColors colors = ColorsForViewer(owner_->settings, palette());
   for (const ViewerMark& mark : file.marks) {
     const int k = state.ViewMatchCount++;
     if (state.ViewBinary) {
@@ -228,7 +228,7 @@ void TfrmViewer::ShowFile(const ViewerFile& file) {
       state.ViewMatchPos[k] = mark.line;
       state.ViewLineStart[k] = start;
     }
-    edtFile->SetSelColor(high);
+    edtFile->SetSelColor(colors.high, colors.mark);
   }
 }
 

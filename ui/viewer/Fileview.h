@@ -3,7 +3,8 @@
 // Match. A text file is shown as stored (decoded, with its encoding in
 // the caption, when it is not UTF-8) and each whole matching line is
 // coloured; a binary file is shown as its display text (core/viewer_text.h)
-// with each match coloured. The file is opened and read once: the text
+// with each match coloured. Each mark also lies on the mark's background
+// (ViewerColors.h), so it shows by more than its colour. The file is opened and read once: the text
 // shown and the matches coloured come from that one reading
 // (core/results/viewer_file.h). The matches are found again with the last
 // run's pattern, the Case-sensitive box as it stands at opening and the

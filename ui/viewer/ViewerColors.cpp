@@ -26,6 +26,26 @@ QColor ReadableRed(const QColor& base) {
   return red;
 }
 
+// How far the mark's background goes from the base towards the text: far
+// enough to be seen as a band, and stepped back where the match's colour
+// would fall below kMarkContrast on it (or below what it had on the base).
+constexpr double kMarkStep = 0.15;
+constexpr double kMarkContrast = 3.0;
+
+QColor Between(const QColor& from, const QColor& to, double step) {
+  const auto mix = [step](int a, int b) { return static_cast<int>(a + (b - a) * step + 0.5); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
+ViewerColors WithMark(ViewerColors colors) {
+  const double least = std::min(kMarkContrast, ContrastRatio(colors.high, colors.base));
+  for (double step = kMarkStep; step > 0.05; step -= 0.01) {
+    colors.mark = Between(colors.base.toRgb(), colors.text.toRgb(), step);
+    if (ContrastRatio(colors.high, colors.mark) >= least) break;
+  }
+  return colors;
+}
+
 }  // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) { return ContrastRatio(RgbOf(a), RgbOf(b)); }
@@ -48,17 +68,17 @@ ViewerColors ColorsForViewer(const Settings& settings, const QPalette& palette) 
   colors.text = defaultText ? palette.color(QPalette::Active, QPalette::Text)
                             : ColorOfValue(settings.ViewerTextColor);
   colors.high = defaultHigh ? ReadableRed(colors.base) : ColorOfValue(settings.ViewerHighColor);
-  if (defaultText && defaultHigh) return colors;
+  if (defaultText && defaultHigh) return WithMark(colors);
   const auto worst = [&colors](const QColor& base) {
     return std::min(ContrastRatio(colors.text, base), ContrastRatio(colors.high, base));
   };
-  if (worst(colors.base) >= kReadableContrast) return colors;
+  if (worst(colors.base) >= kReadableContrast) return WithMark(colors);
   const QColor white(255, 255, 255), black(0, 0, 0);
   colors.base = worst(white) >= worst(black) ? white : black;
   // A default red chosen for the old base may not read on the new one.
   if (defaultHigh) colors.high = ReadableRed(colors.base);
   if (defaultText) colors.text = IsDark(colors.base) ? white : black;
-  return colors;
+  return WithMark(colors);
 }
 
 }  // namespace gleaner

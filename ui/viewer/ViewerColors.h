@@ -9,6 +9,10 @@
 // read on the palette's base, the background becomes white or black,
 // whichever reads better with both colours.
 //
+// A match's mark also lies on its own background, the base a step towards
+// the text colour: a band of lightness that shows the mark to a reader who
+// cannot tell its colour, in any palette and with any colours picked.
+//
 // Contrast is core/results/contrast.h's. Failure: none. Window-free apart
 // from the QColor and QPalette values it takes.
 #pragma once
@@ -25,6 +29,7 @@ struct ViewerColors {
   QColor text;
   QColor high;
   QColor base;
+  QColor mark;  // the background under a match
 };
 
 ViewerColors ColorsForViewer(const Settings& settings, const QPalette& palette);

@@ -74,6 +74,9 @@ TEST(ViewerColors, DefaultsFollowThePaletteAndPickedColoursGetABaseTheyReadOn) {
     if (c.palette != LightPalette() && c.high == 255) {
       EXPECT_GE(ContrastRatio(colors.high, colors.base), kReadableContrast);
     }
+    // The mark's background is a band of lightness the match still reads on.
+    EXPECT_GE(ContrastRatio(colors.mark, colors.base), 1.2);
+    EXPECT_GE(ContrastRatio(colors.high, colors.mark), 3.0);
   }
 }
 
@@ -102,6 +105,33 @@ TEST_F(ViewerWindowTest, UnderADarkPaletteTheTextAndTheMatchesReadOnTheBackgroun
     EXPECT_GE(ContrastRatio(text, base), 4.5);
     EXPECT_GE(ContrastRatio(match, base), 4.5);
   }));
+}
+
+TEST_F(ViewerWindowTest, AMatchIsMarkedByABackgroundAsWellAsItsColour) {
+  Write("t.txt", "plain line\nthe needle line\n");
+  Write("b.bin", std::string("\0x needle y", 11));
+  Search("needle");
+  struct Case {
+    const char* file;
+    int markFrom, markTo;  // the box's offsets under the mark
+  };
+  for (const Case& c : {Case{"t.txt", 11, 26}, Case{"b.bin", 2, 8}}) {
+    SCOPED_TRACE(c.file);
+    SelectFile(c.file);
+    ASSERT_TRUE(View([&](TfrmViewer& viewer) {
+      const TRichEdit& box = *viewer.edtFile;
+      const QColor base = box.palette().color(QPalette::Base);
+      const QColor mark = box.BackgroundAt(c.markFrom);
+      ASSERT_TRUE(mark.isValid());
+      EXPECT_NE(mark, base);
+      for (int offset = c.markFrom; offset < c.markTo; ++offset) {
+        EXPECT_EQ(box.BackgroundAt(offset), mark) << offset;
+        EXPECT_EQ(box.ColorAt(offset), kRed) << offset;  // the stored colour stays
+      }
+      EXPECT_FALSE(box.BackgroundAt(c.markFrom - 1).isValid());
+      EXPECT_FALSE(box.BackgroundAt(c.markTo).isValid());
+    }));
+  }
 }
 
 }  // namespace
