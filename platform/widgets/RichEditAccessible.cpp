@@ -92,8 +92,9 @@ class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInter
     (void)endIndex;
     Box()->LineScroll(Box()->LineFromChar(startIndex) - Box()->FirstVisibleLine());
   }
-  // The colour a stretch is painted in, so a reader can tell the matches:
-  // the stretch around OFFSET of one colour, looked for within its line.
+  // The colour a stretch is painted in, and its background where it has its
+  // own, so a reader can tell the matches: the stretch around OFFSET of one
+  // look, looked for within its line.
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     const int length = characterCount();
     if (offset < 0 || offset >= length) {
@@ -101,6 +102,8 @@ class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInter
       return {};
     }
     const QColor color = Box()->ColorAt(offset);
+    const QColor background = Box()->BackgroundAt(offset);
+    const auto alike = [&](int at) { return Box()->ColorAt(at) == color && Box()->BackgroundAt(at) == background; };
     // A line may be megabytes long: the stretch is looked for a bounded way
     // either side (a reader asks again where it ends).
     const int lineStart = std::max(Box()->LineIndex(RowAt(offset)), offset - kAttributeReach);
@@ -108,12 +111,17 @@ class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInter
                                               Box()->LineLength(offset), offset + 1),
                                  offset + kAttributeReach);
     int start = offset;
-    while (start > lineStart && Box()->ColorAt(start - 1) == color) --start;
+    while (start > lineStart && alike(start - 1)) --start;
     int end = offset + 1;
-    while (end < lineEnd && Box()->ColorAt(end) == color) ++end;
+    while (end < lineEnd && alike(end)) ++end;
     *startOffset = start;
     *endOffset = end;
-    return QStringLiteral("color:rgb(%1,%2,%3);").arg(color.red()).arg(color.green()).arg(color.blue());
+    const auto rgb = [](const QColor& c) {
+      return QStringLiteral("rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue());
+    };
+    QString said = QStringLiteral("color:") + rgb(color);
+    if (background.isValid()) said += QStringLiteral("background-color:") + rgb(background);
+    return said;
   }
 
  private:

@@ -445,10 +445,16 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
     EXPECT_EQ(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &none, &noneEnd),
               "last abc");
 
-    // The colours tell the matching lines from the rest (a text file's
-    // matching lines are coloured whole).
-    const auto rgb = [](const QColor& color) {
-      return QStringLiteral("color:rgb(%1,%2,%3);").arg(color.red()).arg(color.green()).arg(color.blue());
+    // The colours, and the mark's background, tell the matching lines from
+    // the rest (a text file's matching lines are coloured whole).
+    const QColor mark = viewer.edtFile->BackgroundAt(11);
+    ASSERT_TRUE(mark.isValid());
+    const auto rgb = [&mark](const QColor& color) {
+      const auto one = [](const QColor& c) {
+        return QStringLiteral("rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue());
+      };
+      const QString under = color == kRed ? QStringLiteral("background-color:") + one(mark) : QString();
+      return QStringLiteral("color:") + one(color) + under;
     };
     struct ColourCase {
       int offset, start, end;
