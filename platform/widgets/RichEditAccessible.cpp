@@ -103,7 +103,9 @@ class RichEditAccessible : public QAccessibleWidget, public QAccessibleTextInter
     }
     const QColor color = Box()->ColorAt(offset);
     const QColor background = Box()->BackgroundAt(offset);
-    const auto alike = [&](int at) { return Box()->ColorAt(at) == color && Box()->BackgroundAt(at) == background; };
+    const auto alike = [&](int at) {
+      return Box()->ColorAt(at) == color && Box()->BackgroundAt(at) == background;
+    };
     // A line may be megabytes long: the stretch is looked for a bounded way
     // either side (a reader asks again where it ends).
     const int lineStart = std::max(Box()->LineIndex(RowAt(offset)), offset - kAttributeReach);
