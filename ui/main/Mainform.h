@@ -29,6 +29,7 @@
 #include "core/globals/globals.h"
 #include "core/globals/locale_formats.h"
 #include "core/layout/lists_layout.h"
+#include "core/layout/strip_layout.h"
 #include "core/search/row_texts.h"
 #include "core/settings/archive_options.h"
 #include "core/settings/settings.h"
@@ -367,6 +368,10 @@ class TfrmMain : public QMainWindow {
   ListsSplit split_;
   ListsSplit splitAtPress_;
   int columnsFittedTo_ = 0;  // the client width the last columns were fitted to
+  QRect treeBase_, driveBase_;  // the folder tree and drive box at the base size
+  int stripShift_ = 0;  // how far the controls right of the tree stand moved
+  StripLayout StripFor(QSize client) const;
+  QSize ListsClient() const;  // the client the lists lay out in, less what the strip grew
 };
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "core/settings/window_state.h"
 #include "platform/widgets/BitButton.h"
 #include "platform/widgets/DirectoryListBox.h"
+#include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/SplitBar.h"
 #include "ui/prefs/Prefer.h"
@@ -77,24 +79,65 @@ TEST_F(MainWindowResize, ListsGrowWithTheWindowAndComeBackToTheDesignExactly) {
   const int extraWidth = 1920 - 914, extraHeight = 1040 - 651;
   EXPECT_EQ(large.files.width(), 914 + extraWidth);
   EXPECT_EQ(large.lines.width(), 914 + extraWidth);
-  EXPECT_EQ(large.files.height() + large.lines.height(), 193 + 215 + extraHeight);
+  const int stripTaller = extraHeight / 4;  // what the folder tree takes of it
+  EXPECT_EQ(large.files.height() + large.lines.height(), 193 + 215 + extraHeight - stripTaller);
   // The lists keep their proportion of the height.
   EXPECT_NEAR(large.files.height() * 215.0 / large.lines.height(), 193, 2);
   EXPECT_EQ(large.label.top(), large.files.bottom() + 1 + 8);
   EXPECT_EQ(large.lines.top(), large.files.bottom() + 1 + 31);
-  EXPECT_EQ(large.bottom, QRect(0, 441 + extraHeight, 915 + extraWidth, 180));
+  EXPECT_EQ(large.bottom, QRect(0, 441 + extraHeight - stripTaller, 915 + extraWidth, 180 + stripTaller));
   EXPECT_EQ(large.status.bottom(), 1039);
   EXPECT_EQ(large.status.width(), 1920);  // the status line spans the client
   // The paths take the room a wide window gives; the other columns keep theirs.
   EXPECT_EQ(large.directoryColumn, 307 + extraWidth);
   EXPECT_EQ(large.lastFileColumn, 130);
   EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
-  // The controls inside the bottom panel keep their places.
-  EXPECT_EQ(frm->cmdSearch->geometry(), QRect(680, 27, 99, 49));
+  // The controls right of the folder tree move over by what it widened.
+  EXPECT_EQ(frm->cmdSearch->geometry(), QRect(680 + extraWidth / 3, 27, 99, 49));
 
   ResizeClient(*frm, {914, 651});
   EXPECT_EQ(GeometryOf(*frm), design);
   EXPECT_EQ(frm->lstLines1->horizontalHeader()->length(), frm->lstLines1->viewport()->width());
+}
+
+struct StripGeometry {
+  QRect tree, drive, search, options;
+  friend bool operator==(const StripGeometry&, const StripGeometry&) = default;
+};
+
+StripGeometry StripOf(const TfrmMain& frm) {
+  return {frm.Dir1->geometry(), frm.Drive1->geometry(), frm.cboSearch->geometry(), frm.GroupBox6->geometry()};
+}
+
+TEST_F(MainWindowResize, TheFolderTreeGrowsWithALargeWindowAndIsTheDesignOneOtherwise) {
+  frm = MakeMainWindow();
+  ShowAndWait(*frm);
+  const StripGeometry design = StripOf(*frm);
+  EXPECT_EQ(design.tree, QRect(1, 5, 220, 148));
+  EXPECT_EQ(design.drive, QRect(1, 152, 220, 22));
+
+  ResizeClient(*frm, {1920, 1040});
+  const StripGeometry large = StripOf(*frm);
+  EXPECT_GT(large.tree.width(), 2 * design.tree.width());
+  EXPECT_GT(large.tree.height(), design.tree.height() + 50);
+  EXPECT_EQ(large.tree.topLeft(), design.tree.topLeft());
+  // The drive box stays under the tree, as wide; the fields keep their gap to it.
+  EXPECT_EQ(large.drive, QRect(1, large.tree.bottom(), large.tree.width(), 22));
+  EXPECT_EQ(large.search.left() - large.tree.right(), design.search.left() - design.tree.right());
+  EXPECT_EQ(large.options.topLeft() - large.search.topLeft(), design.options.topLeft() - design.search.topLeft());
+  // The panel holds all of it, still above the status line.
+  EXPECT_LE(large.drive.bottom(), frm->pnlBottom->height() - 1);
+  EXPECT_EQ(frm->pnlBottom->geometry().bottom() + 1, frm->pnlStatus->y());
+  EXPECT_EQ(frm->pnlStatus->geometry().bottom(), 1039);
+  // The split bar drags within the lists the strip left.
+  DragBar(frm->splLists, 5000);
+  EXPECT_EQ(frm->lstLines1->height(), kMinListHeight);
+  EXPECT_EQ(frm->pnlBottom->y() - frm->lstLines1->geometry().bottom(), 441 - 438);
+
+  ResizeClient(*frm, frm->Client->minimumSize());  // the compact size
+  EXPECT_EQ(StripOf(*frm), design);
+  ResizeClient(*frm, {914, 651});
+  EXPECT_EQ(StripOf(*frm), design);
 }
 
 TEST_F(MainWindowResize, TheWindowGoesDownToTheCompactSizeAndTheListsGiveUpTheirHeightFirst) {
@@ -113,7 +156,8 @@ TEST_F(MainWindowResize, TheWindowGoesDownToTheCompactSizeAndTheListsGiveUpTheir
     const Geometry small = GeometryOf(*frm);
     EXPECT_GE(small.files.height(), kMinListHeight);
     EXPECT_GE(small.lines.height(), kMinListHeight);
-    EXPECT_EQ(small.bottom.height(), 180);  // the controls keep their panel
+    EXPECT_GE(small.bottom.height(), 180);  // the controls keep their panel
+    EXPECT_EQ(frm->Dir1->width(), 220);     // narrower than the design: so is the tree
     EXPECT_EQ(small.status.bottom(), frm->Client->height() - 1);
     EXPECT_EQ(small.files.width(), frm->Client->width());
     // Every button and box of the panel is still inside the window.
