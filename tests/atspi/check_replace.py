@@ -12,7 +12,6 @@ Usage: check_replace.py GLEANER. Run it inside a session bus and an X server
 however the check ends.
 """
 import os
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,8 +19,8 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screen_reader import (centre, check, failures, find_in, pump, text_of,  # noqa: E402
-                                 the_app, wait_for)
+from check_screen_reader import (centre, check, end_program, failures, find_in, pump,  # noqa: E402
+                                 text_of, the_app, wait_for)
 
 
 def read(path):
@@ -159,12 +158,7 @@ def main():
         check(read(os.path.join(tree, "a.txt")) == files["a.txt"], "Undo put a.txt back")
         pump()
     finally:
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end_program(program)
         subprocess.run(["rm", "-rf", work])
 
 
