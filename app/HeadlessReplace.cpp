@@ -11,12 +11,6 @@
 namespace gleaner {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNothing = 1;
-constexpr int kTrouble = 2;
-
-void TellHeadless(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
-
 void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Puts back what a crash left unfinished, before anything else is done.
@@ -34,16 +28,16 @@ int RunHeadlessReplace(const CommandLine& line) {
   const Replacement replacement = ParseReplacement(*line.replacement, line.preserveCase);
   if (!replacement.error.empty()) {
     TellHeadless(replacement.error);
-    return kTrouble;
+    return kHeadlessTrouble;
   }
   const std::string pattern = BuildSearchPattern(*line.searchText, line.literal, line.wholeWords);
   if (const std::string refusal = RefusalOfSearch(pattern); !refusal.empty()) {
     TellHeadless(refusal);
-    return kTrouble;
+    return kHeadlessTrouble;
   }
   return RunHeadlessSearch(line, [&](const HeadlessRows& found) {
     const ReplaceOptions options = ReplaceOptionsOf(found.sources.settings);
-    if (line.apply && !MendUnfinished(options)) return kTrouble;
+    if (line.apply && !MendUnfinished(options)) return kHeadlessTrouble;
     std::vector<ReplaceTarget> targets;
     for (const ResultRow& row : found.rows) targets.push_back(TargetOfRow(row));
     ReplaceRequest request;
@@ -61,17 +55,17 @@ int RunHeadlessReplace(const CommandLine& line) {
       }
       for (const std::string& warning : plan.warnings) TellHeadless(plan.path + ": " + warning);
     }
-    if (!line.apply) return preview.Changes() > 0 ? kDone : kNothing;
+    if (!line.apply) return preview.Changes() > 0 ? kHeadlessFound : kHeadlessNothing;
 
     const RunSummary summary = ApplyPlans(preview.files, options);
     if (!summary.refusal.empty()) {
       TellHeadless(summary.refusal);
-      return kTrouble;
+      return kHeadlessTrouble;
     }
     for (const FileSummary& file : summary.files) Print(SummaryLine(file) + "\n");
     if (summary.changedSince) TellHeadless("some files changed since the search: search again to replace in them");
-    if (summary.Count(FileFate::Failed) > 0) return kTrouble;
-    return summary.Count(FileFate::Replaced) > 0 ? kDone : kNothing;
+    if (summary.Count(FileFate::Failed) > 0) return kHeadlessTrouble;
+    return summary.Count(FileFate::Replaced) > 0 ? kHeadlessFound : kHeadlessNothing;
   });
 }
 
@@ -81,11 +75,11 @@ int RunHeadlessUndo(const CommandLine& line) {
   const RunSummary summary = UndoLastRun(options);
   if (!summary.refusal.empty()) {
     TellHeadless(summary.refusal);
-    return mended ? kNothing : kTrouble;
+    return mended ? kHeadlessNothing : kHeadlessTrouble;
   }
   for (const FileSummary& file : summary.files) Print(SummaryLine(file) + "\n");
-  if (!mended || summary.Count(FileFate::Failed) > 0) return kTrouble;
-  return summary.Count(FileFate::Restored) > 0 ? kDone : kNothing;
+  if (!mended || summary.Count(FileFate::Failed) > 0) return kHeadlessTrouble;
+  return summary.Count(FileFate::Restored) > 0 ? kHeadlessFound : kHeadlessNothing;
 }
 
 }  // namespace gleaner

@@ -26,13 +26,10 @@
 #include "platform/registry/Registry.h"
 
 namespace gleaner {
+
+void TellHeadless(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
+
 namespace {
-
-constexpr int kFound = 0;
-constexpr int kNothingFound = 1;
-constexpr int kTrouble = 2;
-
-void Tell(const std::string& text) { std::fprintf(stderr, "gleaner: %s\n", text.c_str()); }
 
 // A signal to end, looked for where the window would take its events: at
 // every folder and file, while a file searched ahead is awaited, through an
@@ -42,18 +39,18 @@ bool ShutdownAsked() { return ShutdownSignals::Asked() != 0; }
 RunSources LoadStoredSources() {
   TRegistry registry;
   const bool open = registry.OpenKeyReadOnly(kSettingsKey);
-  if (auto damage = registry.TakeDamageReport()) Tell(*damage);
+  if (auto damage = registry.TakeDamageReport()) TellHeadless(*damage);
   LoadedSettings loaded = ReadSettings(open ? &registry.Key() : nullptr);
-  for (const std::string& error : loaded.errors) Tell(error);
+  for (const std::string& error : loaded.errors) TellHeadless(error);
   RunSources sources;
   sources.settings = std::move(loaded.settings);
   sources.extractPassword = std::move(loaded.ExtractPassword);
   std::vector<std::string> archiveErrors;
   sources.archives = ReadArchiveOptions(open ? &registry.Key() : nullptr, archiveErrors);
-  for (const std::string& error : archiveErrors) Tell(error);
+  for (const std::string& error : archiveErrors) TellHeadless(error);
   std::vector<std::string> skipErrors;
   sources.skips = ReadSkipOptions(open ? &registry.Key() : nullptr, skipErrors);
-  for (const std::string& error : skipErrors) Tell(error);
+  for (const std::string& error : skipErrors) TellHeadless(error);
   return sources;
 }
 
@@ -76,7 +73,7 @@ void TellUnpacked(const std::string& archive, int errCode, const std::string& me
                   std::vector<NotSearchedFile>& notSearched) {
   if (errCode == 0) {
     if (message.find(": unpacked as \"") != std::string::npos) {
-      Tell(archive + ": " + message);
+      TellHeadless(archive + ": " + message);
     } else {
       notSearched.push_back({archive, message});
     }
@@ -176,8 +173,8 @@ std::string CommandLineFolder(const CommandLine& line) {
 int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows) {
   const std::string folder = CommandLineFolder(line);
   if (folder.empty()) {
-    Tell((line.directory ? *line.directory : std::string(".")) + ": not a folder that can be searched");
-    return kTrouble;
+    TellHeadless((line.directory ? *line.directory : std::string(".")) + ": not a folder that can be searched");
+    return kHeadlessTrouble;
   }
   const std::string& text = *line.searchText;
   std::string compileError;
@@ -186,8 +183,8 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     refusal = caption + ": " + why;
   };
   if (!CheckSearchPattern(text, line.literal, showRefusal, &compileError)) {
-    Tell(!refusal.empty() ? refusal : "Regular Expression Error: " + compileError);
-    return kTrouble;
+    TellHeadless(!refusal.empty() ? refusal : "Regular Expression Error: " + compileError);
+    return kHeadlessTrouble;
   }
 
   RunSources sources = LoadSources(line);
@@ -223,7 +220,7 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
   const OwnTarget target(line);
   hooks.rowFound = [&rows, &target](const ResultRow& row) {
     if (target.Is(row)) {
-      Tell(RowFilePath(row) + ": input file is also the output");
+      TellHeadless(RowFilePath(row) + ": input file is also the output");
     } else {
       rows.push_back(row);
     }
@@ -256,15 +253,15 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     const IndexedSearch indexed =
         OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory, input.searchPattern, input.legacyEncoding);
     input.candidates = indexed.filter;
-    if (!indexed.status.empty()) Tell(indexed.status);
+    if (!indexed.status.empty()) TellHeadless(indexed.status);
   }
 
-  int status = kTrouble;
+  int status = kHeadlessTrouble;
   try {
     const SearchRunResult result = run->Execute(input);
     if (ShutdownAsked()) throw Interrupted();
     std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, std::move(archivesNotSearched));
-    for (const NotSearchedFile& file : notSearched) Tell(file.path + ": " + file.reason);
+    for (const NotSearchedFile& file : notSearched) TellHeadless(file.path + ": " + file.reason);
     if (takeRows) {
       const int taken = takeRows({rows, input, sources});
       RemoveTemporaryFolders(globals);
@@ -282,15 +279,15 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     request.notSearched = std::move(notSearched);
     const ExportOutcome outcome = WriteExport(request, [](size_t, size_t) { return !ShutdownAsked(); });
     if (outcome.status == ExportStatus::Failed) {
-      Tell(outcome.error);
+      TellHeadless(outcome.error);
     } else if (outcome.status == ExportStatus::Written) {
       // grep's rule: a find is a find, whatever could not be read.
       // Every row holds a match; the export's own old file is no row.
-      status = !request.rows.empty() ? kFound : someNotSearched ? kTrouble : kNothingFound;
+      status = !request.rows.empty() ? kHeadlessFound : someNotSearched ? kHeadlessTrouble : kHeadlessNothing;
     }
   } catch (const Interrupted&) {
   } catch (const std::exception& error) {
-    Tell(error.what());
+    TellHeadless(error.what());
   }
   RemoveTemporaryFolders(globals);
   return status;

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/cli/command_line.h"
@@ -37,6 +38,15 @@
 #include "core/setup/run_setup.h"
 
 namespace gleaner {
+
+// A run without a window ends as grep does: 0 when it found (or replaced)
+// something, 1 when it found nothing, 2 on an error.
+inline constexpr int kHeadlessFound = 0;
+inline constexpr int kHeadlessNothing = 1;
+inline constexpr int kHeadlessTrouble = 2;
+
+// Says TEXT on stderr as grep does, after the program's name: "gleaner: ...".
+void TellHeadless(const std::string& text);
 
 // What a run without a window does with its rows instead of exporting
 // them (the command line's Replace): it returns the exit status.

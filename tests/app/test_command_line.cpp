@@ -9,18 +9,13 @@
 #include <QProcessEnvironment>
 
 #include "app/StartArguments.h"
+#include "app/finished_program.h"
 #include "core/cli/command_line.h"
 #include "core/git_repo.h"
 #include "ui/test_search_fixture.h"
 
 namespace gleaner::testing {
 namespace {
-
-struct Finished {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 class CommandLineTest : public SearchWindowTest {
  protected:
@@ -34,13 +29,7 @@ class CommandLineTest : public SearchWindowTest {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(cache.path()));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(GLEANER_PROGRAM), arguments);
-    Finished finished;
-    if (!program.waitForFinished(120000)) return finished;
-    // A crash keeps -1, with what it said.
-    if (program.exitStatus() == QProcess::NormalExit) finished.exitCode = program.exitCode();
-    finished.out = program.readAllStandardOutput().toStdString();
-    finished.err = program.readAllStandardError().toStdString();
-    return finished;
+    return Collect(program);
   }
   std::string Read(const std::string& path) const {
     QFile file(QString::fromStdString(path));

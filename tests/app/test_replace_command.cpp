@@ -11,21 +11,19 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/finished_program.h"
 #include "core/fixture.h"
 
 namespace gleaner {
 namespace {
 
+using gleaner::testing::Collect;
+using gleaner::testing::Finished;
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-struct Finished {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 class ReplaceCommand : public ::testing::Test {
  protected:
@@ -47,12 +45,7 @@ class ReplaceCommand : public ::testing::Test {
       command = QStandardPaths::findExecutable("setpriv");
     }
     program.start(command, arguments);
-    Finished finished;
-    if (!program.waitForFinished(120000)) return finished;
-    if (program.exitStatus() == QProcess::NormalExit) finished.exitCode = program.exitCode();
-    finished.out = program.readAllStandardOutput().toStdString();
-    finished.err = program.readAllStandardError().toStdString();
-    return finished;
+    return Collect(program);
   }
   QString Tree() const { return QString::fromStdString(tree.Path("files")); }
   // What `diff -u` says between OLD and NEW, under the header of PATH.
