@@ -9,6 +9,7 @@
 
 #include "core/cli/run_overrides.h"
 #include "core/export/export_file.h"
+#include "core/export/not_searched.h"
 #include "core/globals/locale_formats.h"
 #include "core/index/index_filter.h"
 #include "core/index/index_location.h"
@@ -70,16 +71,8 @@ std::vector<std::string> OptionCaptions(const CommandLine& line) {
 // taken by another) is searched, and only told; every member passed over,
 // and an error, go to NOTSEARCHED (PARTLY: members were unpacked before it).
 void TellUnpacked(const std::string& archive, int errCode, const std::string& message, bool partly,
-                  std::vector<NotSearchedFile>& notSearched) {
-  if (errCode == 0) {
-    if (message.find(": unpacked as \"") != std::string::npos) {
-      TellHeadless(archive + ": " + message);
-    } else {
-      notSearched.push_back({archive, message});
-    }
-    return;
-  }
-  notSearched.push_back({archive, message + (partly ? "" : " It was not searched.")});
+                  ArchivesNotSearched& notSearched) {
+  if (!notSearched.Add(archive, errCode, message, partly)) TellHeadless(archive + ": " + message);
 }
 
 // The run's archives are unpacked as the window unpacks them; an archive
@@ -88,7 +81,7 @@ void TellUnpacked(const std::string& archive, int errCode, const std::string& me
 // over go to NOTSEARCHED. A member only renamed (its name taken by
 // another) is searched, and only told.
 bool Extract(const ExtractSetup& setup, const std::string& archive, const std::string& folder,
-             uint64_t allowance, std::vector<NotSearchedFile>& notSearched) {
+             uint64_t allowance, ArchivesNotSearched& notSearched) {
   TZipMaster zip;
   Configure(zip, setup, archive, folder, allowance);
   zip.StopAsked = ShutdownAsked;
@@ -97,16 +90,6 @@ bool Extract(const ExtractSetup& setup, const std::string& archive, const std::s
     if (errCode != 0) zip.Cancel();
   };
   return UnpackToSearch(zip);
-}
-
-// What the run could not search, for grep's warnings and the export: the
-// files and folders it could not read (not what a rule left out), then the
-// archives and members it could not unpack.
-std::vector<NotSearchedFile> CouldNotSearch(const SearchRun& run, std::vector<NotSearchedFile> archives) {
-  const std::vector<NotSearchedFile>& all = run.NotSearched();
-  std::vector<NotSearchedFile> files(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(run.UnreadableCount()));
-  files.insert(files.end(), std::make_move_iterator(archives.begin()), std::make_move_iterator(archives.end()));
-  return files;
 }
 
 // The export's own target, met by the search when it lies in the searched
@@ -226,7 +209,7 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     }
   };
   hooks.rowLines = [&foundLines](std::vector<MatchLine>&& found) { foundLines.push_back(std::move(found)); };
-  std::vector<NotSearchedFile> archivesNotSearched;
+  ArchivesNotSearched archivesNotSearched;
   hooks.extract = [&](const std::string& archive, const std::string& into) {
     return Extract(extract, archive, into, run->UnpackAllowance(), archivesNotSearched);
   };
@@ -242,7 +225,7 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
     return SearchesWhatWasUnpacked(report);
   };
   hooks.cannotUnpack = [&archivesNotSearched](const std::string& archive) {
-    archivesNotSearched.push_back({archive, "there is no temporary folder to unpack it into"});
+    archivesNotSearched.NoFolderFor(archive);
   };
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
   SearchRunInput input = RunInputOf(sources, std::move(fields));
@@ -260,7 +243,7 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
   try {
     const SearchRunResult result = run->Execute(input);
     if (ShutdownAsked()) throw Interrupted();
-    std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, std::move(archivesNotSearched));
+    std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, archivesNotSearched);
     for (const NotSearchedFile& file : notSearched) TellHeadless(file.path + ": " + file.reason);
     if (takeRows) {
       const int taken = takeRows({rows, input, sources});

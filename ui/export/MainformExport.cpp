@@ -77,6 +77,7 @@ ExportOutcome TfrmMain::ExportToFile(const QString& file, ExportFormat format) {
     request.rows.push_back(RowFromTexts(lstFiles1->Row(row)));
   }
   request.lines = MatchListTemplate();
+  if (searchRun_) request.notSearched = CouldNotSearch(*searchRun_, archivesNotSearched_);
 
   QProgressDialog progress(QStringLiteral("Exporting results to %1").arg(file), QStringLiteral("Cancel"), 0,
                            static_cast<int>(request.rows.size()), this);

@@ -98,6 +98,7 @@ void TfrmMain::Tree1FileFound(const ResultRow& row) {
 }
 
 void TfrmMain::Zip1Message(int ErrCode, const std::string& Message) {
+  archivesNotSearched_.Add(Zip1.ZipFilename, ErrCode, Message, Zip1.MembersWritten() > 0);
   if (ErrCode == 0) return;
   ShowMessageBox(this, ZipErrorText(Zip1.ZipFilename, Message, Zip1.MembersWritten() > 0),
                  QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
@@ -155,6 +156,7 @@ void TfrmMain::ResetResultsForRun() {
   }
   lstFiles1->Clear();
   lstLines1->Clear();
+  archivesNotSearched_.Clear();
   // The rows come in walk order: no column is sorted.
   lstFiles1->horizontalHeader()->setSortIndicatorShown(false);
   // A window never activated yet has no date format; rows need one.
@@ -269,6 +271,7 @@ void TfrmMain::MakeSearchRun() {
   hooks.unpackedAhead = [this](const std::string& archive, const UnpackReport& report) {
     if (closeAfterRun_) return false;
     for (const auto& [code, message] : report.messages) {
+      archivesNotSearched_.Add(archive, code, message, report.membersWritten > 0);
       if (code == 0) continue;
       ShowMessageBox(this, ZipErrorText(archive, message, report.membersWritten > 0),
                      QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
@@ -276,6 +279,7 @@ void TfrmMain::MakeSearchRun() {
     return SearchesWhatWasUnpacked(report) && !closeAfterRun_;
   };
   hooks.cannotUnpack = [this](const std::string& archive) {
+    archivesNotSearched_.NoFolderFor(archive);
     ShowMessageBox(this, ZipErrorText(archive, "No private temporary folder could be made to unpack it in."),
                    QStringLiteral("Zip File Error"), BoxIcon::Exclamation);
   };

@@ -1,6 +1,6 @@
 // File, Export Results on the main window: what is exported (every listed
 // row with its lines, not only the selected one), the question before a file
-// is replaced, and the errors it tells.
+// is replaced, the errors it tells, and what the run could not search.
 #include <QAction>
 #include <QFile>
 
@@ -98,6 +98,57 @@ TEST_F(ExportWindowTest, RefusalsAreTold) {
   answer.clear();
   frm->ExportResults1->trigger();
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The records of what the run could not search, in the formats that have a
+// place for them: a file that cannot be read, an archive that cannot be
+// unpacked, a member passed over; a member only renamed is no loss.
+TEST_F(ExportWindowTest, WhatCouldNotBeSearchedIsWritten) {
+  // Reading the process's own memory at offset 0 fails, whoever runs it.
+  fs::create_symlink("/proc/self/mem", tree.path() + "/failing.txt");
+  const std::string failing = tree.path() + "/failing.txt";
+  const std::string bad = Write("bad.zip", "PK\x03\x04 not really an archive");
+  Write("hit.txt", "hit\n");
+  Write("z/member.txt", "hit\n");
+  fs::create_symlink("member.txt", tree.path() + "/z/link.txt");
+  Zip("z", "-y ../links.zip member.txt link.txt");
+  const std::string links = tree.path() + "/links.zip";
+  frm->chkSearchZip->setChecked(true);
+  Search("hit", "*.*");
+  ASSERT_GE(frm->lstFiles1->RowCount(), 2);
+  boxes.boxes.clear();
+
+  fs::create_directories(tree.path() + "/out");
+  answer = QString::fromStdString(tree.path() + "/out/result.jsonl");
+  frm->ExportResults1->trigger();
+  const std::string records = Read(answer.toStdString());
+  for (const std::string& record :
+       {"{\"kind\":\"not_searched\",\"path\":\"" + failing + "\",\"reason\":\"An input/output error\"}\n",
+        "{\"kind\":\"not_searched\",\"path\":\"" + bad + "\",\"reason\":\"",
+        "{\"kind\":\"not_searched\",\"path\":\"" + links + "\",\"reason\":\""}) {
+    EXPECT_NE(records.find(record), std::string::npos) << record << "\nin\n" << records;
+  }
+  EXPECT_NE(records.find("link.txt\\\": skipped, it is a symbolic link"), std::string::npos) << records;
+  // After the rows, and only once each.
+  EXPECT_GT(records.find("not_searched"), records.rfind("\"kind\":\"match\""));
+  EXPECT_EQ(records.find("\"path\":\"" + bad + "\""), records.rfind("\"path\":\"" + bad + "\""));
+
+  answer = QString::fromStdString(tree.path() + "/out/result.html");
+  frm->ExportResults1->trigger();
+  const std::string page = Read(answer.toStdString());
+  EXPECT_NE(page.find("<h2>Not searched</h2>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr><td>" + failing + "</td><td>An input/output error</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<tr><td>" + bad + "</td><td>"), std::string::npos);
+  EXPECT_TRUE(boxes.boxes.empty()) << BoxTexts().front();
+
+  // A run with nothing to tell writes no such record: the last run's are gone.
+  fs::remove(failing);
+  fs::remove(bad);
+  fs::remove(links);
+  Search("hit", "*.*");
+  boxAnswer = BoxAnswer::Yes;
+  frm->ExportResults1->trigger();
+  EXPECT_EQ(Read(answer.toStdString()).find("Not searched"), std::string::npos);
 }
 
 }  // namespace
