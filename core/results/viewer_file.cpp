@@ -74,6 +74,17 @@ void ReadText(const ViewerRequest& request, int fd, size_t limit, ViewerFile& fi
   }
   if (decodes) file.label = encoding.label;
   file.marks = MatchingLineMarks(file.text, request.pattern, request.caseSensitive, request.limit);
+  LineStretches stretches(request.pattern, request.caseSensitive);
+  size_t room = kMaxViewerStretches;
+  for (size_t k = 0; k < file.marks.size() && room > 0; ++k) {
+    const ViewerMark& mark = file.marks[k];
+    const std::string_view line = std::string_view(file.text).substr(static_cast<size_t>(mark.offset),
+                                                                     static_cast<size_t>(mark.length));
+    for (const CharStretch& chars : stretches.Of(line, mark.offset == 0, room)) {
+      file.stretches.push_back({static_cast<int32_t>(k), chars});
+      --room;
+    }
+  }
 }
 
 void ReadBinary(const ViewerRequest& request, int fd, size_t limit, ViewerFile& file) {

@@ -10,7 +10,10 @@
 // maxShownBytes of text are kept: a longer text is cut after its last line
 // break within them (where it has none, at the limit) and `cut` is set. The
 // marks are the text's matching lines (viewer_text.h MatchingLineMarks), at
-// most `limit`; the lines past a cut are not looked at.
+// most `limit`; the lines past a cut are not looked at. On each of them the
+// stretches are where its matches lie, in the box's characters
+// (match_stretches.h), at most kMaxViewerStretches in all: past them the
+// lines are still marked, their matches without a band.
 //
 // Binary file: its first min(size, maxShownBytes) bytes, made display text
 // (viewer_text.h), `cut` when size is larger; the marks are the display
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "core/encoding/legacy_encodings.h"
+#include "core/results/match_stretches.h"
 #include "core/results/viewer_text.h"
 
 namespace gleaner {
@@ -55,12 +59,23 @@ struct ViewerRequest {
 
 enum class TextCodeSet { Utf8, Latin1 };
 
+// Each a band under the box's characters, far fewer than the bytes shown.
+inline constexpr size_t kMaxViewerStretches = 100000;
+
+// A match's own stretch on the line of marks[mark] (text files only).
+struct ViewerStretch {
+  int32_t mark;
+  CharStretch chars;
+  bool operator==(const ViewerStretch&) const = default;
+};
+
 struct ViewerFile {
   std::string text;
   TextCodeSet codeSet = TextCodeSet::Utf8;
   std::string label;  // the encoding the text was decoded from; empty: kept as stored
   bool cut = false;   // only the first part of a longer file
   std::vector<ViewerMark> marks;
+  std::vector<ViewerStretch> stretches;
   std::string error;  // why nothing could be read
 };
 

@@ -218,6 +218,70 @@ TEST_F(ViewerFileTest, TextKeptAsStoredShowsBytesNoUtf8HoldsAsReplacementCharact
   EXPECT_EQ(MarkedTexts(file), (std::vector<std::string>{"0|caf\xC3\xA9 \xFF needle"}));
 }
 
+// Each match stretch as "line|characters", read out of the text as the box
+// is given it, so a stretch counted in bytes, or off by a line, fails.
+std::vector<std::string> StretchedTexts(const ViewerFile& file) {
+  const QString shown = ShownText(file);
+  std::vector<std::string> texts;
+  for (const ViewerStretch& stretch : file.stretches) {
+    const int line = file.marks.at(static_cast<size_t>(stretch.mark)).line;
+    qsizetype start = 0;
+    for (int k = 0; k < line; ++k) start = shown.indexOf(u'\n', start) + 1;
+    texts.push_back(std::to_string(line) + "|" +
+                    shown.mid(start + stretch.chars.start, stretch.chars.length).toStdString());
+  }
+  return texts;
+}
+
+TEST_F(ViewerFileTest, EachMatchsStretchIsFoundInTheCharactersShownWhateverTheEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string pattern;
+    std::vector<std::string> stretched;
+  };
+  const std::string text = "\xC3\xA9t\xC3\xA9 \xF0\x9F\xA6\x8A\tneedle needle\r\nno\r\n\xC3\xA0 NEEDLE\r\n";
+  const std::string longLine = "needle " + std::string(size_t{5} << 20, 'x') + " needle";
+  const Case cases[] = {
+      {"UTF-8 with a tab and CR LF", text, "needle", {"0|needle", "0|needle", "2|NEEDLE"}},
+      {"UTF-8 with a BOM", "\xEF\xBB\xBF" + text, "needle", {"0|needle", "0|needle", "2|NEEDLE"}},
+      {"UTF-16LE", "\xFF\xFE" + fixture::Iconv(text, "UTF-16LE", "UTF-8"), "needle",
+       {"0|needle", "0|needle", "2|NEEDLE"}},
+      {"UTF-16BE, a match of letters beyond ASCII", "\xFE\xFF" + fixture::Iconv(text, "UTF-16BE", "UTF-8"),
+       "\xC3\xA9t\xC3\xA9", {"0|\xC3\xA9t\xC3\xA9"}},
+      {"Windows-1252", fixture::Iconv(text.substr(0, 2) + " needle\r\n\xC3\xA0 needle", "WINDOWS-1252", "UTF-8"),
+       "\xC3\xA0 needle", {"1|\xC3\xA0 needle"}},
+      {"bytes no UTF-8 holds before the match", "a \xFF\xE2\x82 needle\n", "needle", {"0|needle"}},
+      {"a line longer than the search holds whole", longLine, "needle", {"0|needle", "0|needle"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerRequest request = Request(folder.Write("f", c.bytes), false, 0, int64_t{64} << 20);
+    request.pattern = c.pattern;
+    request.legacyEncoding = c.name == std::string("Windows-1252") ? "Windows-1252" : "";
+    const ViewerFile file = ReadViewerFile(request);
+    EXPECT_EQ(file.error, "");
+    EXPECT_EQ(StretchedTexts(file), c.stretched);
+  }
+}
+
+TEST_F(ViewerFileTest, PastTheirLimitTheLinesAreStillMarkedWithoutBands) {
+  // 5000 lines of 30 matches: more bands than are kept.
+  std::string line;
+  for (int k = 0; k < 30; ++k) line += "x ";
+  std::string many;
+  for (int k = 0; k < 5000; ++k) many += line + "\n";
+  ASSERT_GT(5000u * 30, kMaxViewerStretches);
+  ViewerRequest request = Request(folder.Write("many.txt", many), false, 0, int64_t{64} << 20);
+  request.pattern = "x";
+  const ViewerFile file = ReadViewerFile(request);
+  EXPECT_EQ(file.marks.size(), 5000u);
+  ASSERT_EQ(file.stretches.size(), kMaxViewerStretches);
+  EXPECT_EQ(file.stretches.back().mark, static_cast<int32_t>(kMaxViewerStretches / 30 - 1) + (kMaxViewerStretches % 30 ? 1 : 0));
+  request.limit = 1;
+  EXPECT_EQ(ReadViewerFile(request).stretches.size(), 30u);
+}
+
 TEST_F(ViewerFileTest, ALongerTextIsCutAfterItsLastWholeLineAndMarkedOnlyInThePartShown) {
   struct Case {
     const char* name;

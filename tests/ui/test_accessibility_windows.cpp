@@ -445,30 +445,37 @@ TEST_F(WindowsAccessibilityTest, TheViewersBoxReadsAsTheFileItShows) {
     EXPECT_EQ(reading->textAtOffset(reading->cursorPosition(), QAccessible::LineBoundary, &none, &noneEnd),
               "last abc");
 
-    // The colours, and the mark's background, tell the matching lines from
-    // the rest (a text file's matching lines are coloured whole).
-    const QColor mark = viewer.edtFile->BackgroundAt(11);
+    // The colours tell the matching lines from the rest (a text file's
+    // matching lines are coloured whole), and the mark's background lies
+    // under each match itself.
+    const QColor mark = viewer.edtFile->BackgroundAt(firstMatch);
     ASSERT_TRUE(mark.isValid());
-    const auto rgb = [&mark](const QColor& color) {
+    const auto rgb = [&mark](const QColor& color, bool banded) {
       const auto one = [](const QColor& c) {
         return QStringLiteral("rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue());
       };
-      const QString under = color == kRed ? QStringLiteral("background-color:") + one(mark) : QString();
+      const QString under = banded ? QStringLiteral("background-color:") + one(mark) : QString();
       return QStringLiteral("color:") + one(color) + under;
     };
     struct ColourCase {
       int offset, start, end;
       QColor color;
+      bool banded;
     };
     const QColor plain = viewer.edtFile->ColorAt(0);
     ASSERT_NE(plain, kRed);
     const int size = static_cast<int>(shown.size());
-    const ColourCase colours[] = {
-        {3, 0, 10, plain}, {11, 11, 23, kRed}, {firstMatch + 1, 11, 23, kRed}, {size - 1, 25, size, kRed}};
+    const int lastMatch = size - 3;
+    const ColourCase colours[] = {{3, 0, 10, plain, false},
+                                  {11, 11, firstMatch, kRed, false},
+                                  {firstMatch + 1, firstMatch, firstMatch + 3, kRed, true},
+                                  {firstMatch + 3, firstMatch + 3, 23, kRed, false},
+                                  {lastMatch - 1, 25, lastMatch, kRed, false},
+                                  {size - 1, lastMatch, size, kRed, true}};
     for (const ColourCase& c : colours) {
       SCOPED_TRACE(c.offset);
       int from = -1, to = -1;
-      EXPECT_EQ(reading->attributes(c.offset, &from, &to), rgb(c.color));
+      EXPECT_EQ(reading->attributes(c.offset, &from, &to), rgb(c.color, c.banded));
       EXPECT_EQ(from, c.start);
       EXPECT_EQ(to, c.end);
     }

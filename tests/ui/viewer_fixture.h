@@ -114,6 +114,25 @@ class ViewerWindowTest : public SearchWindowTest {
     return runs;
   }
 
+  // The offsets of the box's characters on a band of background, as runs
+  // "offset:length" (two bands side by side read as one).
+  static std::vector<std::string> BandedRuns(const TRichEdit& box) {
+    std::vector<std::string> runs;
+    const int length = static_cast<int>(box.Text().size());
+    for (int offset = 0; offset < length;) {
+      const QColor band = box.BackgroundAt(offset);
+      if (!band.isValid()) {
+        ++offset;
+        continue;
+      }
+      int end = offset;
+      while (end < length && box.BackgroundAt(end) == band) ++end;
+      runs.push_back(std::to_string(offset) + ":" + std::to_string(end - offset));
+      offset = end;
+    }
+    return runs;
+  }
+
   static std::vector<int32_t> Recorded() {
     const ViewerState& state = TheViewerState();
     return {state.ViewMatchPos.begin(), state.ViewMatchPos.begin() + state.ViewMatchCount};

@@ -218,16 +218,23 @@ void TfrmViewer::ShowFile(const ViewerFile& file) {
   for (const ViewerMark& mark : file.marks) {
     const int k = state.ViewMatchCount++;
     if (state.ViewBinary) {
-      // The display text is ASCII: its byte offsets are the box's.
+      // The display text is ASCII: its byte offsets are the box's, and a
+      // mark is the match itself.
       edtFile->SetSelection(mark.offset, mark.length);
       state.ViewMatchPos[k] = mark.offset;
+      edtFile->SetSelColor(colors.high, colors.mark);
     } else {
       // A text's bytes are not the box's characters: the box finds the line.
       const int start = edtFile->LineIndex(mark.line);
       edtFile->SetSelection(start, edtFile->LineLength(start));
       state.ViewMatchPos[k] = mark.line;
       state.ViewLineStart[k] = start;
+      edtFile->SetSelColor(colors.high);
     }
+  }
+  // The band lies under each match's own characters, over its line's colour.
+  for (const ViewerStretch& stretch : file.stretches) {
+    edtFile->SetSelection(state.ViewLineStart[stretch.mark] + stretch.chars.start, stretch.chars.length);
     edtFile->SetSelColor(colors.high, colors.mark);
   }
 }

@@ -115,7 +115,7 @@ TEST_F(ViewerWindowTest, AMatchIsMarkedByABackgroundAsWellAsItsColour) {
     const char* file;
     int markFrom, markTo;  // the box's offsets under the mark
   };
-  for (const Case& c : {Case{"t.txt", 11, 26}, Case{"b.bin", 2, 8}}) {
+  for (const Case& c : {Case{"t.txt", 15, 21}, Case{"b.bin", 2, 8}}) {
     SCOPED_TRACE(c.file);
     SelectFile(c.file);
     ASSERT_TRUE(View([&](TfrmViewer& viewer) {
