@@ -31,12 +31,17 @@ Paper PaperOfLocaleName(std::string_view name) {
   return letter ? Paper::Letter : Paper::A4;
 }
 
-Paper PaperNow() {
+Paper PaperFor(bool printerNamesPaper, std::string_view localeName) {
+  // The printer knows what is in its tray; the locale only guesses.
+  return printerNamesPaper ? Paper::PrintersOwn : PaperOfLocaleName(localeName);
+}
+
+Paper PaperNow(bool printerNamesPaper) {
   for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return PaperOfLocaleName(value);
+    if (value != nullptr && *value != '\0') return PaperFor(printerNamesPaper, value);
   }
-  return Paper::A4;
+  return PaperFor(printerNamesPaper, "");
 }
 
 }  // namespace gleaner

@@ -1,5 +1,6 @@
-// The paper a report is laid out for, from the locale's name: Letter in
-// the countries that use it, A4 elsewhere and when no country is named.
+// The paper a report is laid out for: the printer's own when it names one,
+// else from the locale's name: Letter in the countries that use it, A4
+// elsewhere and when no country is named.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,24 @@ TEST(PaperSize, LetterWhereTheLocalesCountryUsesItA4Elsewhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PaperOfLocaleName(c.name), c.paper);
+  }
+}
+
+TEST(PaperSize, APrintersOwnPaperWinsOverEveryLocale) {
+  struct Case {
+    bool printerNamesPaper;
+    std::string locale;
+    Paper paper;
+  };
+  const std::vector<Case> cases = {
+      {true, "en_US.UTF-8", Paper::PrintersOwn}, {true, "de_DE.UTF-8", Paper::PrintersOwn},
+      {true, "C", Paper::PrintersOwn},           {true, "", Paper::PrintersOwn},
+      {false, "en_US.UTF-8", Paper::Letter},     {false, "de_DE.UTF-8", Paper::A4},
+      {false, "C", Paper::A4},                   {false, "", Paper::A4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + (c.printerNamesPaper ? ", a printer's paper" : ", no printer"));
+    EXPECT_EQ(PaperFor(c.printerNamesPaper, c.locale), c.paper);
   }
 }
 
@@ -60,6 +79,7 @@ TEST(PaperSize, TheCLibrarysOrderOfVariablesDecides) {
     set("LC_PAPER", c.paper);
     set("LANG", c.lang);
     EXPECT_EQ(PaperNow(), c.expected);
+    EXPECT_EQ(PaperNow(true), Paper::PrintersOwn);
   }
   for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) unsetenv(name);
   for (const auto& [name, value] : saved) setenv(name, value.c_str(), 1);

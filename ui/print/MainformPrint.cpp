@@ -15,6 +15,7 @@
 #include "ui/main/Mainform.h"
 #include "ui/print/CurrentPrinter.h"
 #include "ui/print/Print.h"
+#include "ui/print/ReportPaper.h"
 
 namespace gleaner {
 namespace {
@@ -115,6 +116,7 @@ void TfrmMain::PrintReport(TBandReport& report, int expectedRecords) {
     printer.setOutputFileName(file);
   }
   report.ExpectedRecords = expectedRecords;
+  report.Page.size = ReportPaper(printer);
   lastReport_ = report.Print(printer, this);
   if (askedForFile) printer.setOutputFileName(QString());
   if (!lastReport_.error.isEmpty()) {

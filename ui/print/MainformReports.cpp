@@ -2,8 +2,8 @@
 // list (qrFiles) and the matches of one or all files (qrMatches). Places are
 // millimetres from the band's left edge; a width of 0 fits the text, and a
 // right-aligned field that fits its text keeps its right edge there.
-#include "core/globals/paper_size.h"
 #include "ui/main/Mainform.h"
+#include "ui/print/ReportPaper.h"
 
 namespace gleaner {
 namespace {
@@ -19,8 +19,8 @@ constexpr FieldPlace Fixed(double left, double width, Qt::AlignmentFlag align = 
 constexpr bool kBold = true;
 constexpr bool kPlain = false;
 
-// The locale's paper: A4 in most of the world, Letter where it is used.
-QPageSize::PageSizeId LocalePaper() { return PaperNow() == Paper::Letter ? QPageSize::Letter : QPageSize::A4; }
+// Until a report is printed and the printer is asked, the locale's paper.
+QPageSize::PageSizeId LocalePaper() { return PageSizeOf(PaperNow()); }
 
 void BuildFileListReport(TBandReport& report) {
   report.Page.size = LocalePaper();

@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/platform/registry/store_fixture.h"
 #include "tests/platform/report/test_report_pdf.h"
@@ -242,6 +244,40 @@ TEST_F(PrintTest, ThePaperIsTheLocalesLetterOnlyWhereItIsUsed) {
     const auto window = MakeMainWindow();
     EXPECT_EQ(window->qrFiles->Page.size, paper);
     EXPECT_EQ(window->qrMatches->Page.size, paper);
+  }
+  if (wasSet) {
+    qputenv("LC_ALL", before);
+  } else {
+    qunsetenv("LC_ALL");
+  }
+}
+
+// The paper the PDF's first page is, as pdfinfo reads it: its width in points.
+double PdfPageWidth(const std::string& pdf) {
+  const std::string info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  const size_t at = info.find("Page size:");
+  return at == std::string::npos ? 0 : std::atof(info.c_str() + at + 10);
+}
+
+TEST_F(PrintTest, APrintersOwnPaperIsPrintedOnAndWithoutAPrinterTheLocales) {
+  Write("a.txt", "abc\n");
+  Search("abc", "*.txt");
+  // A machine without a print service knows no printer: the locale decides.
+  const QPageSize own = QPrinterInfo::defaultPrinter().defaultPageSize();
+  const bool printerNamesPaper =
+      !QPrinterInfo::defaultPrinter().isNull() && own.isValid() && own.id() != QPageSize::Custom;
+  const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+  const QByteArray before = qgetenv("LC_ALL");
+  for (const auto& [locale, paper] :
+       {std::pair{"en_US.UTF-8", QPageSize::Letter}, std::pair{"de_DE.UTF-8", QPageSize::A4}}) {
+    SCOPED_TRACE(locale);
+    qputenv("LC_ALL", locale);
+    // Whatever paper the report held, the printing decides it afresh.
+    frm->qrFiles->Page.size = paper == QPageSize::A4 ? QPageSize::Letter : QPageSize::A4;
+    Print(0);
+    const QPageSize::PageSizeId expected = printerNamesPaper ? own.id() : paper;
+    EXPECT_EQ(frm->qrFiles->Page.size, expected);
+    EXPECT_NEAR(PdfPageWidth(pdf), QPageSize(expected).sizePoints().width(), 1.0);
   }
   if (wasSet) {
     qputenv("LC_ALL", before);
