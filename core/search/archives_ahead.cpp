@@ -6,7 +6,7 @@
 namespace gleaner {
 
 ArchivesAhead::ArchivesAhead(int threads, Unpacker unpacker)
-    : unpacker_(std::move(unpacker)), threads_(threads < 1 ? 1 : threads) {}
+    : unpacker_(std::move(unpacker)), threads_(threads < 0 ? 0 : threads) {}
 
 ArchivesAhead::~ArchivesAhead() {
   Stop();
@@ -29,7 +29,7 @@ size_t ArchivesAhead::Submit(UnpackRequest request) {
   changed_.notify_one();
   // A thread per archive under way, up to the bound: an archive never
   // waits behind another while a thread may still be started.
-  if (started_ < threads_) {
+  if (threads_ > 0 && started_ < threads_) {
     try {
       group_.Start([this] { Work(false); });
       ++started_;
@@ -62,6 +62,9 @@ void ArchivesAhead::Work(bool once) {
 
 UnpackReport ArchivesAhead::Wait(size_t ticket, const std::function<void()>& whileWaiting) {
   constexpr auto kLookEvery = std::chrono::milliseconds(5);
+  if (threads_ == 0) {
+    while (!jobs_[ticket]->done) Work(true);
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   Job& job = *jobs_[ticket];
   while (!job.done) {

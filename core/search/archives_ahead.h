@@ -5,7 +5,9 @@
 // thread gives.
 //
 // Contract: Submit queues one archive and returns its ticket; the queued
-// archives start in the order submitted, at most THREADS at once. Wait
+// archives start in the order submitted, at most THREADS at once (with
+// THREADS 0, none ahead: Wait unpacks each queued archive up to its ticket
+// on the calling thread, in order). Wait
 // returns a ticket's report once its archive is unpacked, calling
 // WHILEWAITING every few milliseconds meanwhile. Stop makes every
 // unpacking under way end at its next block (its report says stopped) and
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "core/search/kept_threads.h"
+#include "core/search/member_sink.h"
 
 namespace gleaner {
 
@@ -36,6 +39,9 @@ struct UnpackRequest {
   std::string archive;
   std::string folder;
   uint64_t allowance = 0;  // what the run's cap still allows this archive
+  // Set: the members are searched as they are unpacked (member_sink.h),
+  // their copies written only where the sink asks. Not owned.
+  MemberSink* sink = nullptr;
 };
 
 // What unpacking one archive gave, to be told on the run's thread.
@@ -77,7 +83,7 @@ class ArchivesAhead {
   void Work(bool once);
 
   Unpacker unpacker_;
-  const int threads_;
+  const int threads_;  // 0: every archive unpacked by Wait
   int started_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;

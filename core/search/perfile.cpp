@@ -96,12 +96,12 @@ void FillFileCells(ResultRow& row, const std::string& path, const struct stat& s
   row.WriteTime = std::to_string(static_cast<int64_t>(written));
 }
 
+}  // namespace
+
 bool IsDocument(const std::string& path, const FileSearchOptions& options) {
   return options.searchDocuments && options.documents && !options.documentFolder.empty() &&
          options.documents->recognises(path);
 }
-
-}  // namespace
 
 FileLimit LimitFailed(const FileLimits& limits, int64_t size, std::time_t modified) {
   if (limits.minBytes > 0 && size < limits.minBytes) return FileLimit::TooSmall;
@@ -255,6 +255,21 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     result.unreadable = UnreadableReason(errno);
     return result;
   }
+  return HandleOpen(path, file.get(), st, zip, options, onSearching);
+}
+
+FileResult FileSearcher::Handle(const std::string& path, int fd, const struct stat& st,
+                                const FileSearchOptions& options,
+                                const std::function<void(const std::string&)>& onSearching) {
+  const bool zip = HasZipExtension(path);
+  if (zip && !options.searchZip) return FileResult{};
+  return HandleOpen(path, fd, st, zip, options, onSearching);
+}
+
+FileResult FileSearcher::HandleOpen(const std::string& path, int fd, const struct stat& st, bool zip,
+                                    const FileSearchOptions& options,
+                                    const std::function<void(const std::string&)>& onSearching) {
+  FileResult result;
   if (!S_ISREG(st.st_mode)) return result;
   // Without archives to look for, the limits can turn a file away unread.
   const bool limited = !zip && options.limits.Any();
@@ -275,7 +290,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   if (!firstBlockRead) {
     // Only the first look is needed before the boxes may turn the file away.
     char* const first = impl_->firstLook.data();
-    const ssize_t firstLength = ReadFully(file.get(), first, zip ? 2 : kFirstLookSize, 0);
+    const ssize_t firstLength = ReadFully(fd, first, zip ? 2 : kFirstLookSize, 0);
     if (firstLength < 0) {
       result.unreadable = UnreadableReason(errno);
       return result;
@@ -284,7 +299,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   } else {
     // Both kinds are searched: the text search's first block serves as the
     // first look, so a small text file costs one read.
-    firstBytes = impl_->textSearch.BeginCount(file.get(), readSize);
+    firstBytes = impl_->textSearch.BeginCount(fd, readSize);
     if (impl_->textSearch.ReadFailed()) {
       result.unreadable = UnreadableReason(EIO);
       return result;
@@ -300,7 +315,7 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
   // The archive test comes before the encoding guess: a tar whose first
   // name begins with the bytes of a byte-order mark is still a tar.
   const FileKind bytesKind = KindOfFirstBytes(firstBytes);
-  if (options.searchZip && IsArchiveContent(file.get(), firstBytes, bytesKind == FileKind::Binary)) {
+  if (options.searchZip && IsArchiveContent(fd, firstBytes, bytesKind == FileKind::Binary)) {
     result.outcome = FileOutcome::ZipCollected;
     return result;
   }
@@ -326,8 +341,8 @@ FileResult FileSearcher::Handle(const std::string& path, FileAt at,
     listing->request.size = static_cast<int64_t>(st.st_size);
   }
   try {
-    count = kind == FileKind::Binary ? impl_->CountBinary(file.get(), readSize, firstBytes, options)
-                                     : impl_->CountText(file.get(), readSize, firstBlock, unicode, byteOrderMark,
+    count = kind == FileKind::Binary ? impl_->CountBinary(fd, readSize, firstBytes, options)
+                                     : impl_->CountText(fd, readSize, firstBlock, unicode, byteOrderMark,
                                                         options, encoding, listing ? &*listing : nullptr);
     // A binary file's lines come from its blocks read again, as the match
     // list reads them.

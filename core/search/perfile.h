@@ -147,12 +147,20 @@ class FileSearcher {
   // The same for the file at AT, whose full path (for the row) is PATH.
   FileResult Handle(const std::string& path, FileAt at, const FileSearchOptions& options,
                     const std::function<void(const std::string&)>& onSearching);
+  // The same for a file the caller holds open at FD (read with pread from
+  // offset 0) whose size, time and type ST gives: an archive member held in
+  // memory is searched so, judged by the size and the stored time its copy
+  // would have.
+  FileResult Handle(const std::string& path, int fd, const struct stat& st, const FileSearchOptions& options,
+                    const std::function<void(const std::string&)>& onSearching);
   // A flag, set from any thread, that cuts a binary file's count short (a
   // count of 0) within a block of its being set, so that a search thread
   // stops soon in a huge file. Text counts have no such point. Null: none.
   void SetCancel(const std::atomic<bool>* cancel);
 
  private:
+  FileResult HandleOpen(const std::string& path, int fd, const struct stat& st, bool zip,
+                        const FileSearchOptions& options, const std::function<void(const std::string&)>& onSearching);
   FileResult HandleDocument(const std::string& path, const struct stat& st, const FileSearchOptions& options,
                             const std::function<void(const std::string&)>& onSearching);
 
@@ -163,5 +171,8 @@ class FileSearcher {
 // The kind test on the first bytes of a file (an empty file is text).
 FileKind KindOfFirstBytes(std::string_view firstBytes);
 bool HasZipExtension(std::string_view path);
+// Whether OPTIONS have PATH searched as a document's text (a file the
+// reader opens by path).
+bool IsDocument(const std::string& path, const FileSearchOptions& options);
 
 }  // namespace gleaner

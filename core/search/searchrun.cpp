@@ -11,11 +11,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "core/files/cpu_count.h"
 #include "core/files/tree_remove.h"
 #include "core/search/readahead.h"
 #include "core/text/textutil.h"
+#include "core/walk/flat_listing.h"
 
 namespace gleaner {
 namespace {
@@ -291,9 +293,18 @@ void SearchRun::SearchArchives(const std::string& memberSpec) {
   // Archives met inside extraction folders are collected after this count
   // is fixed: only SearchArchive unpacks them, within the nesting depth.
   const size_t archiveCount = globals_.ZipFiles.size();
-  if (threads_ > 1 && nestedDepth_ == 0 && hooks_.unpacker && hooks_.unpackedAhead && !globals_.TempPath.empty()) {
-    SearchArchivesAhead(archiveCount, memberSpec);
-    return;
+  if (nestedDepth_ == 0 && !globals_.TempPath.empty()) {
+    if (threads_ <= 1 && hooks_.extractMembers) {
+      for (size_t index = 0; index < archiveCount; ++index) {
+        const std::string archive = globals_.ZipFiles[index];
+        SearchArchiveMembers(archive, memberSpec);
+      }
+      return;
+    }
+    if (hooks_.unpacker && hooks_.unpackedAhead) {
+      SearchArchivesAhead(archiveCount, memberSpec);
+      return;
+    }
   }
   for (size_t index = 0; index < archiveCount; ++index) {
     const std::string archive = globals_.ZipFiles[index];
@@ -341,14 +352,33 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& sho
   KeepOnlyRowCopies(folder);
 }
 
+// Each archive's members are searched as they are unpacked, on threads of
+// their own when the run has more than one (several archives at once), on
+// the run's thread otherwise; the run then takes each archive's results in
+// its turn, in the order the walk of its folder would give.
 void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec) {
-  const size_t window = static_cast<size_t>(threads_);
+  const size_t window = static_cast<size_t>(std::max(threads_, 1));
+  const bool onThisThread = threads_ <= 1;
+  Unpacker unpack = hooks_.unpacker();
+  if (onThisThread) {
+    // The window stays live while an archive unpacks here, and Stop ends it.
+    unpack = [this, inner = std::move(unpack)](const UnpackRequest& request, const std::function<bool()>& stopAsked) {
+      return inner(request, [this, &stopAsked] {
+        if (hooks_.whileWaiting) hooks_.whileWaiting();
+        return stopAsked() || stopRequested_;
+      });
+    };
+  }
+  const std::vector<std::string> masks = MasksOf(memberSpec);
+  const uint64_t memoryBudget = MemberMemoryBudget(threads_);
   std::vector<std::string> folders;
   std::vector<uint64_t> allowances;
   std::vector<size_t> tickets;
+  std::vector<std::unique_ptr<ArchiveMembers>> members;
   size_t reached = 0;  // the archives whose turn came
+  stopMembers_.store(false, std::memory_order_relaxed);
   {
-    ArchivesAhead ahead(threads_, hooks_.unpacker());
+    ArchivesAhead ahead(onThisThread ? 0 : threads_, unpack);
     archivesAhead_ = &ahead;
     struct Clear {
       ArchivesAhead*& pointer;
@@ -362,7 +392,9 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
         folders.push_back(archives_.MakeFolder(globals_.TempPath, archive));
         globals_.TempFolders.push_back(folders.back());
         allowances.push_back(UnpackAllowance() / window);
-        tickets.push_back(ahead.Submit({archive, folders.back(), allowances.back()}));
+        members.push_back(std::make_unique<ArchiveMembers>(folders.back(), MemberOptions(archive), masks,
+                                                           MemberRules(folders.back()), memoryBudget, &stopMembers_));
+        tickets.push_back(ahead.Submit({archive, folders.back(), allowances.back(), members.back().get()}));
       }
     };
     for (size_t index = 0; index < archiveCount; ++index) {
@@ -381,16 +413,118 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
       }
       if (report.tooLarge && allowances[index] < UnpackAllowance()) {
         RedoInTurn(archive, folders[index]);
+        if (!zipFailed_) WalkMasks(folders[index], memberSpec);
       } else {
         zipFailed_ = !hooks_.unpackedAhead(archive, report);
+        if (!zipFailed_) {
+          WalkMembers(*members[index], memberSpec, [&] {
+            RemoveTree(folders[index]);
+            mkdir(folders[index].c_str(), 0700);
+            unpack({archive, folders[index], allowances[index], nullptr}, [this] { return stopRequested_; });
+          });
+        }
       }
-      if (!zipFailed_) WalkMasks(folders[index], memberSpec);
+      members[index].reset();
       KeepOnlyRowCopies(folders[index]);
     }
   }
   // After a stop: the archives unpacked ahead and never walked go, once
   // their threads have ended.
   for (size_t index = reached; index < folders.size(); ++index) KeepOnlyRowCopies(folders[index]);
+}
+
+// One archive on the run's thread through extractMembers, its members
+// searched as they are unpacked.
+void SearchRun::SearchArchiveMembers(const std::string& archive, const std::string& memberSpec) {
+  currentZip_ = archive;
+  zipFailed_ = false;
+  fileOptions_.currentZip = currentZip_;
+  SetStatus("Extracting Zip file " + archive);
+  const std::string folder = archives_.MakeFolder(globals_.TempPath, archive);
+  globals_.TempFolders.push_back(folder);
+  ArchiveMembers members(folder, MemberOptions(archive), MasksOf(memberSpec), MemberRules(folder),
+                         MemberMemoryBudget(1), &stopMembers_);
+  const uint64_t allowance = UnpackAllowance();
+  zipFailed_ = !hooks_.extractMembers(archive, folder, &members);
+  if (!zipFailed_) {
+    WalkMembers(members, memberSpec, [&] {
+      RemoveTree(folder);
+      mkdir(folder.c_str(), 0700);
+      // What the archive tells was told: unpacked again without a word.
+      if (hooks_.unpacker) {
+        hooks_.unpacker()({archive, folder, allowance, nullptr}, [this] { return stopRequested_; });
+      } else if (hooks_.extract) {
+        hooks_.extract(archive, folder);
+      }
+    });
+  }
+  KeepOnlyRowCopies(folder);
+}
+
+FileSearchOptions SearchRun::MemberOptions(const std::string& archive) {
+  RefreshFileOptions(ReadOptions());
+  FileSearchOptions options = fileOptions_;
+  options.currentZip = archive;
+  return options;
+}
+
+// The rules a walk of an extraction folder keeps (WalkMasks).
+std::shared_ptr<const WalkRules> SearchRun::MemberRules(const std::string& folder) const {
+  WalkSkipOptions skip;
+  skip.skipHidden = skipOptions_.skipHidden;
+  return WalkRules::Make(skip, WalkStart(folder));
+}
+
+// The walk of an archive's folder, as WalkMasks and the scanner give it,
+// over the members searched as they were unpacked: the same calls of the
+// hooks at the folder and at each file, the same rules, the same order.
+// Where the boxes read at a member are not those its search was made with,
+// the archive is unpacked again to its folder (UNPACKTODISK) and the rest
+// is searched from there.
+void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
+                            const std::function<void()>& unpackToDisk) {
+  const std::string& path = members.FolderPath();
+  walkRules_ = MemberRules(path);
+  std::vector<std::string_view> names;
+  std::unordered_map<std::string_view, const SearchedMember*> byName;
+  for (const SearchedMember& member : members.Members()) {
+    names.push_back(member.name);
+    byName.emplace(member.name, &member);
+  }
+  const NameCollation collation;
+  NameList files;
+  std::string memberPath;
+  bool onDisk = false;
+  for (const std::string& mask : MasksOf(memberSpec)) {
+    ProcessMessages();
+    const bool includeSubdirectories = ReadOptions().includeSubdirectories;
+    NameTally tally;
+    ListFlatFolder(names, mask, walkRules_.get(), path, collation, files, tally);
+    if (walkRules_) skipped_.AddNames(tally, includeSubdirectories);
+    for (size_t i = 0; i < files.size(); ++i) {
+      memberPath.assign(path).append(files[i]);
+      if (hooks_.processMessagesAtFile) {
+        hooks_.processMessagesAtFile();
+      } else {
+        ProcessMessages();
+      }
+      if (stopRequested_) continue;
+      RefreshFileOptions(ReadOptions());
+      const SearchedMember& member = *byName.at(files[i]);
+      if (!onDisk && !SameFileOptions(fileOptions_, members.Options())) {
+        unpackToDisk();
+        onDisk = true;
+      }
+      if (onDisk) {
+        FileResult result = SearchItself(memberPath, FileAt{AT_FDCWD, memberPath.c_str()});
+        TakeResult(memberPath, result);
+        continue;
+      }
+      FileResult result = member.result;
+      if (member.searched) onSearching_(memberPath);
+      TakeResult(memberPath, result);
+    }
+  }
 }
 
 // A share of the allowance was too small for the archive: it is unpacked
@@ -462,7 +596,11 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
   }
   FileResult searchedHere;
   if (!ahead) searchedHere = SearchItself(path, at);
-  FileResult& result = ahead ? *ahead : searchedHere;
+  TakeResult(path, ahead ? *ahead : searchedHere);
+  return true;
+}
+
+void SearchRun::TakeResult(const std::string& path, FileResult& result) {
   switch (result.outcome) {
     case FileOutcome::ZipCollected:
       // Two masks may meet one archive (a typed "*" and the added "*.ZIP").
@@ -482,7 +620,6 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
     case FileOutcome::NoMatch:
       break;
   }
-  return true;
 }
 
 // A listed file comes by path: it is opened through its folder (FolderAt),
@@ -508,6 +645,7 @@ void SearchRun::RequestStop() {
   stopRequested_ = true;
   if (readAhead_) readAhead_->Stop();
   if (archivesAhead_) archivesAhead_->Stop();
+  stopMembers_.store(true, std::memory_order_relaxed);
 }
 
 void SearchRun::OnSearching(const std::string& path) {

@@ -30,12 +30,17 @@
 //     turn, right after that folder's walk, down to nestedArchiveDepth
 //     levels; its members' Directory names the chain (NestedArchiveTitle)
 //     and the folders above it count against the run's cap meanwhile.
-//     With more than one thread and no nesting, the archives after the one
-//     being walked are unpacked ahead (ArchivesAhead), as many at once as
-//     the run has threads, each to a share of what the run's cap allows;
-//     one that a share turned away for its size is unpacked again in its
-//     turn with the whole allowance, so the limits are today's. What an
-//     archive tells is told in its turn, and its folder walked then.
+//     With unpacker and unpackedAhead set and no nesting, each member is
+//     searched from memory as it is unpacked (archive_members.h) and only
+//     a matching member's copy is written; with more than one thread the
+//     archives after the one being walked are unpacked ahead
+//     (ArchivesAhead), as many at once as the run has threads, each to a
+//     share of what the run's cap allows; one that a share turned away for
+//     its size is unpacked again in its turn with the whole allowance, so
+//     the limits are today's. What an archive tells is told in its turn,
+//     and its members' results taken then, in the order the walk of its
+//     folder gives (flat_listing.h). With nesting, archives are unpacked to
+//     their folders and walked as before.
 //     Folders are recorded in globals.TempFolders and left on disk for the
 //     rows that point into them; the next ordinary run deletes them.
 //   - Counters saturate at the largest 32-bit value instead of wrapping.
@@ -59,6 +64,7 @@
 // result with started == false and changes nothing.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,6 +72,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/archive_members.h"
 #include "core/search/archives_ahead.h"
 #include "core/search/candidate_filter.h"
 #include "core/search/filespec.h"
@@ -115,6 +122,12 @@ struct SearchRunHooks {
   // folder is then not walked; the members an archive gave before an error
   // are searched. Unset: archives are collected but never unpacked.
   std::function<bool(const std::string& archive, const std::string& folder)> extract;
+  // Unpacks as extract does, each member searched by SINK as it is
+  // unpacked (member_sink.h): a run of one thread without nesting uses it,
+  // so the window's own extractor (its boxes, its live events) unpacks.
+  // Unset: a run of one thread searches members as it unpacks them with
+  // unpacker on its own thread, or, without it, unpacks with extract.
+  std::function<bool(const std::string& archive, const std::string& folder, MemberSink* sink)> extractMembers;
   // Archives unpacked ahead, several at once (a run of more than one
   // thread that unpacks no archives inside archives): called once on the
   // run's thread when the archives' turn comes, it returns what unpacks one
@@ -226,6 +239,12 @@ class SearchRun {
   void SearchArchives(const std::string& memberSpec);
   void SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec);
   void RedoInTurn(const std::string& archive, const std::string& folder);
+  FileSearchOptions MemberOptions(const std::string& archive);
+  std::shared_ptr<const WalkRules> MemberRules(const std::string& folder) const;
+  void SearchArchiveMembers(const std::string& archive, const std::string& memberSpec);
+  void WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
+                   const std::function<void()>& unpackToDisk);
+  void TakeResult(const std::string& path, FileResult& result);
   void SearchArchive(const std::string& archive, const std::string& shown, int level,
                      const std::string& memberSpec);
   void KeepOnlyRowCopies(const std::string& folder);
@@ -251,6 +270,7 @@ class SearchRun {
   std::function<void(const std::string&)> onSearching_;
   ReadAhead* readAhead_ = nullptr;  // during a run with more than one thread
   ArchivesAhead* archivesAhead_ = nullptr;  // while archives are unpacked ahead
+  std::atomic<bool> stopMembers_{false};    // cuts a member's search short
   int threads_ = 1;
   std::string listedPath_;          // the listed file being handled
   FolderAt listedFolders_;          // where listed files the run searches itself are opened

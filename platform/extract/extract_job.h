@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/search/member_sink.h"
+
 namespace gleaner {
 
 struct ExtractJob {
@@ -22,6 +24,8 @@ struct ExtractJob {
   bool replace = true;   // a member replaces a file of its name already there
   uint64_t maxBytes = 0;
   uint64_t maxMembers = 0;
+  // Set: members are searched as they are unpacked (member_sink.h).
+  MemberSink* sink = nullptr;
 };
 
 class ExtractListener {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <optional>
 
 #include "platform/extract/extract_codes.h"
 #include "platform/extract/extract_messages.h"
@@ -52,23 +54,88 @@ MemberOutcome ExtractRun::Unpack(const MemberFacts& member, const std::string& s
                           job_.folder + "\"");
   }
   if (const MemberOutcome opened = source.Open(); opened != MemberOutcome::Written) return opened;
+  MemberSink* const sink = job_.sink;
+  if (sink && !sink->Wants(fileName)) {
+    const MemberOutcome read = CopyInto(member, source, [](const char*, size_t) { return 0; });
+    if (read == MemberOutcome::Written) Counted(member);
+    return read;
+  }
+  if (sink && !sink->NeedsFile(fileName) && (!member.sizeKnown || member.size <= sink->MemoryBudget()) &&
+      memory_.Start()) {
+    return UnpackInMemory(member, fileName, source, *sink);
+  }
   PartFile part;
   if (const int error = folder_.CreatePart(&part)) {
     return FailMember(zipcode::kWriteFailed, member, "cannot create a file: " + SystemText(error));
   }
-  const MemberOutcome copied = CopyInto(member, source, part);
+  const MemberOutcome copied =
+      CopyInto(member, source, [&part](const char* data, size_t size) { return part.Write(data, size); });
   if (copied != MemberOutcome::Written) return copied;
-  if (member.hasModified) part.SetModified(member.modified);
+  return LandOnDisk(member, fileName, part);
+}
+
+// A member written to the folder first (too large for memory, or wanted
+// there) is searched from its file once it stands under its name.
+MemberOutcome ExtractRun::LandOnDisk(const MemberFacts& member, const std::string& fileName, PartFile& part) {
+  const MemberOutcome landed = Land(member, fileName, part, member.hasModified, member.modified);
+  if (landed == MemberOutcome::Written && job_.sink) job_.sink->Searched(fileName, -1, 0, 0);
+  return landed;
+}
+
+MemberOutcome ExtractRun::UnpackInMemory(const MemberFacts& member, const std::string& fileName,
+                                         MemberSource& source, MemberSink& sink) {
+  const uint64_t budget = sink.MemoryBudget();
+  // A member whose size was not declared goes on to disk once it outgrows
+  // the budget, what it held so far first.
+  std::optional<PartFile> spilled;
+  const MemberOutcome copied = CopyInto(member, source, [&](const char* data, size_t size) -> int {
+    if (!spilled && memory_.Size() + size <= budget) return memory_.Write(data, size);
+    if (!spilled) {
+      spilled.emplace();
+      if (const int error = folder_.CreatePart(&*spilled)) return error;
+      if (const int error = memory_.CopyTo(*spilled)) return error;
+    }
+    return spilled->Write(data, size);
+  });
+  if (copied != MemberOutcome::Written) return copied;
+  if (spilled) return LandOnDisk(member, fileName, *spilled);
+
+  // The copy, when one is asked for, carries the time the row was given.
+  const std::time_t modified = member.hasModified ? member.modified : std::time(nullptr);
+  if (!sink.Searched(fileName, memory_.Fd(), memory_.Size(), modified)) {
+    Counted(member);
+    return MemberOutcome::Written;
+  }
+  PartFile part;
+  MemberOutcome landed = MemberOutcome::Written;
+  if (const int error = folder_.CreatePart(&part)) {
+    landed = FailMember(zipcode::kWriteFailed, member, "cannot create a file: " + SystemText(error));
+  } else if (const int error = memory_.CopyTo(part)) {
+    landed = FailMember(zipcode::kWriteFailed, member, "cannot write: " + SystemText(error));
+  } else {
+    landed = Land(member, fileName, part, true, modified);
+  }
+  if (landed != MemberOutcome::Written) sink.CopyFailed(fileName);
+  return landed;
+}
+
+MemberOutcome ExtractRun::Land(const MemberFacts& member, const std::string& fileName, PartFile& part,
+                               bool setModified, std::time_t modified) {
+  if (setModified) part.SetModified(modified);
   const int error = part.Commit(fileName, job_.replace);
   if (error == EEXIST && !job_.replace) return Note(member, "kept the existing \"" + fileName + "\"");
   if (error) {
     return FailMember(zipcode::kWriteFailed, member,
                       "cannot be written as \"" + fileName + "\": " + SystemText(error));
   }
+  Counted(member);
+  return MemberOutcome::Written;
+}
+
+void ExtractRun::Counted(const MemberFacts& member) {
   ++written_;
   lastWritten_ = member.name;
   listener_.MemberWritten();
-  return MemberOutcome::Written;
 }
 
 // Other programs may fill the disk while an archive is unpacked, so the
@@ -82,7 +149,7 @@ bool ExtractRun::RoomFor(uint64_t bytes) {
 }
 
 // Bytes are counted as they are unpacked, never trusted from headers.
-MemberOutcome ExtractRun::CopyInto(const MemberFacts& member, MemberSource& source, PartFile& part) {
+MemberOutcome ExtractRun::CopyInto(const MemberFacts& member, MemberSource& source, const ChunkWriter& write) {
   const int damaged = member.encrypted ? zipcode::kWrongPassword : zipcode::kCorrupt;
   buffer_.resize(kCopyChunk);
   uint64_t written = 0;
@@ -99,7 +166,7 @@ MemberOutcome ExtractRun::CopyInto(const MemberFacts& member, MemberSource& sour
       return FailMember(zipcode::kTooLarge, member,
                         "the archive unpacks to more than the size limit or the free space allows");
     }
-    if (const int error = part.Write(buffer_.data(), static_cast<size_t>(got))) {
+    if (const int error = write(buffer_.data(), static_cast<size_t>(got))) {
       return FailMember(zipcode::kWriteFailed, member, "cannot write: " + SystemText(error));
     }
     written += chunk;

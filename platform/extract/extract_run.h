@@ -8,7 +8,11 @@
 // replaces (told, code 0), refuses a member that does not fit the budget
 // and the free space, asked again now, then writes it under a private name
 // (extract_folder.h), counting every byte against the budget and, when
-// declared, the member's size, and renames it onto its name. A member's
+// declared, the member's size, and renames it onto its name. With the
+// job's sink (core/search/member_sink.h) a member is searched as it is
+// unpacked, held in memory when it fits the sink's budget, and its copy
+// written only when the sink asks for it; names, limits, counts and
+// messages are the same either way. A member's
 // data not matching its size is damage, or a wrong password when it is
 // encrypted. MemberSource is the back end's side of one member.
 // Failure: every failure is reported to the listener as it happens, after
@@ -19,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +34,7 @@
 #include "platform/extract/extract_folder.h"
 #include "platform/extract/extract_job.h"
 #include "platform/extract/member_facts.h"
+#include "platform/extract/member_in_memory.h"
 #include "platform/extract/member_name.h"
 
 namespace gleaner {
@@ -72,8 +79,18 @@ class ExtractRun {
   std::string MemberText(const MemberFacts& member, const std::string& what) const;
 
  private:
+  // Takes one chunk of a member's bytes; an errno value, 0 on success.
+  using ChunkWriter = std::function<int(const char* data, size_t size)>;
+
   bool RoomFor(uint64_t bytes);
-  MemberOutcome CopyInto(const MemberFacts& member, MemberSource& source, PartFile& part);
+  MemberOutcome CopyInto(const MemberFacts& member, MemberSource& source, const ChunkWriter& write);
+  MemberOutcome UnpackInMemory(const MemberFacts& member, const std::string& fileName, MemberSource& source,
+                               MemberSink& sink);
+  MemberOutcome LandOnDisk(const MemberFacts& member, const std::string& fileName, PartFile& part);
+  // Gives PART its name; counts the member when it stands there.
+  MemberOutcome Land(const MemberFacts& member, const std::string& fileName, PartFile& part, bool setModified,
+                     std::time_t modified);
+  void Counted(const MemberFacts& member);
 
   std::string_view kind_;
   const ExtractJob& job_;
@@ -81,6 +98,7 @@ class ExtractRun {
   ExtractFolder folder_;
   std::optional<ExtractBudget> budget_;
   MemberNames names_;
+  MemberInMemory memory_;
   std::vector<char> buffer_;
   int written_ = 0;
   std::string lastWritten_;  // the stored name of the member last written

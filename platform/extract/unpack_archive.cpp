@@ -41,6 +41,7 @@ UnpackReport UnpackReporting(const ExtractSetup& setup, const UnpackRequest& req
   Configure(master, setup, request.archive, request.folder, request.allowance);
   UnpackReport report;
   master.StopAsked = stopAsked;
+  master.Sink = request.sink;
   master.OnMessage = [&](int code, const std::string& text) {
     report.messages.emplace_back(code, text);
     if (code == 0) return;

@@ -48,6 +48,7 @@ int TZipMaster::ExtractWith(ExtractBackEnd backEnd) {
   job.replace = ExtrOptions.count(ExtrOption::ExtrOverWrite) != 0;
   job.maxBytes = MaxExtractBytes;
   job.maxMembers = MaxMembers;
+  job.sink = Sink;
   Listener listener(*this);
   return backEnd(job, listener);
 }

@@ -79,6 +79,10 @@ class TZipMaster {
   // archive of many small members or one huge member is seen at once, not
   // once the archive is unpacked.
   std::function<bool()> StopAsked;
+  // Set: each member is searched as it is unpacked, from memory where it
+  // fits, and written to ExtrBaseDir only when the sink asks for its copy
+  // (core/search/member_sink.h). Not owned.
+  MemberSink* Sink = nullptr;
 
   // Unpacks ZipFilename, a ZIP archive, into ExtrBaseDir. Returns the
   // number of members written; errors go through OnMessage and are counted

@@ -334,7 +334,7 @@ class TfrmMain : public QMainWindow {
   bool CloseIfAskedDuringRun();
   void MakeSearchRun();
   LiveOptions ReadLiveOptions() const;
-  bool ExtractArchive(const std::string& archive, const std::string& folder);
+  bool ExtractArchive(const std::string& archive, const std::string& folder, MemberSink* sink = nullptr);
 
   void BuildReports();
   void ApplyPrintFont();

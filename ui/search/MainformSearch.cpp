@@ -260,6 +260,9 @@ void TfrmMain::MakeSearchRun() {
   hooks.extract = [this](const std::string& archive, const std::string& folder) {
     return ExtractArchive(archive, folder);
   };
+  hooks.extractMembers = [this](const std::string& archive, const std::string& folder, MemberSink* sink) {
+    return ExtractArchive(archive, folder, sink);
+  };
   // Archives unpacked ahead on the searching threads take the set-up as it
   // is when their turn comes; each one's error box comes in its turn.
   hooks.unpacker = [this] {
@@ -296,12 +299,15 @@ LiveOptions TfrmMain::ReadLiveOptions() const {
   return live;
 }
 
-bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& folder) {
+bool TfrmMain::ExtractArchive(const std::string& archive, const std::string& folder, MemberSink* sink) {
   // Closing: nothing further is unpacked only to be deleted with the window.
   if (closeAfterRun_) return false;
   Configure(Zip1, ExtractSetupOf(RunSourcesNow()), archive, folder, searchRun_->UnpackAllowance());
+  Zip1.Sink = sink;
   // What was unpacked before an error is searched; the box said where it ends.
-  return UnpackToSearch(Zip1) && !closeAfterRun_;
+  const bool searched = UnpackToSearch(Zip1);
+  Zip1.Sink = nullptr;
+  return searched && !closeAfterRun_;
 }
 
 }  // namespace gleaner

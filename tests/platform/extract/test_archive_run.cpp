@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <map>
+#include <set>
 #include <tuple>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "core/files/tree_remove.h"
 #include "core/globals/globals.h"
@@ -43,8 +48,11 @@ class ArchiveRun : public ::testing::Test {
 
   // THREADS above one unpacks the archives ahead, as the window does; the
   // archives' errors go to TOLD in the order they are told.
+  // FROMDISK leaves the unpacker out: each archive is unpacked whole into
+  // its folder and the folder walked, the rows the members searched from
+  // memory must equal.
   std::vector<ResultRow> Run(const fs::path& start, const std::string& spec, bool searchZip, int threads = 1,
-                             int nested = 0, std::vector<std::string>* told = nullptr) {
+                             int nested = 0, std::vector<std::string>* told = nullptr, bool fromDisk = false) {
     std::vector<ResultRow> rows;
     SearchRunHooks hooks;
     hooks.readOptions = [searchZip] {
@@ -64,11 +72,13 @@ class ArchiveRun : public ::testing::Test {
       };
       return UnpackToSearch(zip);
     };
-    hooks.unpacker = [] {
-      return Unpacker([](const UnpackRequest& request, const std::function<bool()>& stopAsked) {
-        return UnpackReporting(ExtractSetup{}, request, stopAsked);
-      });
-    };
+    if (!fromDisk) {
+      hooks.unpacker = [] {
+        return Unpacker([](const UnpackRequest& request, const std::function<bool()>& stopAsked) {
+          return UnpackReporting(ExtractSetup{}, request, stopAsked);
+        });
+      };
+    }
     hooks.unpackedAhead = [this, told](const std::string&, const UnpackReport& report) {
       ++unpackedAhead_;
       for (const auto& [code, text] : report.messages) {
@@ -87,9 +97,45 @@ class ArchiveRun : public ::testing::Test {
     return rows;
   }
 
+  // Every row's copy stands with its member's bytes (the file of that name
+  // under SRC) and the stored time WRITTEN, and nothing else is left in the
+  // run's folders: a member that gave no row left no file.
+  void ExpectOnlyTheRowsCopies(const std::vector<ResultRow>& rows, const fs::path& src, std::time_t written) {
+    std::set<std::string> copies;
+    for (const ResultRow& row : rows) {
+      if (row.ExtractedPath.empty()) continue;  // a file of the tree itself
+      SCOPED_TRACE(row.ExtractedPath);
+      copies.insert(row.ExtractedPath);
+      struct stat st;
+      ASSERT_EQ(stat(row.ExtractedPath.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtime, written);
+      fs::path original;
+      for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.path().filename() == row.FileName) original = entry.path();
+      }
+      ASSERT_FALSE(original.empty());
+      EXPECT_EQ(ReadFile(row.ExtractedPath), ReadFile(original));
+    }
+    for (const std::string& folder : globals_.TempFolders) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(copies.count(entry.path().string()), 1u) << entry.path();
+      }
+    }
+  }
+
   MainGlobals globals_;
   int unpackedAhead_ = 0;  // archives whose unpacking went ahead of the run
 };
+
+// Every file under ROOT last written at WHEN, so every format stores it whole.
+void SetTimes(const fs::path& root, std::time_t when) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+  }
+}
+
+constexpr std::time_t kStoredTime = 1577836800;  // 2020-01-01 00:00:00 UTC
 
 TEST_F(ArchiveRun, EveryArchiveGivesTheRowsOfItsFilesUnpackedByHand) {
   ZipTree tree;
@@ -152,6 +198,8 @@ TEST_F(ArchiveRun, ArchivesUnpackedAtOnceGiveTheRowsOfOneThread) {
     WriteFile(tree.src() / ("f" + std::to_string(i) + ".txt"), std::string(i * 300, 'x') + "\nneedle " + std::to_string(i) + "\n");
   }
   WriteFile(tree.src() / "sub/b.bin", std::string("\x01needle\0needle", 14));
+  WriteFile(tree.src() / "none.txt", "nothing to find\n");
+  SetTimes(tree.src(), kStoredTime);
   const fs::path searched = tree.root() / "searched";
   fs::create_directories(searched / "deeper");
   const std::vector<std::pair<std::string, std::string>> archives = {
@@ -184,15 +232,69 @@ TEST_F(ArchiveRun, ArchivesUnpackedAtOnceGiveTheRowsOfOneThread) {
     const auto alone = seen(Run(searched, "*.*", true, 1, nested, &toldAlone));
     ASSERT_GT(alone.size(), 100u);
     ASSERT_EQ(toldAlone.size(), 1u);  // the damaged archive
-    for (const int threads : {2, 8}) {
+    // Each archive unpacked whole into its folder and the folder walked.
+    std::vector<std::string> toldFromDisk;
+    const std::vector<ResultRow> fromDisk = Run(searched, "*.*", true, 1, nested, &toldFromDisk, true);
+    EXPECT_EQ(seen(fromDisk), alone);
+    EXPECT_EQ(toldFromDisk, toldAlone);
+    ExpectOnlyTheRowsCopies(fromDisk, tree.src(), kStoredTime);
+    for (const int threads : {1, 2, 8}) {
       SCOPED_TRACE("threads " + std::to_string(threads));
       std::vector<std::string> told;
       unpackedAhead_ = 0;
-      EXPECT_EQ(seen(Run(searched, "*.*", true, threads, nested, &told)), alone);
+      const std::vector<ResultRow> rows = Run(searched, "*.*", true, threads, nested, &told);
+      ExpectOnlyTheRowsCopies(rows, tree.src(), kStoredTime);
+      if (threads == 1) continue;
+      EXPECT_EQ(seen(rows), alone);
       EXPECT_EQ(told, toldAlone);
       // Archives inside archives keep their turn: those runs unpack as one thread does.
       EXPECT_EQ(unpackedAhead_, nested == 0 ? 9 : 0);
     }
+  }
+}
+
+// A member too large to be held in memory (larger than every thread's
+// share) is unpacked to its file and searched there: whether its size is
+// declared (tar, zip) or not (a single gzip file, which outgrows memory
+// while it is unpacked), it gives the row it gives from a folder.
+TEST_F(ArchiveRun, AMemberLargerThanTheMemoryBudgetIsStillFound) {
+  ZipTree tree;
+  std::string big;
+  const std::string line(99, 'x');
+  while (big.size() < (size_t{17} << 20)) big += line + "\n";
+  big += "the needle at the end\n";
+  WriteFile(tree.src() / "big.txt", big);
+  WriteFile(tree.src() / "small.txt", "needle\n");
+  WriteFile(tree.src() / "none.txt", "nothing to find\n");
+  SetTimes(tree.src(), kStoredTime);
+  const fs::path searched = tree.root() / "searched";
+  fs::create_directories(searched);
+  ASSERT_TRUE(Made(tree, searched / "a.tar.gz", "tar -czf \"$A\" big.txt small.txt none.txt"));
+  ASSERT_TRUE(Made(tree, searched / "b.zip", "zip -q \"$A\" small.txt big.txt none.txt"));
+  ASSERT_TRUE(Made(tree, searched / "big.txt.gz", "gzip -c big.txt > \"$A\" && touch -d @1577836800 \"$A\""));
+
+  const std::vector<ResultRow> fromDisk = Run(searched, "*.*", true, 1, 0, nullptr, true);
+  int bigRows = 0;
+  for (const ResultRow& row : fromDisk) {
+    if (row.FileName != "big.txt") continue;
+    ++bigRows;
+    EXPECT_EQ(row.Matches, "1");
+    EXPECT_EQ(row.Size, std::to_string(big.size()));
+  }
+  EXPECT_EQ(bigRows, 3);
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const std::vector<ResultRow> rows = Run(searched, "*.*", true, threads);
+    ASSERT_EQ(rows.size(), fromDisk.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].FileName, fromDisk[i].FileName);
+      EXPECT_EQ(rows[i].Directory, fromDisk[i].Directory);
+      EXPECT_EQ(rows[i].Matches, fromDisk[i].Matches);
+      EXPECT_EQ(rows[i].Size, fromDisk[i].Size);
+      EXPECT_EQ(rows[i].DateTime, fromDisk[i].DateTime);
+      EXPECT_EQ(rows[i].ExtractedPath, fromDisk[i].ExtractedPath);
+    }
+    ExpectOnlyTheRowsCopies(rows, tree.src(), kStoredTime);
   }
 }
 
