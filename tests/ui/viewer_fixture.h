@@ -96,41 +96,34 @@ class ViewerWindowTest : public SearchWindowTest {
     return lines;
   }
 
-  // The offsets of the box's characters in the high colour, as runs
-  // "offset:length".
-  static std::vector<std::string> ColouredRuns(const TRichEdit& box, const QColor& color = kRed) {
+  // The runs "offset:length" of the box's characters alike in LOOK, of
+  // those it gives a valid colour.
+  static std::vector<std::string> RunsOf(const TRichEdit& box, const std::function<QColor(int)>& look) {
     std::vector<std::string> runs;
     const int length = static_cast<int>(box.Text().size());
     for (int offset = 0; offset < length;) {
-      if (box.ColorAt(offset) != color) {
+      const QColor first = look(offset);
+      if (!first.isValid()) {
         ++offset;
         continue;
       }
       int end = offset;
-      while (end < length && box.ColorAt(end) == color) ++end;
+      while (end < length && look(end) == first) ++end;
       runs.push_back(std::to_string(offset) + ":" + std::to_string(end - offset));
       offset = end;
     }
     return runs;
   }
 
-  // The offsets of the box's characters on a band of background, as runs
-  // "offset:length" (two bands side by side read as one).
+  // The box's characters in the high colour.
+  static std::vector<std::string> ColouredRuns(const TRichEdit& box, const QColor& color = kRed) {
+    return RunsOf(box, [&](int at) { return box.ColorAt(at) == color ? color : QColor(); });
+  }
+
+  // The box's characters on a band of background (two bands side by side
+  // read as one).
   static std::vector<std::string> BandedRuns(const TRichEdit& box) {
-    std::vector<std::string> runs;
-    const int length = static_cast<int>(box.Text().size());
-    for (int offset = 0; offset < length;) {
-      const QColor band = box.BackgroundAt(offset);
-      if (!band.isValid()) {
-        ++offset;
-        continue;
-      }
-      int end = offset;
-      while (end < length && box.BackgroundAt(end) == band) ++end;
-      runs.push_back(std::to_string(offset) + ":" + std::to_string(end - offset));
-      offset = end;
-    }
-    return runs;
+    return RunsOf(box, [&](int at) { return box.BackgroundAt(at); });
   }
 
   static std::vector<int32_t> Recorded() {
