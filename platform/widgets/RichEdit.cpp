@@ -265,15 +265,20 @@ void TRichEdit::SortRuns() const {
 
 const TRichEdit::Run* TRichEdit::RunAt(int offset) const {
   SortRuns();
-  const Run* found = nullptr;
   // Among the runs over OFFSET the last one given wins; sorting kept the
   // order of runs that start together, and a later start was given later
-  // by every caller that colours from the top.
-  for (const Run& run : runs_) {
-    if (run.start > offset) break;
-    if (offset < run.end) found = &run;
+  // by every caller that colours from the top. So the first run over it
+  // looking back from OFFSET is the one; no run that starts more than the
+  // longest run before OFFSET reaches it, which keeps a reader's walk along
+  // a line of thousands of marks from reading them all at every character.
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), offset,
+                              [](int at, const Run& r) { return at < r.start; });
+  while (run != runs_.begin()) {
+    --run;
+    if (offset < run->end) return &*run;
+    if (run->start <= offset - longestRun_) break;
   }
-  return found;
+  return nullptr;
 }
 
 QColor TRichEdit::ColorAt(int offset) const {

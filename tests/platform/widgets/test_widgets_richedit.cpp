@@ -109,6 +109,28 @@ TEST_F(RichEditTest, ColouringSetsTheCharactersColourAndNeverMovesTheView) {
   EXPECT_EQ(box.ColorAt(start), QColor(Qt::red));
 }
 
+TEST_F(RichEditTest, RunsInsideALongerOneWinOnlyOverTheirOwnCharacters) {
+  // As the viewer colours: whole lines first, then bands inside them, one
+  // at each end of a line and one given out of order.
+  box.SetText(QStringLiteral("aaaaaaaaaaaaaaaaaaaa\nbbbb\ncccccc"));
+  box.SetFontColor(Qt::black);
+  const auto colour = [this](int start, int length, const QColor& background) {
+    box.SetSelection(start, length);
+    box.SetSelColor(Qt::red, background);
+  };
+  colour(0, 20, QColor());
+  colour(26, 6, QColor());
+  colour(0, 2, Qt::yellow);
+  colour(28, 2, Qt::yellow);
+  colour(18, 2, Qt::yellow);
+  colour(9, 3, Qt::yellow);
+  std::string looks;  // per character: '.' plain, 'r' red, 'B' red on a band
+  for (int at = 0; at < static_cast<int>(box.Text().size()); ++at) {
+    looks += box.BackgroundAt(at).isValid() ? 'B' : box.ColorAt(at) == QColor(Qt::red) ? 'r' : '.';
+  }
+  EXPECT_EQ(looks, "BBrrrrrrrBBBrrrrrrBB......rrBBrr");
+}
+
 TEST_F(RichEditTest, ScrollingByLinesMovesTheTopLineUpToTheLastPage) {
   QString text;
   for (int line = 0; line < 200; ++line) text += QStringLiteral("line %1\n").arg(line);
