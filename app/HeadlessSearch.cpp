@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "core/cli/run_overrides.h"
-#include "core/export/export_file.h"
+#include "core/export/export_stream.h"
 #include "core/export/not_searched.h"
 #include "core/globals/locale_formats.h"
 #include "core/index/index_filter.h"
@@ -94,25 +96,30 @@ bool Extract(const ExtractSetup& setup, const std::string& archive, const std::s
 
 // The export's own target, met by the search when it lies in the searched
 // tree (an earlier run's export): as grep does, it is not taken as input,
-// which would make every run find the last one's lines.
+// which would make every run find the last one's lines. The file the
+// export is being written to beside it is passed over without a word.
 class OwnTarget {
  public:
-  explicit OwnTarget(const CommandLine& line) {
+  OwnTarget(const CommandLine& line, int writtenFd) {
+    struct stat st {};
+    if (writtenFd >= 0 && ::fstat(writtenFd, &st) == 0) written_ = {st.st_dev, st.st_ino};
     if (!line.exportFile || line.ExportsToStandardOutput()) return;
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(*line.exportFile, error);
-    if (error) return;  // not there yet: nothing to meet
-    real_ = real.string();
+    if (::stat(line.exportFile->c_str(), &st) == 0 && S_ISREG(st.st_mode)) old_ = {st.st_dev, st.st_ino};
   }
+  enum class Met { No, OldExport, Written };
   // Rows are the files with matches, few beside those searched.
-  bool Is(const ResultRow& row) const {
-    if (real_.empty() || !row.ExtractedPath.empty()) return false;
-    std::error_code error;
-    return std::filesystem::canonical(RowFilePath(row), error).string() == real_ && !error;
+  Met Is(const ResultRow& row) const {
+    if ((!old_ && !written_) || !row.ExtractedPath.empty()) return Met::No;
+    struct stat st {};
+    if (::stat(RowFilePath(row).c_str(), &st) != 0) return Met::No;
+    const FileId id{st.st_dev, st.st_ino};
+    return id == old_ ? Met::OldExport : id == written_ ? Met::Written : Met::No;
   }
 
  private:
-  std::string real_;
+  using FileId = std::pair<dev_t, ino_t>;
+  std::optional<FileId> old_;
+  std::optional<FileId> written_;
 };
 
 // The page a script asks for tells what was found, not how long it took, so
@@ -189,26 +196,49 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
   const ExtractSetup extract = ExtractSetupOf(sources);
   MatchListRequest lines = MatchListTemplateOf(sources, fields);
 
-  std::vector<ResultRow> rows;
-  // The export's lines are found with each file's count, so no file is
-  // read a second time for them.
-  std::vector<std::vector<MatchLine>> foundLines;
+  // The export is written as the run goes, each file's lines found with its
+  // count and formatted on the thread that searched it, so no file is read
+  // a second time and no file's lines wait for the run's end.
+  ExportStream stream;
+  if (!takeRows) {
+    ExportDestination destination;
+    destination.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
+    if (line.ExportsToStandardOutput()) destination.outputFd = STDOUT_FILENO;
+    destination.format = line.exportFormat;
+    destination.lines = lines;
+    const std::string refused = stream.Begin(destination);
+    if (!refused.empty()) {
+      TellHeadless(refused);
+      RemoveTemporaryFolders(globals);
+      return kHeadlessTrouble;
+    }
+  }
+  std::vector<ResultRow> rows;  // for takeRows
+  size_t rowsExported = 0;
   std::unique_ptr<SearchRun> run;
   SearchRunHooks hooks;
   hooks.readOptions = [live = fields.live] { return live; };
-  hooks.processMessages = [&run] {
-    if (ShutdownAsked()) run->RequestStop();
+  // A write that failed ends the run: nothing more could be written.
+  hooks.processMessages = [&run, &stream] {
+    if (ShutdownAsked() || stream.Failed()) run->RequestStop();
   };
   hooks.whileWaiting = hooks.processMessages;
-  const OwnTarget target(line);
-  hooks.rowFound = [&rows, &target](const ResultRow& row) {
-    if (target.Is(row)) {
-      TellHeadless(RowFilePath(row) + ": input file is also the output");
+  const OwnTarget target(line, stream.WrittenFd());
+  OwnTarget::Met met = OwnTarget::Met::No;
+  hooks.rowFound = [&](const ResultRow& row) {
+    met = target.Is(row);
+    if (met == OwnTarget::Met::OldExport) TellHeadless(RowFilePath(row) + ": input file is also the output");
+    if (met == OwnTarget::Met::No && takeRows) rows.push_back(row);
+  };
+  hooks.rowFormatted = [&](const ResultRow& row, std::string* text) {
+    if (met != OwnTarget::Met::No) return;
+    ++rowsExported;
+    if (text != nullptr) {
+      stream.Add(std::move(*text));
     } else {
-      rows.push_back(row);
+      stream.AddRow(row);
     }
   };
-  hooks.rowLines = [&foundLines](std::vector<MatchLine>&& found) { foundLines.push_back(std::move(found)); };
   ArchivesNotSearched archivesNotSearched;
   hooks.extract = [&](const std::string& archive, const std::string& into) {
     return Extract(extract, archive, into, run->UnpackAllowance(), archivesNotSearched);
@@ -229,7 +259,10 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
   };
   run = std::make_unique<SearchRun>(globals, std::move(hooks));
   SearchRunInput input = RunInputOf(sources, std::move(fields));
-  input.matchLines = std::make_shared<const MatchListRequest>(lines);
+  if (!takeRows) {
+    input.matchLines = std::make_shared<const MatchListRequest>(lines);
+    input.formatRows = stream.Formatters();
+  }
   // The index only narrows which files are read; its status goes to stderr,
   // the export's summary stays a plain search's.
   if (!line.noIndex) {
@@ -243,30 +276,21 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
   try {
     const SearchRunResult result = run->Execute(input);
     if (ShutdownAsked()) throw Interrupted();
-    std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, archivesNotSearched);
+    const std::vector<NotSearchedFile> notSearched = CouldNotSearch(*run, archivesNotSearched);
     for (const NotSearchedFile& file : notSearched) TellHeadless(file.path + ": " + file.reason);
     if (takeRows) {
       const int taken = takeRows({rows, input, sources});
       RemoveTemporaryFolders(globals);
       return taken;
     }
-    ExportRequest request;
-    request.target = line.ExportsToStandardOutput() ? std::string("standard output") : *line.exportFile;
-    if (line.ExportsToStandardOutput()) request.outputFd = STDOUT_FILENO;
-    request.format = line.exportFormat;
-    request.search = {text, folder, input.fileSpec, OptionCaptions(line), WithoutElapsedTime(result.summary)};
-    request.rows = std::move(rows);
-    request.lines = std::move(lines);
-    request.foundLines = std::move(foundLines);
-    const bool someNotSearched = !notSearched.empty();
-    request.notSearched = std::move(notSearched);
-    const ExportOutcome outcome = WriteExport(request, [](size_t, size_t) { return !ShutdownAsked(); });
+    const ExportSearch search{text, folder, input.fileSpec, OptionCaptions(line), WithoutElapsedTime(result.summary)};
+    const ExportOutcome outcome = stream.Finish(search, notSearched, ShutdownAsked);
     if (outcome.status == ExportStatus::Failed) {
       TellHeadless(outcome.error);
     } else if (outcome.status == ExportStatus::Written) {
       // grep's rule: a find is a find, whatever could not be read.
       // Every row holds a match; the export's own old file is no row.
-      status = !request.rows.empty() ? kHeadlessFound : someNotSearched ? kHeadlessTrouble : kHeadlessNothing;
+      status = rowsExported > 0 ? kHeadlessFound : !notSearched.empty() ? kHeadlessTrouble : kHeadlessNothing;
     }
   } catch (const Interrupted&) {
   } catch (const std::exception& error) {

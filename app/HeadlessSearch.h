@@ -11,11 +11,17 @@
 // QCoreApplication, never a window system. The extraction folders and the
 // private temporary folder are gone when it returns.
 //
+// The export is written while the run goes on (core/export/export_stream.h):
+// its file beside the target is made before the search begins (a target
+// that cannot be written is told before anything is searched), and each
+// file's lines go to it as the run takes that file.
+//
 // A signal to end (ShutdownSignals, which the caller installs) is taken at
 // the run's next look, as the window takes it: the search stops, an
-// unpacking is cut short, an export under way is dropped (its temporary
-// file removed, the old file left whole) or not begun, the folders go, and
-// 2 is returned; the caller then ends by that signal.
+// unpacking is cut short, the export under way is dropped (its temporary
+// file removed, the old file left whole; on standard output what was
+// written stays, as grep's would), the folders go, and 2 is returned; the
+// caller then ends by that signal.
 //
 // Failure: every error goes to stderr in one line beginning "gleaner: "
 // (a refused search text, a folder that cannot be searched, the export's

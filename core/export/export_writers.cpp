@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "regex/utf8.h"
+#include "regex/ygrep.h"
 
 namespace gleaner {
 namespace {
@@ -17,46 +18,133 @@ const char* LineKind(const MatchLine& line) { return line.Context ? "context" : 
 
 bool IsZipMember(const ResultRow& row) { return !row.ExtractedPath.empty(); }
 
-// CSV and TSV share their records; only a field's form and the line end differ.
+// The bytes as UTF-8: valid UTF-8 as it is, anything else read in the
+// locale's code set.
+std::string FromLocal(std::string_view bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString();
+}
+
+using FieldAppender = void (*)(std::string& out, std::string_view utf8);
+
+// BYTES made UTF-8 and appended by APPEND, without a copy when they are UTF-8.
+void AppendText(std::string& out, std::string_view bytes, FieldAppender append) {
+  if (rx::IsValidUtf8(bytes)) {
+    append(out, bytes);
+  } else {
+    append(out, FromLocal(bytes));
+  }
+}
+
+void AppendCsv(std::string& out, std::string_view utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(utf8);
+    return;
+  }
+  out += '"';
+  for (size_t from = 0;;) {
+    const size_t quote = utf8.find('"', from);
+    if (quote == std::string_view::npos) {
+      out.append(utf8.substr(from));
+      break;
+    }
+    out.append(utf8.substr(from, quote + 1 - from)) += '"';
+    from = quote + 1;
+  }
+  out += '"';
+}
+
+void AppendTsv(std::string& out, std::string_view utf8) {
+  size_t from = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c != '\t' && c != '\n' && c != '\r' && c != '\\') continue;
+    out.append(utf8.data() + from, i - from);
+    out += '\\';
+    out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+    from = i + 1;
+  }
+  out.append(utf8.data() + from, utf8.size() - from);
+}
+
+// CSV and TSV share their records; only a field's form and the line end
+// differ. What a file's line records repeat of it is made once per file.
 class DelimitedWriter : public ExportWriter {
  public:
-  DelimitedWriter(char separator, const char* lineEnd, std::string (*field)(std::string_view))
+  DelimitedWriter(char separator, const char* lineEnd, FieldAppender field)
       : separator_(separator), lineEnd_(lineEnd), field_(field) {}
 
   void Begin(const ExportSearch&) override {
-    std::vector<std::string> header(std::begin(kColumns), std::end(kColumns));
-    Record(header);
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      if (i > 0) out_ += separator_;
+      field_(out_, kColumns[i]);
+    }
+    out_ += lineEnd_;
   }
   void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
-    const std::string name = ExportUtf8(row.FileName);
-    const std::string directory = ExportUtf8(row.Directory);
-    Record({"file", name, directory, row.Matches, row.Type, row.Size, MachineDateTime(row), "", ""});
+    std::string where;  // ",NAME,DIRECTORY"
+    where += separator_;
+    AppendText(where, row.FileName, field_);
+    where += separator_;
+    AppendText(where, row.Directory, field_);
+    out_ += "file";
+    out_ += where;
+    for (const std::string* cell : {&row.Matches, &row.Type, &row.Size}) {
+      out_ += separator_;
+      field_(out_, *cell);
+    }
+    out_ += separator_;
+    field_(out_, MachineDateTime(row));
+    out_ += separator_;
+    out_ += separator_;
+    out_ += lineEnd_;
+    // The four cells of the file's own record a line record leaves empty.
+    where.append(4, separator_);
     for (const MatchLine& line : lines) {
-      Record({LineKind(line), name, directory, "", "", "", "", line.LineNumber, ExportUtf8(line.Text)});
+      out_ += LineKind(line);
+      out_ += where;
+      out_ += separator_;
+      field_(out_, line.LineNumber);
+      out_ += separator_;
+      AppendText(out_, line.Text, field_);
+      out_ += lineEnd_;
     }
   }
   void End() override {}
 
  private:
-  void Record(const std::vector<std::string>& fields) {
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out_ += separator_;
-      out_ += field_(fields[i]);
-    }
-    out_ += lineEnd_;
-  }
-
   char separator_;
   const char* lineEnd_;
-  std::string (*field_)(std::string_view);
+  FieldAppender field_;
 };
+
+// UTF8 as the characters of a JSON string, without its quotes.
+void AppendJsonEscaped(std::string& out, std::string_view utf8) {
+  static const char kHex[] = "0123456789abcdef";
+  size_t from = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte != 0x7F) continue;
+    out.append(utf8.data() + from, i - from);
+    switch (byte) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+    }
+    from = i + 1;
+  }
+  out.append(utf8.data() + from, utf8.size() - from);
+}
 
 // "NAME":"TEXT" and, when TEXT's bytes are not UTF-8, "NAME_bytes":"BASE64".
 void JsonText(std::string& out, const char* name, std::string_view bytes) {
-  out.append(",\"").append(name).append("\":").append(JsonString(ExportUtf8(bytes)));
-  if (!rx::IsValidUtf8(bytes)) {
-    out.append(",\"").append(name).append("_bytes\":\"").append(Base64(bytes)).append("\"");
-  }
+  out.append(",\"").append(name).append("\":\"");
+  const bool valid = rx::IsValidUtf8(bytes);
+  AppendJsonEscaped(out, valid ? bytes : std::string_view(FromLocal(bytes)));
+  out += '"';
+  if (!valid) out.append(",\"").append(name).append("_bytes\":\"").append(Base64(bytes)).append("\"");
 }
 
 class JsonLinesWriter : public ExportWriter {
@@ -64,7 +152,7 @@ class JsonLinesWriter : public ExportWriter {
   void Begin(const ExportSearch&) override {}
   void File(const ResultRow& row, const std::vector<MatchLine>& lines) override {
     out_ += "{\"kind\":\"file\"";
-    Where(row);
+    Where(out_, row);
     JsonText(out_, "file_name", row.FileName);
     JsonText(out_, "directory", row.Directory);
     out_.append(",\"matches\":").append(Number(row.Matches));
@@ -72,11 +160,19 @@ class JsonLinesWriter : public ExportWriter {
     out_.append(",\"size\":").append(Number(row.Size));
     out_.append(",\"date_time\":").append(JsonString(MachineDateTime(row)));
     out_ += "}\n";
+    // What every line record repeats of its file, made once.
+    std::string where;
+    Where(where, row);
     for (const MatchLine& line : lines) {
       out_.append("{\"kind\":\"").append(LineKind(line)).append("\"");
-      Where(row);
+      out_ += where;
       // A binary file's lines have no number.
-      out_.append(",\"line\":").append(line.LineNumber.empty() ? "null" : Number(line.LineNumber));
+      out_.append(",\"line\":");
+      if (line.LineNumber.empty()) {
+        out_ += "null";
+      } else {
+        AppendNumber(out_, line.LineNumber);
+      }
       JsonText(out_, "text", line.Text);
       out_ += "}\n";
     }
@@ -92,14 +188,22 @@ class JsonLinesWriter : public ExportWriter {
   void End() override {}
 
  private:
-  void Where(const ResultRow& row) {
-    JsonText(out_, "path", ExportPath(row));
-    if (IsZipMember(row)) JsonText(out_, "archive", row.Directory);
+  static void Where(std::string& out, const ResultRow& row) {
+    JsonText(out, "path", ExportPath(row));
+    if (IsZipMember(row)) JsonText(out, "archive", row.Directory);
   }
   // The list's decimal texts; anything else would not be a JSON number.
+  static void AppendNumber(std::string& out, const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+      out += "null";
+    } else {
+      out += text;
+    }
+  }
   static std::string Number(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return "null";
-    return text;
+    std::string number;
+    AppendNumber(number, text);
+    return number;
   }
 };
 
@@ -181,54 +285,26 @@ class HtmlWriter : public ExportWriter {
 
 std::string ExportUtf8(std::string_view bytes) {
   if (rx::IsValidUtf8(bytes)) return std::string(bytes);
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString();
+  return FromLocal(bytes);
 }
 
 std::string CsvField(std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
+  std::string field;
+  AppendCsv(field, utf8);
+  return field;
 }
 
 std::string TsvField(std::string_view utf8) {
   std::string field;
   field.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '\t': field += "\\t"; break;
-      case '\n': field += "\\n"; break;
-      case '\r': field += "\\r"; break;
-      case '\\': field += "\\\\"; break;
-      default: field += c;
-    }
-  }
+  AppendTsv(field, utf8);
   return field;
 }
 
 std::string JsonString(std::string_view utf8) {
-  static const char kHex[] = "0123456789abcdef";
   std::string json = "\"";
   json.reserve(utf8.size() + 2);
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          json.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
-        } else {
-          json += c;
-        }
-    }
-  }
+  AppendJsonEscaped(json, utf8);
   return json + "\"";
 }
 
@@ -300,10 +376,31 @@ std::string ExportPath(const ResultRow& row) {
   return row.Directory + row.FileName;
 }
 
+SpanFinder MatchFinderFor(ExportFormat format, const MatchListRequest& lines) {
+  if (format != ExportFormat::Html) return {};
+  auto block = std::make_shared<RGrepBlock>();
+  if (CompileRGrep(lines.pattern, lines.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase, *block) != 0) {
+    return {};
+  }
+  return [block, buffer = std::string()](std::string_view text) mutable {
+    buffer.assign(text).append("\r\n");
+    MatchSpans spans;
+    const std::string_view all = buffer;
+    const char* from = all.data();
+    while (spans.size() < 1000 && RGrep(all, from, *block) == 1) {
+      const size_t start = static_cast<size_t>(block->matchStart - all.data());
+      const size_t end = std::min(static_cast<size_t>(block->matchEnd - all.data()), text.size());
+      if (start < end) spans.emplace_back(start, end);
+      from = block->matchEnd;
+    }
+    return spans;
+  };
+}
+
 std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, SpanFinder findSpans) {
   switch (format) {
-    case ExportFormat::Csv: return std::make_unique<DelimitedWriter>(',', "\r\n", CsvField);
-    case ExportFormat::Tsv: return std::make_unique<DelimitedWriter>('\t', "\n", TsvField);
+    case ExportFormat::Csv: return std::make_unique<DelimitedWriter>(',', "\r\n", AppendCsv);
+    case ExportFormat::Tsv: return std::make_unique<DelimitedWriter>('\t', "\n", AppendTsv);
     case ExportFormat::JsonLines: return std::make_unique<JsonLinesWriter>();
     case ExportFormat::Html: break;
   }

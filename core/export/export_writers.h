@@ -76,6 +76,12 @@ class ExportWriter {
 // FINDSPANS marks matches in the HTML page; unset, nothing is marked.
 std::unique_ptr<ExportWriter> MakeExportWriter(ExportFormat format, SpanFinder findSpans = {});
 
+// What FORMAT marks a match line's matches with: for HTML, the memory
+// search of LINES' pattern and case over the line with its line end (so a
+// pattern that ends the line still finds); for the others nothing. Each
+// finder is for one thread.
+SpanFinder MatchFinderFor(ExportFormat format, const MatchListRequest& lines);
+
 // Encoders, for the tests and for other writers of these formats.
 std::string ExportUtf8(std::string_view bytes);
 std::string CsvField(std::string_view utf8);

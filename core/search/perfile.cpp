@@ -147,6 +147,9 @@ struct FileSearcher::Impl {
   bool blockCompiled = false;
   bool blockValid = false;
   std::array<char, kFirstLookSize> firstLook{};
+  std::unique_ptr<RowFormatter> formatter;
+  // What made the formatter, held so that no later maker takes its address.
+  std::shared_ptr<const RowFormatterMaker> formatterMaker;
 
   // The block's pattern, compiled again only when pattern or case changed.
   bool CompileBlock(const std::string& pattern, int32_t caseFlag) {
@@ -207,6 +210,27 @@ struct FileSearcher::Impl {
     return std::max<int64_t>(count, 0);
   }
 
+  // RESULT's row and lines as its export text, by this thread's formatter
+  // (made again when the run's maker is another). Memory running out leaves
+  // the row without text, for the run's thread to format.
+  void Format(FileResult& result, const std::shared_ptr<const RowFormatterMaker>& maker) {
+    try {
+      if (formatterMaker != maker || !formatter) {
+        formatter = (*maker)();
+        formatterMaker = maker;
+      }
+      result.formatted.clear();
+      formatter->Format(result.row, result.linesListed ? &result.lines : nullptr, result.formatted);
+      result.textFormatted = true;
+    } catch (const std::bad_alloc&) {
+      result.formatted.clear();
+      result.formatted.shrink_to_fit();
+    }
+    result.lines.clear();
+    result.lines.shrink_to_fit();
+    result.linesListed = false;
+  }
+
   static int32_t CaseFlag(const FileSearchOptions& options) {
     return options.caseSensitive ? kRGrepCaseSensitive : kRGrepIgnoreCase;
   }
@@ -225,6 +249,13 @@ FileResult FileSearcher::Handle(const std::string& path, const FileSearchOptions
 FileResult FileSearcher::Handle(const std::string& path, FileAt at,
                                 const FileSearchOptions& options,
                                 const std::function<void(const std::string&)>& onSearching) {
+  FileResult result = Examine(path, at, options, onSearching);
+  if (options.formatRows && result.outcome == FileOutcome::Matched) impl_->Format(result, options.formatRows);
+  return result;
+}
+
+FileResult FileSearcher::Examine(const std::string& path, FileAt at, const FileSearchOptions& options,
+                                 const std::function<void(const std::string&)>& onSearching) {
   FileResult result;
   const bool zip = HasZipExtension(path);
   if (zip && !options.searchZip) return result;
@@ -263,7 +294,9 @@ FileResult FileSearcher::Handle(const std::string& path, int fd, const struct st
                                 const std::function<void(const std::string&)>& onSearching) {
   const bool zip = HasZipExtension(path);
   if (zip && !options.searchZip) return FileResult{};
-  return HandleOpen(path, fd, st, zip, options, onSearching);
+  FileResult result = HandleOpen(path, fd, st, zip, options, onSearching);
+  if (options.formatRows && result.outcome == FileOutcome::Matched) impl_->Format(result, options.formatRows);
+  return result;
 }
 
 FileResult FileSearcher::HandleOpen(const std::string& path, int fd, const struct stat& st, bool zip,

@@ -73,6 +73,19 @@ enum class FileLimit { None, TooSmall, TooLarge, TooOld, TooNew };
 // The limit of LIMITS a file of SIZE bytes last written at MODIFIED fails.
 FileLimit LimitFailed(const FileLimits& limits, int64_t size, std::time_t modified);
 
+// What an export makes of a matched file's row and match lines: its text in
+// the export's format, made on the thread that searched the file, so the
+// run's thread only passes bytes on. LINES null: the formatter lists the
+// row's file itself (a document's text, whose lines the count did not
+// list). One per searching thread; a RowFormatterMaker, called from any of
+// them, makes each its own.
+class RowFormatter {
+ public:
+  virtual ~RowFormatter() = default;
+  virtual void Format(const ResultRow& row, const std::vector<MatchLine>* lines, std::string& out) = 0;
+};
+using RowFormatterMaker = std::function<std::unique_ptr<RowFormatter>()>;
+
 // What the handler reads at the moment it handles a file.
 struct FileSearchOptions {
   std::string pattern;         // SearchPattern
@@ -103,6 +116,9 @@ struct FileSearchOptions {
   // request (its pattern, case, limits and context; the path, kind and size
   // are the file's), a text file's in the same pass over the file.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // Set with matchLines: a matched file's row and lines become its export
+  // text (FileResult::formatted) on the searching thread, the lines dropped.
+  std::shared_ptr<const RowFormatterMaker> formatRows;
   // An index's word on files that hold no match: such a file is counted
   // and turned away as if read, and not opened. Null: every file is read.
   std::shared_ptr<const CandidateFilter> candidates;
@@ -125,6 +141,9 @@ struct FileResult {
   // When Matched and the options asked for them: the row's match lines.
   bool linesListed = false;
   std::vector<MatchLine> lines;
+  // When Matched and the options asked for it: the row's export text.
+  bool textFormatted = false;
+  std::string formatted;
 };
 
 // Where a file is opened: NAME relative to the open directory DIRFD. The
@@ -161,6 +180,8 @@ class FileSearcher {
  private:
   FileResult HandleOpen(const std::string& path, int fd, const struct stat& st, bool zip,
                         const FileSearchOptions& options, const std::function<void(const std::string&)>& onSearching);
+  FileResult Examine(const std::string& path, FileAt at, const FileSearchOptions& options,
+                     const std::function<void(const std::string&)>& onSearching);
   FileResult HandleDocument(const std::string& path, const struct stat& st, const FileSearchOptions& options,
                             const std::function<void(const std::string&)>& onSearching);
 

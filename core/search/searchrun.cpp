@@ -87,6 +87,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.locale = input.locale;
   fileOptions_.legacyEncoding = input.legacyEncoding;
   fileOptions_.matchLines = input.matchLines;
+  fileOptions_.formatRows = input.formatRows;
   if (!input.listedRun) fileOptions_.candidates = input.candidates;
   if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
     fileOptions_.searchDocuments = true;
@@ -612,6 +613,9 @@ void SearchRun::TakeResult(const std::string& path, FileResult& result) {
       totalMatches_ = SaturatingAdd(totalMatches_, result.count);
       if (hooks_.rowFound) hooks_.rowFound(result.row);
       if (hooks_.rowLines && result.linesListed) hooks_.rowLines(std::move(result.lines));
+      if (hooks_.rowFormatted && fileOptions_.formatRows) {
+        hooks_.rowFormatted(result.row, result.textFormatted ? &result.formatted : nullptr);
+      }
       break;
     case FileOutcome::PassedOver:
       if (!result.unreadable.empty()) notSearched_.push_back({path, std::move(result.unreadable)});

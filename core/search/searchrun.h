@@ -112,6 +112,10 @@ struct SearchRunHooks {
   // With SearchRunInput::matchLines: right after rowFound, the row's match
   // lines found with its count (moved out; the run keeps none).
   std::function<void(std::vector<MatchLine>&&)> rowLines;
+  // With SearchRunInput::formatRows instead: right after rowFound, the
+  // row's export text (the hook may move it out); null when its searching
+  // thread could not make it (memory ran out there).
+  std::function<void(const ResultRow& row, std::string* text)> rowFormatted;
   std::function<void(const std::string&)> setStatus; // status text, repainted at once
   // The " Searching PATH" text of each searched file; it may be painted
   // lazily, since a repaint per file would dominate a run over a big tree.
@@ -183,6 +187,9 @@ struct SearchRunInput {
   // The result will be exported: every row's match lines are found with its
   // count, as this request lists them (perfile.h), and handed to rowLines.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // With matchLines: every row's lines made its export text on the thread
+  // that searched it (perfile.h), and handed to rowFormatted.
+  std::shared_ptr<const RowFormatterMaker> formatRows;
   // An index's word on the files of an ordinary run (candidate_filter.h);
   // a listed run and the archives' members are always read.
   std::shared_ptr<const CandidateFilter> candidates;
