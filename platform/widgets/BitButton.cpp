@@ -7,6 +7,21 @@ namespace gleaner {
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
 
+int TBitBtn::CaptionWidth() const {
+  return text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+}
+
+int TBitBtn::Gap() const { return icon().isNull() || text().isEmpty() ? 0 : spacing_; }
+
+int TBitBtn::ContentWidth() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  const int left = margin_ >= 0 ? margin_ : area.left() - rect().left();
+  const int picture = icon().isNull() ? 0 : iconSize().width();
+  return left + picture + Gap() + CaptionWidth() + (rect().right() - area.right());
+}
+
 void TBitBtn::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
@@ -16,10 +31,8 @@ void TBitBtn::paintEvent(QPaintEvent*) {
   const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
   const QSize picture = icon().isNull() ? QSize() : iconSize();
   const QString caption = text();
-  const int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(
-                                                    QString(caption).remove(QLatin1Char('&')));
-  const int gap = picture.isEmpty() || caption.isEmpty() ? 0 : spacing_;
-  const int contentWidth = picture.width() + gap + textWidth;
+  const int gap = Gap();
+  const int contentWidth = picture.width() + gap + CaptionWidth();
   int left = margin_ >= 0 ? rect().left() + margin_ : area.left() + (area.width() - contentWidth) / 2;
   if (isDown()) left += style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this);
   const int shiftY = isDown() ? style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this) : 0;

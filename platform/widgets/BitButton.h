@@ -22,11 +22,18 @@ class TBitBtn : public QPushButton {
   void SetSpacing(int spacing) { spacing_ = spacing; update(); }
   int Margin() const { return margin_; }
   int Spacing() const { return spacing_; }
+  // The least width that shows the picture and the whole caption as they
+  // are painted: the margin (or the style's padding), picture, spacing,
+  // caption and the style's padding on the right.
+  int ContentWidth() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  int CaptionWidth() const;
+  int Gap() const;
+
   int margin_ = -1;
   int spacing_ = 4;
 };

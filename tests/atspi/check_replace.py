@@ -88,7 +88,7 @@ def main():
         search.queryAction().doAction(0)
         status = find_in(frame, "status bar", "Status")
         wait_for(lambda: text_of(status).startswith("Found"), "the search's summary")
-        check(find_in(frame, "push button", "Replace") is not None, "a Replace button beside Search")
+        check(find_in(frame, "push button", "Replace") is not None, "a Replace button under Print")
 
         item = menu_item(app, frame, "Replace...")
         if item is None:

@@ -139,7 +139,7 @@ class TfrmMain : public QMainWindow {
   QLabel* lblHyphenNote;  // under cboSearch while a "-" there is not a hyphen
   TBitBtn* cmdSearch;
   TBitBtn* cmdPrint;
-  TBitBtn* cmdReplace;  // beside Search: File, Replace...
+  TBitBtn* cmdReplace;  // under Print: File, Replace...
   TBitBtn* cmdStop;
   QLabel* pnlStatus;
   NotSearchedLink* cmdNotSearched;  // "(1 not searched)" after the summary

@@ -185,8 +185,12 @@ void TfrmMain::BuildButtons() {
   cmdSearch = PictureButton(pnlBottom, "cmdSearch", QStringLiteral("&Search"), SearchPicture(), 27, 4);
   cmdPrint = PictureButton(pnlBottom, "cmdPrint", QStringLiteral("&Print"), PrintPicture(), 96, 4);
   cmdPrint->setEnabled(false);
-  cmdReplace = PictureButton(pnlBottom, "cmdReplace", QStringLiteral("Repl&ace"), SearchPicture(), 27, 4);
-  cmdReplace->move(cmdSearch->x() + cmdSearch->width() + 6, cmdSearch->y());
+  // In the buttons' column, in the room under Print: beside Search it took
+  // the panel past the compact layout's width. Its caption alone, without a
+  // picture, needs no more than that room.
+  cmdReplace = Place(new TBitBtn(pnlBottom), "cmdReplace", 680, 151, 99, 24);
+  cmdReplace->setText(QStringLiteral("Repl&ace"));
+  cmdReplace->setAutoDefault(false);
   cmdReplace->setToolTip(QStringLiteral("Replace what the search found, after a preview of every change"));
   // Its word beside the red dot: a colour alone does not say what it does.
   cmdStop = PictureButton(pnlBottom, "cmdStop", QStringLiteral("S&top"), StopPicture(), 160, -1);
