@@ -14,6 +14,7 @@ int TBitBtn::CaptionWidth() const {
 int TBitBtn::Gap() const { return icon().isNull() || text().isEmpty() ? 0 : spacing_; }
 
 int TBitBtn::ContentWidth() const {
+  ensurePolished();  // a style sheet's font and padding
   QStyleOptionButton option;
   initStyleOption(&option);
   const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);

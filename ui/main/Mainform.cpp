@@ -50,6 +50,7 @@ TfrmMain::TfrmMain(MainformEnvironment environment, QWidget* parent)
 
   BuildLists();
   BuildBottomPanel();
+  FitBottomPanel();
   BuildStatusAndScratch();
   BuildSplitBar();
   BuildMenus();

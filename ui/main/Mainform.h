@@ -299,6 +299,9 @@ class TfrmMain : public QMainWindow {
   void BuildSearchFields();
   void BuildOptions();
   void BuildButtons();
+  // The panel's boxes and buttons as wide as their captions need in the
+  // font and style in force (MainformFit.cpp).
+  void FitBottomPanel();
   void BuildStatusAndScratch();
   void BuildMenus();
   void ConnectHandlers();
@@ -350,6 +353,7 @@ class TfrmMain : public QMainWindow {
   void LayOutClient();
   void ApplyCompactLayout();
   QSize CompactClientSize() const;  // the compact layout's client: the least of any layout
+  int PanelControlsRight() const;   // the right edge of the bottom panel's rightmost control
   void PlaceStatusPanel();
 
   MainformEnvironment environment_;
@@ -374,6 +378,8 @@ class TfrmMain : public QMainWindow {
   int stripShift_ = 0;  // how far the controls right of the tree stand moved
   StripLayout StripFor(QSize client) const;
   QSize ListsClient() const;  // the client the lists lay out in, less what the strip grew
+  int NoteRowFor(QSize client) const;  // the search text note's row, 0 while it is hidden
+  int NoteRoomFrom(int panelWidth) const;  // the note's widest in a panel that wide
 };
 
 // Whether a screen of SIZE gets the compact layout: exactly 800 wide or

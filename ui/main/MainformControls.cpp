@@ -124,7 +124,7 @@ void TfrmMain::BuildBottomPanel() {
 
   BuildSearchFields();
   BuildOptions();
-  lblHyphenNote = AttachHyphenNote(pnlBottom, cboSearch, chkLiteral);
+  lblHyphenNote = AttachHyphenNote(pnlBottom, cboSearch, chkLiteral, [this] { LayOutClient(); });
   BuildButtons();
 }
 

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "platform/widgets/ListView.h"
 #include "ui/main/Mainform.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr QSize kCompactOuterSize{800, 575};
 constexpr int kCompactStatusHeight = 32;
+constexpr int kCompactPanelWidth = 792;
 
 void SetColumnWidths(TListView* list, std::initializer_list<int> widths) {
   int column = 0;
@@ -42,16 +44,27 @@ QSize TfrmMain::CompactClientSize() const {
   return {kCompactOuterSize.width() - frame.width(), kCompactOuterSize.height() - frame.height() - menuHeight};
 }
 
+int TfrmMain::PanelControlsRight() const {
+  int right = 0;
+  for (const QWidget* control : pnlBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control != lblHyphenNote) right = std::max(right, control->geometry().right() + 1);
+  }
+  return right;
+}
+
 void TfrmMain::ApplyCompactLayout() {
-  SetClientSize(CompactClientSize());
+  // A font wider than the design's can need more than the compact panel:
+  // the layout widens by what it lacks, so its least size holds every control.
+  const int lack = std::max(0, PanelControlsRight() + pnlBottom->lineWidth() - kCompactPanelWidth);
+  SetClientSize(CompactClientSize() + QSize(lack, 0));
   move(0, 0);
 
-  SetTopHeightWidth(lstFiles1, lstFiles1->y(), 140, 790);
+  SetTopHeightWidth(lstFiles1, lstFiles1->y(), 140, 790 + lack);
   SetColumnWidths(lstFiles1, {216, 265, 60, 43, 70, 112});
   lblMatches->move(lblMatches->x(), 146);
-  SetTopHeightWidth(lstLines1, 166, 140, 790);
+  SetTopHeightWidth(lstLines1, 166, 140, 790 + lack);
   lstLines1->setColumnWidth(0, 45);  // the text takes the rest of the view
-  SetTopHeightWidth(pnlBottom, 309, pnlBottom->height(), 792);
+  SetTopHeightWidth(pnlBottom, 309, pnlBottom->height(), kCompactPanelWidth + lack);
   pnlStatus->resize(pnlStatus->width(), kCompactStatusHeight);
 }
 
