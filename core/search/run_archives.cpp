@@ -70,13 +70,18 @@ bool RunArchives::Collect(const std::string& archivePath) {
   return collected_.insert(archivePath).second;
 }
 
-std::string RunArchives::MakeFolder(const std::string& tempPath, const std::string& archivePath) {
+std::string RunArchives::MakeFolder(const std::string& tempPath, const std::string& archivePath, bool create) {
   const std::string plain = FileNameOf(tempPath, archivePath);
   for (unsigned n = 1;; ++n) {
     const std::string name = n == 1 ? plain : NumberedFolderName(plain, n);
     // The private folder's own entries are not an archive's to take.
     if (name == kDocumentTextFolder || !folderNames_.insert(name).second) continue;
     const std::string folder = tempPath + name;
+    if (!create) {
+      struct stat st;
+      if (lstat(folder.c_str(), &st) == 0) continue;
+      return folder;
+    }
     if (mkdir(folder.c_str(), kFolderMode) == 0 || errno != EEXIST) return folder;
   }
 }

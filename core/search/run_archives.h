@@ -36,7 +36,9 @@ class RunArchives {
  public:
   void Clear();
   bool Collect(const std::string& archivePath);
-  std::string MakeFolder(const std::string& tempPath, const std::string& archivePath);
+  // CREATE false names the folder by the same rules without making it (the
+  // extractor makes it once a member's copy needs it, member_sink.h).
+  std::string MakeFolder(const std::string& tempPath, const std::string& archivePath, bool create = true);
 
   void KeepCopy(const std::string& copyPath) { keptCopies_.insert(copyPath); }
   // Returns true when FOLDER held no kept copy and is gone.

@@ -296,9 +296,10 @@ void SearchRun::SearchArchives(const std::string& memberSpec) {
   const size_t archiveCount = globals_.ZipFiles.size();
   if (nestedDepth_ == 0 && !globals_.TempPath.empty()) {
     if (threads_ <= 1 && hooks_.extractMembers) {
+      const NameCollation collation;
       for (size_t index = 0; index < archiveCount; ++index) {
         const std::string archive = globals_.ZipFiles[index];
-        SearchArchiveMembers(archive, memberSpec);
+        SearchArchiveMembers(archive, memberSpec, collation);
       }
       return;
     }
@@ -376,6 +377,7 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
   std::vector<uint64_t> allowances;
   std::vector<size_t> tickets;
   std::vector<std::unique_ptr<ArchiveMembers>> members;
+  const NameCollation collation;  // made once: a collator is dear to open
   size_t reached = 0;  // the archives whose turn came
   stopMembers_.store(false, std::memory_order_relaxed);
   {
@@ -390,7 +392,7 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
     const auto submitBefore = [&](size_t end) {
       while (folders.size() < std::min(end, archiveCount) && !stopRequested_) {
         const std::string& archive = globals_.ZipFiles[folders.size()];
-        folders.push_back(archives_.MakeFolder(globals_.TempPath, archive));
+        folders.push_back(archives_.MakeFolder(globals_.TempPath, archive, false));
         globals_.TempFolders.push_back(folders.back());
         allowances.push_back(UnpackAllowance() / window);
         members.push_back(std::make_unique<ArchiveMembers>(folders.back(), MemberOptions(archive), masks,
@@ -418,7 +420,7 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
       } else {
         zipFailed_ = !hooks_.unpackedAhead(archive, report);
         if (!zipFailed_) {
-          WalkMembers(*members[index], memberSpec, [&] {
+          WalkMembers(*members[index], memberSpec, collation, [&] {
             RemoveTree(folders[index]);
             mkdir(folders[index].c_str(), 0700);
             unpack({archive, folders[index], allowances[index], nullptr}, [this] { return stopRequested_; });
@@ -436,19 +438,20 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
 
 // One archive on the run's thread through extractMembers, its members
 // searched as they are unpacked.
-void SearchRun::SearchArchiveMembers(const std::string& archive, const std::string& memberSpec) {
+void SearchRun::SearchArchiveMembers(const std::string& archive, const std::string& memberSpec,
+                                     const NameCollation& collation) {
   currentZip_ = archive;
   zipFailed_ = false;
   fileOptions_.currentZip = currentZip_;
   SetStatus("Extracting Zip file " + archive);
-  const std::string folder = archives_.MakeFolder(globals_.TempPath, archive);
+  const std::string folder = archives_.MakeFolder(globals_.TempPath, archive, false);
   globals_.TempFolders.push_back(folder);
   ArchiveMembers members(folder, MemberOptions(archive), MasksOf(memberSpec), MemberRules(folder),
                          MemberMemoryBudget(1), &stopMembers_);
   const uint64_t allowance = UnpackAllowance();
   zipFailed_ = !hooks_.extractMembers(archive, folder, &members);
   if (!zipFailed_) {
-    WalkMembers(members, memberSpec, [&] {
+    WalkMembers(members, memberSpec, collation, [&] {
       RemoveTree(folder);
       mkdir(folder.c_str(), 0700);
       // What the archive tells was told: unpacked again without a word.
@@ -483,7 +486,7 @@ std::shared_ptr<const WalkRules> SearchRun::MemberRules(const std::string& folde
 // the archive is unpacked again to its folder (UNPACKTODISK) and the rest
 // is searched from there.
 void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
-                            const std::function<void()>& unpackToDisk) {
+                            const NameCollation& collation, const std::function<void()>& unpackToDisk) {
   const std::string& path = members.FolderPath();
   walkRules_ = MemberRules(path);
   std::vector<std::string_view> names;
@@ -492,7 +495,6 @@ void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& me
     names.push_back(member.name);
     byName.emplace(member.name, &member);
   }
-  const NameCollation collation;
   NameList files;
   std::string memberPath;
   bool onDisk = false;

@@ -248,8 +248,9 @@ class SearchRun {
   void RedoInTurn(const std::string& archive, const std::string& folder);
   FileSearchOptions MemberOptions(const std::string& archive);
   std::shared_ptr<const WalkRules> MemberRules(const std::string& folder) const;
-  void SearchArchiveMembers(const std::string& archive, const std::string& memberSpec);
-  void WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
+  void SearchArchiveMembers(const std::string& archive, const std::string& memberSpec,
+                            const NameCollation& collation);
+  void WalkMembers(const ArchiveMembers& members, const std::string& memberSpec, const NameCollation& collation,
                    const std::function<void()>& unpackToDisk);
   void TakeResult(const std::string& path, FileResult& result);
   void SearchArchive(const std::string& archive, const std::string& shown, int level,

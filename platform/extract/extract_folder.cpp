@@ -23,6 +23,7 @@ std::string PartName(unsigned counter) {
 
 ExtractFolder::~ExtractFolder() {
   if (fd_ >= 0) close(fd_);
+  if (parentFd_ >= 0) close(parentFd_);
 }
 
 int ExtractFolder::Open(const std::string& path) {
@@ -30,14 +31,34 @@ int ExtractFolder::Open(const std::string& path) {
   return fd_ < 0 ? errno : 0;
 }
 
+int ExtractFolder::OpenWhenNeeded(const std::string& path) {
+  if (Open(path) == 0 || errno != ENOENT) return fd_ < 0 ? errno : 0;
+  const size_t slash = path.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  parentFd_ = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd_ < 0) return errno;
+  pending_ = path;
+  return 0;
+}
+
+int ExtractFolder::MakeNow() {
+  if (mkdir(pending_.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  if (Open(pending_) != 0) return errno;
+  pending_.clear();
+  close(parentFd_);
+  parentFd_ = -1;
+  return 0;
+}
+
 bool ExtractFolder::Holds(const std::string& name) const {
+  if (!pending_.empty()) return false;
   struct stat st;
   return fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void ExtractFolder::Space(uint64_t* available, uint64_t* total) const {
   struct statvfs vfs;
-  if (fstatvfs(fd_, &vfs) != 0) {
+  if (fstatvfs(pending_.empty() ? fd_ : parentFd_, &vfs) != 0) {
     *available = *total = 0;
     return;
   }
@@ -46,6 +67,9 @@ void ExtractFolder::Space(uint64_t* available, uint64_t* total) const {
 }
 
 int ExtractFolder::CreatePart(PartFile* part) {
+  if (!pending_.empty()) {
+    if (const int error = MakeNow()) return error;
+  }
   for (int attempt = 0; attempt < kPartNameAttempts; ++attempt) {
     std::string name = PartName(partCounter_++);
     const int fd = openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

@@ -1,7 +1,8 @@
 // The folder an archive is unpacked into, held open by descriptor so that
 // every member is created relative to it and nothing lands elsewhere.
 //
-// Contract: Open refuses a path whose last component is a link. A member is
+// Contract: Open refuses a path whose last component is a link (so does
+// OpenWhenNeeded, once it makes the folder). A member is
 // first written under a private name (CreatePart), then renamed onto its
 // own name (PartFile::Commit): what stood at that name, a link included, is
 // replaced as a directory entry and never followed, and a failed or
@@ -30,6 +31,11 @@ class ExtractFolder {
   ExtractFolder& operator=(const ExtractFolder&) = delete;
 
   int Open(const std::string& path);
+  // The same for a folder that may not stand yet: it is made (mode 0700)
+  // when the first member is created in it, so an archive none of whose
+  // members is written leaves no folder; until then it holds nothing and
+  // the space is its parent's.
+  int OpenWhenNeeded(const std::string& path);
   // Whether anything (file, link, folder) stands at name.
   bool Holds(const std::string& name) const;
   // Bytes that unprivileged writes may still use on the folder's file
@@ -38,7 +44,11 @@ class ExtractFolder {
   int CreatePart(PartFile* part);
 
  private:
+  int MakeNow();
+
   int fd_ = -1;
+  int parentFd_ = -1;   // while the folder is still to be made
+  std::string pending_;  // the folder to make, empty once it stands
   unsigned partCounter_ = 0;
 };
 

@@ -21,7 +21,9 @@ ExtractRun::ExtractRun(std::string_view kind, const ExtractJob& job, ExtractList
     : kind_(kind), job_(job), listener_(listener) {}
 
 bool ExtractRun::OpenFolder() {
-  const int error = folder_.Open(job_.folder);
+  // Searched as they are unpacked, most members need no file: the folder
+  // is made with the first one that does.
+  const int error = job_.sink ? folder_.OpenWhenNeeded(job_.folder) : folder_.Open(job_.folder);
   if (error == 0) return true;
   Fail(zipcode::kCannotOpenFolder,
        ArchiveText("cannot open the extraction folder \"" + job_.folder + "\": " + SystemText(error)));
@@ -99,6 +101,9 @@ MemberOutcome ExtractRun::UnpackInMemory(const MemberFacts& member, const std::s
   });
   if (copied != MemberOutcome::Written) return copied;
   if (spilled) return LandOnDisk(member, fileName, *spilled);
+  if (const int error = memory_.Finish()) {
+    return FailMember(zipcode::kWriteFailed, member, "cannot write: " + SystemText(error));
+  }
 
   // The copy, when one is asked for, carries the time the row was given.
   const std::time_t modified = member.hasModified ? member.modified : std::time(nullptr);

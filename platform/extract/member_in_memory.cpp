@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -16,9 +17,20 @@ MemberInMemory::~MemberInMemory() {
 
 bool MemberInMemory::Start() {
   if (fd_ < 0) fd_ = memfd_create("gleaner-member", MFD_CLOEXEC);
-  if (fd_ < 0) return false;
   size_ = 0;
-  return ftruncate(fd_, 0) == 0;
+  return fd_ >= 0;
+}
+
+// Emptying the file for every member would give all its pages back and
+// take them again for the next (most of the kernel's time in a run over
+// many small members): the bytes are written over, and the file is cut
+// to the member's end only where an earlier member ran past it, since the
+// per-file search reads whole blocks, not only up to the size it is told.
+int MemberInMemory::Finish() {
+  if (length_ == size_) return 0;
+  if (ftruncate(fd_, static_cast<off_t>(size_)) != 0) return errno;
+  length_ = size_;
+  return 0;
 }
 
 int MemberInMemory::Write(const char* data, size_t size) {
@@ -32,6 +44,7 @@ int MemberInMemory::Write(const char* data, size_t size) {
     size -= static_cast<size_t>(n);
     size_ += static_cast<uint64_t>(n);
   }
+  length_ = std::max(length_, size_);
   return 0;
 }
 

@@ -3,12 +3,14 @@
 // descriptor exactly as it reads a file on disk, and no file is created,
 // written or deleted on the disk for a member that is not kept.
 //
-// Contract: Start empties it for the next member (its pages are given
-// back); Write appends; Fd reads from offset 0; CopyTo writes what it holds
-// into PART. One object is reused for every member of an extraction.
+// Contract: Start begins the next member; Write appends; once the member
+// is whole, Finish readies it to be read: Fd from offset 0 holds exactly
+// the member's Size bytes (the pages of an earlier member are written over,
+// not given back and taken again), and CopyTo writes them into PART. One
+// object is reused for every member of an extraction.
 // Failure: Start returns false when no in-memory file can be had (the
-// member is then written to the folder as before); Write and CopyTo return
-// an errno value, 0 on success.
+// member is then written to the folder as before); Write, Finish and
+// CopyTo return an errno value, 0 on success.
 // Thread safety: one object per extraction.
 #pragma once
 
@@ -28,13 +30,15 @@ class MemberInMemory {
 
   bool Start();
   int Write(const char* data, size_t size);
+  int Finish();
   int Fd() const { return fd_; }
   uint64_t Size() const { return size_; }
   int CopyTo(PartFile& part);
 
  private:
   int fd_ = -1;
-  uint64_t size_ = 0;
+  uint64_t size_ = 0;    // of the member under way
+  uint64_t length_ = 0;  // of the file, the longest member since it was emptied
 };
 
 }  // namespace gleaner

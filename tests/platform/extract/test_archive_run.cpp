@@ -298,6 +298,39 @@ TEST_F(ArchiveRun, AMemberLargerThanTheMemoryBudgetIsStillFound) {
   }
 }
 
+// Members are held one after another in the same memory: each is read to
+// its own end only, whatever a longer one before it left there (a short
+// text after one full of matches, an empty one, a short binary file after
+// an inner tar, whose signature lies past the short file's end).
+TEST_F(ArchiveRun, EachMemberIsReadToItsOwnEndOnly) {
+  ZipTree tree;
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "needle " + std::to_string(i) + "\n";
+  WriteFile(tree.src() / "a.txt", many);
+  WriteFile(tree.src() / "b.txt", "abc\n");
+  WriteFile(tree.src() / "c.txt", "");
+  WriteFile(tree.src() / "inner/x.txt", std::string(4000, 'y'));
+  const std::string line = "cd " + ShellQuote((tree.src() / "inner").string()) + " && tar -cf ../d.tar x.txt";
+  ASSERT_EQ(std::system(line.c_str()), 0);
+  WriteFile(tree.src() / "e.bin", std::string("\x01needle", 7));
+  const fs::path searched = tree.root() / "searched";
+  fs::create_directories(searched);
+  ASSERT_TRUE(Made(tree, searched / "t.tar.gz", "tar -czf \"$A\" a.txt b.txt c.txt d.tar e.bin"));
+  ASSERT_TRUE(Made(tree, searched / "t.zip", "zip -q \"$A\" a.txt b.txt c.txt d.tar e.bin"));
+
+  const auto named = [](const std::vector<ResultRow>& rows) {
+    std::vector<std::string> names;
+    for (const ResultRow& row : rows) names.push_back(row.FileName + " " + row.Matches + " " + row.Type);
+    return names;
+  };
+  const std::vector<std::string> expected = {"a.txt 2000 T", "e.bin 1 B", "a.txt 2000 T", "e.bin 1 B"};
+  EXPECT_EQ(named(Run(searched, "*.*", true, 1, 0, nullptr, true)), expected);
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    EXPECT_EQ(named(Run(searched, "*.*", true, threads)), expected);
+  }
+}
+
 std::string Numbered(int i) {
   char name[16];
   std::snprintf(name, sizeof name, "m%02d.txt", i);
