@@ -359,7 +359,9 @@ void SearchRun::SearchArchive(const std::string& archive, const std::string& sho
 // the run's thread otherwise; the run then takes each archive's results in
 // its turn, in the order the walk of its folder would give.
 void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec) {
-  const size_t window = static_cast<size_t>(std::max(threads_, 1));
+  // Four archives a thread may be unpacked and not yet walked, so the
+  // threads go on with later archives while the run waits for a large one.
+  const size_t window = static_cast<size_t>(std::max(threads_, 1)) * (threads_ > 1 ? 4 : 1);
   const bool onThisThread = threads_ <= 1;
   Unpacker unpack = hooks_.unpacker();
   if (onThisThread) {
