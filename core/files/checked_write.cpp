@@ -39,6 +39,10 @@ int SyncFile(int fd) {
   }
 }
 
+void StartWriteBack(int fd) {
+  if (fd >= 0) (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -8,7 +8,10 @@
 // part of the bytes is carried on from where it stopped, never counted as
 // done. A write that takes no byte at all is taken as the disk being full.
 // SyncFile flushes FD to the disk; SyncFolder flushes the folder that holds
-// PATH, so a rename done in it survives a crash.
+// PATH, so a rename done in it survives a crash. StartWriteBack asks the
+// system to begin writing FD's bytes to the disk now, without waiting, so
+// that a SyncFile of many files later finds most of them written; it is a
+// hint and tells nothing (the SyncFile after it tells).
 //
 // Failure: each returns 0 when everything went through, else the errno of
 // the first failure (ENOSPC, EDQUOT, EIO, EFBIG, EBADF...); the bytes
@@ -25,6 +28,7 @@ namespace gleaner {
 int WriteAll(int fd, const char* data, size_t size);
 int WriteAllAt(int fd, const char* data, size_t size, int64_t offset);
 int SyncFile(int fd);
+void StartWriteBack(int fd);
 int SyncFolder(const std::string& path);
 
 // The folder part of PATH ("." when it has none, "/" for a file at the root).

@@ -83,7 +83,8 @@ std::string FileBeside::Begin(const std::string& target, ReadOnly readOnly) {
   return {};
 }
 
-std::string FileBeside::Commit(std::optional<mode_t> mode, const std::function<std::string()>& lastCheck) {
+std::string FileBeside::Commit(std::optional<mode_t> mode, const std::function<std::string()>& lastCheck,
+                               FolderFlush folderFlush) {
   if (fd_ < 0) return Refused(std::strerror(EBADF));
   const mode_t wanted = mode ? *mode : oldMode_ ? *oldMode_ : DefaultMode();
   std::string failure;
@@ -111,7 +112,7 @@ std::string FileBeside::Commit(std::optional<mode_t> mode, const std::function<s
   }
   if (failure.empty()) {
     temp_.clear();
-    folderSyncError_ = SyncFolder(replaced_);
+    if (folderFlush == FolderFlush::Now) folderSyncError_ = SyncFolder(replaced_);
   } else {
     Discard();
   }

@@ -13,7 +13,9 @@
 // else neither: the write goes on), asks LASTCHECK, when given, whether the
 // rename may still go ahead (a non-empty answer is the reason it may not),
 // renames it over the target, so a reader sees the old file or the new one,
-// never a part, and flushes the folder so the rename outlives a crash. Discard, and the
+// never a part, and flushes the folder so the rename outlives a crash (or,
+// asked for FolderFlush::ByCaller, leaves that flush to a caller who renames
+// many files into one folder and flushes it once for them all). Discard, and the
 // destructor when Commit was not reached, remove the new file only: the
 // target is never removed or emptied here.
 //
@@ -44,8 +46,10 @@ class FileBeside {
   int Fd() const { return fd_; }
   // The new file's name, for writers that only take a name.
   const std::string& TempPath() const { return temp_; }
+  enum class FolderFlush { Now, ByCaller };
   std::string Commit(std::optional<mode_t> mode = std::nullopt,
-                     const std::function<std::string()>& lastCheck = {});
+                     const std::function<std::string()>& lastCheck = {},
+                     FolderFlush folderFlush = FolderFlush::Now);
   // After a Commit that went through: the errno of the folder's flush, 0
   // when it went through (the new file is in place either way).
   int FolderSyncError() const { return folderSyncError_; }

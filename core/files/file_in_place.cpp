@@ -10,18 +10,21 @@
 
 namespace gleaner {
 
+int ReserveGrowth(int fd, int64_t oldSize, int64_t newSize) {
+  if (newSize <= oldSize) return 0;
+  int reserved = 0;
+  do {
+    reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize) == 0 ? 0 : errno;
+  } while (reserved == EINTR);
+  // A file system that cannot reserve is written all the same: the
+  // checked writes then tell a full disk.
+  return reserved == EOPNOTSUPP || reserved == ENOSYS ? 0 : reserved;
+}
+
 int RewriteInPlace(int fd, std::string_view newBytes, int64_t oldSize, int64_t from) {
   const auto newSize = static_cast<int64_t>(newBytes.size());
   from = std::clamp<int64_t>(from, 0, newSize);
-  if (newSize > oldSize) {
-    int reserved = 0;
-    do {
-      reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize) == 0 ? 0 : errno;
-    } while (reserved == EINTR);
-    // A file system that cannot reserve is written all the same: the
-    // checked writes then tell a full disk.
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS) return reserved;
-  }
+  if (const int reserved = ReserveGrowth(fd, oldSize, newSize); reserved != 0) return reserved;
   if (const int error = WriteAllAt(fd, newBytes.data() + from, newBytes.size() - from, from); error != 0) {
     return error;
   }

@@ -10,6 +10,8 @@
 // changed where the file system can reserve; then the rest is written
 // through the checked loop (checked_write.h), the file cut to its new size
 // and flushed. Writing the old bytes back the same way restores it.
+// ReserveGrowth is that first step alone, for a caller that wants a full
+// disk told before it goes further (the reservation stays for the write).
 //
 // Failure: the errno of the first step that failed (ENOSPC, EDQUOT, EIO,
 // EFBIG...), 0 when all went through; after a failure the file may hold
@@ -22,5 +24,6 @@
 namespace gleaner {
 
 int RewriteInPlace(int fd, std::string_view newBytes, int64_t oldSize, int64_t from);
+int ReserveGrowth(int fd, int64_t oldSize, int64_t newSize);
 
 }  // namespace gleaner

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/replace/apply_batch.h"
 #include "core/replace/file_writer.h"
 
 namespace gleaner {
@@ -69,68 +70,24 @@ RunSummary ApplyPlans(const std::vector<FilePlan>& plans, const ReplaceOptions& 
   if (summary.refusal.empty()) summary.refusal = store.Begin(run);
   if (!summary.refusal.empty()) return summary;
   Journal journal(run.folder);
-  FileTextReader reader;
-
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    const FilePlan& plan = *chosen[i];
+  for (const FilePlan* plan : chosen) {
     FileSummary file;
-    file.path = plan.path;
-    file.changes = plan.TickedChanges();
-    const bool halt = summary.stopped || (options.cancel != nullptr && options.cancel->load());
-    if (halt) {
-      summary.cancelled = !summary.stopped;
-      summary.files.push_back(std::move(file));
-      continue;
-    }
-    if (options.progress) options.progress(i, chosen.size(), plan.path);
-    const int index = static_cast<int>(i);
-    WriteRequest request;
-    request.path = plan.path;
-    request.expected = plan.fingerprint;
-    request.keepModificationTime = options.keepModificationTime;
-    request.legacyEncoding = options.legacyEncoding;
-    request.tempMade = [&journal, index](const std::string& temp) { journal.Temp(index, temp); };
-    if (options.beforeCommit) request.beforeCommit = [&options, &plan] { options.beforeCommit(plan.path); };
-    // The edits are made over the very bytes the writer has just read and
-    // found to be the previewed ones.
-    std::string newSha;
-    request.backup = [&](WriteWay way, const FileText& now) -> std::string {
-      JournalFile entry;
-      entry.index = index;
-      entry.path = plan.path;
-      entry.way = way == WriteWay::InPlace ? "in place" : "rename";
-      entry.before = now.fingerprint.sha256;
-      entry.size = static_cast<int64_t>(now.bytes.size());
-      std::string error = journal.Backup(index, now.bytes);
-      request.newBytes = EditedBytes(now.bytes, plan.changes);
-      entry.after = newSha = Sha256Hex(request.newBytes);
-      if (error.empty()) error = journal.File(entry);
-      return error;
-    };
-    WriteOutcome outcome = WriteReplaced(request, reader);
-    switch (outcome.fate) {
-      case WriteFate::Written:
-        file.fate = FileFate::Replaced;
-        if (outcome.way == WriteWay::InPlace) file.why = "written in place: " + outcome.why;
-        file.state = outcome.state;
-        journal.Mark("done", index);
-        break;
-      case WriteFate::Skipped:
-        file.fate = FileFate::Skipped;
-        file.why = outcome.why;
-        summary.changedSince = summary.changedSince || outcome.changedSince;
-        if (!newSha.empty()) journal.Mark("failed", index);
-        break;
-      case WriteFate::Failed:
-        file.fate = FileFate::Failed;
-        file.why = outcome.why;
-        file.state = outcome.state;
-        if (!newSha.empty()) journal.Mark("failed", index);
-        summary.stopped = summary.stopped || outcome.stop;
-        break;
-    }
+    file.path = plan->path;
+    file.changes = plan->TickedChanges();
     summary.files.push_back(std::move(file));
   }
+  size_t finished = 0;
+  ApplyBatch batch(journal, options, summary, finished);
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (summary.stopped || (options.cancel != nullptr && options.cancel->load())) {
+      summary.cancelled = !summary.stopped;
+      break;  // the files left are told NotReached
+    }
+    if (options.progress) options.progress(finished, chosen.size(), chosen[i]->path);
+    batch.Add(i, *chosen[i]);
+    if (batch.Full() || summary.stopped) batch.Write();
+  }
+  batch.Write();
   journal.End("end");
   return summary;
 }
@@ -172,7 +129,7 @@ RunSummary UndoLastRun(const ReplaceOptions& options) {
     if (options.progress) options.progress(i, run->files.size(), entry.path);
     FileSummary file;
     file.path = entry.path;
-    file.backup = run->BackupPath(entry.index);
+    file.backup = run->BackupPath(entry);
     std::string backup;
     if (!ReadBackup(reader, file.backup, backup)) {
       file.fate = FileFate::Failed;
@@ -229,7 +186,7 @@ RunSummary RestoreUnfinished(const ReplaceOptions& options) {
       if (!run.Unfinished(entry)) continue;
       FileSummary file;
       file.path = entry.path;
-      file.backup = run.BackupPath(entry.index);
+      file.backup = run.BackupPath(entry);
       const FileText now = reader.Read(entry.path, "", false);
       std::string backup;
       if (now.refusal.empty() && now.fingerprint.sha256 == entry.before) {

@@ -5,12 +5,15 @@
 // Contract: ApplyPlans first makes room in the backup store
 // (backup_store.h) for the old bytes of every file it may write, and
 // refuses the whole run, writing nothing, when they cannot fit. It then
-// writes the files in order (file_writer.h), each one's bytes being the
-// plan's ticked edits over the bytes the preview read (file_plan.h
-// EditedBytes); a file reached by several paths was planned once and is
-// written once. A cancel flag, read between files, ends the run after the
-// file being written; so does a failure that asks to stop (a full disk, an
-// I/O error): the files not reached are told as such. Whatever was written
+// writes the files in batches (apply_batch.h: each batch's backups made
+// durable and recorded before any of its files is written, the files then
+// written on several threads), each one's bytes being the plan's ticked
+// edits over the bytes the preview read (file_plan.h EditedBytes); a file
+// reached by several paths was planned once and is written once. A cancel
+// flag, read between files, ends the run after the files being written;
+// so does a failure that asks to stop (a full disk, an I/O error): the
+// files not reached are told as such. The summary lists the files in the
+// plans' order. Whatever was written
 // stays undoable. UndoLastRun restores each file of the newest run not
 // undone yet whose SHA-256 is still the one the run wrote, by the same
 // writer; a file changed since is left as it is, named, and its backup kept
@@ -42,7 +45,13 @@ struct ReplaceOptions {
   bool keepModificationTime = false;         // ReplaceKeepMtime
   std::string legacyEncoding;
   const std::atomic<bool>* cancel = nullptr;
-  // Before each file: its number from 0, how many there are, its path.
+  // How Apply writes: the files of a batch are backed up and flushed
+  // together, then written on `writers` threads (apply_batch.h).
+  int writers = 8;
+  size_t batchFiles = 64;
+  int64_t batchBytes = int64_t{32} << 20;
+  // Between files, on the calling thread: how many are done, how many
+  // there are, the path of one under way.
   std::function<void(size_t, size_t, const std::string&)> progress;
   // Tests only: called with the path right before a file's last look.
   std::function<void(const std::string&)> beforeCommit;

@@ -16,7 +16,6 @@
 #include <sstream>
 
 #include "core/files/checked_write.h"
-#include "core/files/file_beside.h"
 
 namespace gleaner {
 namespace {
@@ -109,7 +108,27 @@ std::string ReplaceStateFolder() {
   return base + "/Gleaner/replace";
 }
 
-std::string RunRecord::BackupPath(int index) const { return folder + "/" + std::to_string(index) + ".bak"; }
+namespace {
+
+// The longest tail of a file's name kept in its backup's name, so
+// "N-NAME" stays within a name's limit; the tail holds the type's suffix.
+constexpr size_t kNameKept = 200;
+
+std::string BackupName(const JournalFile& file) {
+  const size_t slash = file.path.rfind('/');
+  std::string name = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+  if (name.size() > kNameKept) name = name.substr(name.size() - kNameKept);
+  return std::to_string(file.index) + "-" + name;
+}
+
+}  // namespace
+
+std::string RunRecord::BackupPath(const JournalFile& file) const {
+  const std::string named = folder + "/" + BackupName(file);
+  const std::string older = folder + "/" + std::to_string(file.index) + ".bak";
+  struct stat st {};
+  return ::lstat(named.c_str(), &st) != 0 && ::lstat(older.c_str(), &st) == 0 ? older : named;
+}
 
 int64_t RunRecord::BackupBytes() const {
   int64_t total = 0;
@@ -196,6 +215,10 @@ std::string BackupStore::Begin(RunRecord& run) {
   if (mkdir(run.folder.c_str(), 0700) != 0) {
     return "The backup folder \"" + run.folder + "\" cannot be made: " + std::strerror(errno) + ".";
   }
+  // The run's folder is named in runs/ before any of its backups counts.
+  if (const int error = SyncFolder(run.folder); error != 0) {
+    return "The backup folder \"" + run.folder + "\" cannot be flushed: " + std::strerror(error) + ".";
+  }
   return {};
 }
 
@@ -207,36 +230,81 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Journal::Append(const std::string& line, bool flush) {
-  const std::string whole = line + "\n";
-  int error = fd_ < 0 ? EBADF : WriteAll(fd_, whole.data(), whole.size());
-  if (error == 0 && flush) error = SyncFile(fd_);
-  if (error == 0) return {};
+std::string Journal::Failure(int error) const {
   return "The journal in \"" + folder_ + "\" cannot be written: " + std::strerror(error) + ".";
 }
 
-std::string Journal::File(const JournalFile& file) {
-  return Append("file\t" + std::to_string(file.index) + "\t" + (file.way == "in place" ? "inplace" : "rename") +
-                "\t" + file.before + "\t" + file.after + "\t" + std::to_string(file.size) + "\t" + Hex(file.path));
+std::string Journal::Append(const std::string& lines, bool flush) {
+  int error = fd_ < 0 ? EBADF : WriteAll(fd_, lines.data(), lines.size());
+  if (error == 0 && flush) error = SyncFile(fd_);
+  return error == 0 ? std::string() : Failure(error);
+}
+
+namespace {
+
+std::string FileLine(const JournalFile& file) {
+  return "file\t" + std::to_string(file.index) + "\t" + (file.way == "in place" ? "inplace" : "rename") + "\t" +
+         file.before + "\t" + file.after + "\t" + std::to_string(file.size) + "\t" + Hex(file.path) + "\n";
+}
+
+}  // namespace
+
+std::string Journal::File(const JournalFile& file) { return Append(FileLine(file)); }
+
+std::string Journal::Files(const std::vector<JournalFile>& files) {
+  std::string lines;
+  for (const JournalFile& file : files) lines += FileLine(file);
+  return Append(lines);
 }
 
 std::string Journal::Temp(int index, const std::string& path) {
-  return Append("temp\t" + std::to_string(index) + "\t" + Hex(path), false);
+  return Append("temp\t" + std::to_string(index) + "\t" + Hex(path) + "\n", false);
 }
 
 std::string Journal::Mark(const char* record, int index) {
   const std::string_view kind = record;
-  return Append(std::string(record) + "\t" + std::to_string(index), kind != "done" && kind != "failed");
+  return Append(std::string(record) + "\t" + std::to_string(index) + "\n", kind != "done" && kind != "failed");
 }
 
-std::string Journal::End(const char* record) { return Append(record); }
+std::string Journal::End(const char* record) { return Append(std::string(record) + "\n"); }
 
-std::string Journal::Backup(int index, std::string_view bytes) {
-  FileBeside file;
-  std::string error = file.Begin(folder_ + "/" + std::to_string(index) + ".bak");
-  if (error.empty() && !file.Write(bytes.data(), bytes.size())) error = "The backup cannot be written: " + file.Reason() + ".";
-  if (error.empty()) error = file.Commit(0600);
+std::string Journal::BeginBackup(const JournalFile& file, std::string_view bytes, PendingBackup& backup) {
+  backup.Drop();
+  const std::string path = folder_ + "/" + BackupName(file);
+  backup.fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (backup.fd_ < 0) return "The backup cannot be written: " + std::string(std::strerror(errno)) + ".";
+  backup.path_ = path;
+  if (const int error = WriteAll(backup.fd_, bytes.data(), bytes.size()); error != 0) {
+    backup.Drop();
+    return "The backup cannot be written: " + std::string(std::strerror(error)) + ".";
+  }
+  StartWriteBack(backup.fd_);
+  return {};
+}
+
+std::string Journal::FlushFolder() {
+  const int error = SyncFolder(folder_ + "/" + kJournalName);
+  return error == 0 ? std::string() : Failure(error);
+}
+
+PendingBackup::~PendingBackup() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int PendingBackup::Flush() {
+  if (fd_ < 0) return path_.empty() ? EBADF : 0;
+  int error = SyncFile(fd_);
+  // close reports a write-back error some file systems keep until then.
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
   return error;
+}
+
+void PendingBackup::Drop() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
 }
 
 }  // namespace gleaner

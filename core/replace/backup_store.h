@@ -12,7 +12,10 @@
 // when the run is over; "temp", "done" and "failed" are written but not
 // flushed on their own, since a crash that loses them loses nothing: the
 // mending reads what each file holds and the temporary name is unique; an undo adds "undone" or "kept" per file and
-// "undo" at its end. A path is stored in hex, so any name survives. Runs()
+// "undo" at its end. The backups of many files may be written unflushed
+// (PendingBackup), flushed together, their folder flushed once
+// (FlushFolder), and then announced by one write of their "file" records,
+// flushed once (Files): a record is never on the disk before its backup. A path is stored in hex, so any name survives. Runs()
 // reads every run back, oldest first; a journal line that cannot be read is
 // passed over. MakeRoom removes the oldest runs until fewer than KEEPRUNS
 // remain and NEEDED more bytes fit within MAXBYTES.
@@ -49,7 +52,9 @@ struct RunRecord {
   bool ended = false;
   bool undone = false;
 
-  std::string BackupPath(int index) const;
+  // Where FILE's old bytes are: "N-NAME", named after the file so the
+  // desktop opens it as what it is (or "N.bak", as older runs named it).
+  std::string BackupPath(const JournalFile& file) const;
   int64_t BackupBytes() const;
   // A file whose backup is on the disk but whose write was never finished.
   bool Unfinished(const JournalFile& file) const { return !file.done && !file.failed && !file.undone; }
@@ -69,7 +74,28 @@ class BackupStore {
   std::string root_;
 };
 
-// Appends records to one run's journal, each flushed before it returns.
+// The old bytes of one file written beside a run's journal and not yet
+// flushed: Flush makes them durable (0, else the errno) and closes; Drop
+// removes them. The destructor closes and leaves the file.
+class PendingBackup {
+ public:
+  PendingBackup() = default;
+  ~PendingBackup();
+  PendingBackup(const PendingBackup&) = delete;
+  PendingBackup& operator=(const PendingBackup&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  int Flush();
+  void Drop();
+
+ private:
+  friend class Journal;
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Appends records to one run's journal, each flushed before it returns
+// unless the contract above says otherwise.
 class Journal {
  public:
   explicit Journal(std::string folder);
@@ -81,11 +107,16 @@ class Journal {
   std::string Temp(int index, const std::string& path);
   std::string Mark(const char* record, int index);  // done, failed, undone, kept
   std::string End(const char* record);              // end, undo
-  // The old bytes of file INDEX, written and flushed beside the journal.
-  std::string Backup(int index, std::string_view bytes);
+  // Several "file" records in one write, flushed once.
+  std::string Files(const std::vector<JournalFile>& files);
+  // The old bytes of FILE, written beside the journal, not flushed.
+  std::string BeginBackup(const JournalFile& file, std::string_view bytes, PendingBackup& backup);
+  // The run's folder, so the names of the backups made in it survive a crash.
+  std::string FlushFolder();
 
  private:
-  std::string Append(const std::string& line, bool flush = true);
+  std::string Append(const std::string& lines, bool flush = true);
+  std::string Failure(int error) const;
   std::string folder_;
   int fd_ = -1;
 };

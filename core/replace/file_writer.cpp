@@ -132,94 +132,176 @@ bool Unchanged(const std::string& target, const Fingerprint& print) {
   return ::stat(target.c_str(), &now) == 0 && SameStat(print, now);
 }
 
-WriteOutcome InPlace(const WriteRequest& request, const std::string& target, const FileText& file,
-                     std::string reason) {
-  Descriptor out;
-  out.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (out.fd < 0) {
+}  // namespace
+
+struct PendingWrite::State {
+  std::string target;
+  FileText file;
+  WriteWay way = WriteWay::Rename;
+  std::string reason;  // in place: why
+  FileBeside beside;   // rename: the new file, written whole
+  Descriptor out;      // in place: the target open for writing
+  Fingerprint look;    // in place: the stat the last look expects
+};
+
+PendingWrite::PendingWrite() = default;
+PendingWrite::~PendingWrite() = default;
+PendingWrite::PendingWrite(PendingWrite&&) noexcept = default;
+PendingWrite& PendingWrite::operator=(PendingWrite&&) noexcept = default;
+
+WriteWay PendingWrite::Way() const { return state ? state->way : WriteWay::Rename; }
+
+std::string PendingWrite::Folder() const {
+  return state && state->way == WriteWay::Rename ? FolderOf(state->beside.Replaced()) : std::string();
+}
+
+void PendingWrite::Discard() { state.reset(); }
+
+namespace {
+
+std::optional<WriteOutcome> PrepareInPlace(const WriteRequest& request, PendingWrite::State& state) {
+  state.way = WriteWay::InPlace;
+  state.beside.Discard();
+  state.out.fd = ::open(state.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (state.out.fd < 0) {
     if (errno == ETXTBSY) return Skipped("it is a program that is running");
     return Skipped(std::strerror(errno));
   }
-  WriteOutcome outcome;
-  outcome.way = WriteWay::InPlace;
   if (request.backup) {
-    std::string why = request.backup(WriteWay::InPlace, file);
+    std::string why = request.backup(WriteWay::InPlace, state.file);
     if (!why.empty()) return Failed("its backup could not be made: " + why, "left as it was", true);
   }
+  // The reservation changes the file's change time: the look that follows
+  // compares with the times it leaves, once the file is seen as read.
+  state.look = state.file.fingerprint;
+  struct stat now {};
+  if (fstat(state.out.fd, &now) != 0 || !SameStat(state.look, now)) return ChangedSince();
+  const int reserved = ReserveGrowth(state.out.fd, state.file.fingerprint.size,
+                                     static_cast<int64_t>(request.newBytes.size()));
+  if (reserved != 0) return Failed(std::strerror(reserved), "left as it was", true);
+  if (fstat(state.out.fd, &now) != 0) return Skipped(std::strerror(errno));
+  const Fingerprint reservedLook = FingerprintOf(now, {});
+  state.look.mtimeNs = reservedLook.mtimeNs;
+  state.look.ctimeNs = reservedLook.ctimeNs;
+  return std::nullopt;
+}
+
+std::optional<WriteOutcome> PrepareRename(const WriteRequest& request, PendingWrite::State& state, int in) {
+  std::string failure = state.beside.Begin(state.target);
+  if (!failure.empty()) return Skipped(state.beside.Reason());
+  if (request.tempMade) request.tempMade(state.beside.TempPath());
+  state.reason = CopyAttributes(in, state.beside.Fd(), state.file.st);
+  if (!state.reason.empty()) return PrepareInPlace(request, state);
+  if (request.backup) {
+    std::string why = request.backup(WriteWay::Rename, state.file);
+    if (!why.empty()) return Failed("its backup could not be made: " + why, "left as it was", true);
+  }
+  if (!state.beside.Write(request.newBytes.data(), request.newBytes.size())) {
+    return Failed(state.beside.Reason(), "left as it was", true);
+  }
+  if (request.keepModificationTime && !KeepTimes(state.beside.Fd(), state.file.st)) {
+    return Failed(std::strerror(errno), "left as it was", false);
+  }
+  StartWriteBack(state.beside.Fd());
+  return std::nullopt;
+}
+
+WriteOutcome FinishInPlace(const WriteRequest& request, PendingWrite::State& state) {
+  const FileText& file = state.file;
+  const int fd = state.out.fd;
   if (request.beforeCommit) request.beforeCommit();
   struct stat now {};
-  if (fstat(out.fd, &now) != 0 || !SameStat(file.fingerprint, now)) return ChangedSince();
+  if (fstat(fd, &now) != 0 || !SameStat(state.look, now)) return ChangedSince();
   const int64_t from = FirstDifference(file.bytes, request.newBytes);
-  const int error = RewriteInPlace(out.fd, request.newBytes, file.fingerprint.size, from);
+  const int error = RewriteInPlace(fd, request.newBytes, file.fingerprint.size, from);
   if (error != 0) {
     struct stat grown {};
-    const int64_t size = fstat(out.fd, &grown) == 0 ? grown.st_size : static_cast<int64_t>(request.newBytes.size());
-    const int restored = RewriteInPlace(out.fd, file.bytes, size, from);
-    const bool kept = restored == 0 && KeepTimes(out.fd, file.st);
+    const int64_t size = fstat(fd, &grown) == 0 ? grown.st_size : static_cast<int64_t>(request.newBytes.size());
+    const int restored = RewriteInPlace(fd, file.bytes, size, from);
+    const bool kept = restored == 0 && KeepTimes(fd, file.st);
     return Failed(std::strerror(error),
                   kept ? "restored from its backup" : "it could not be restored: its backup is kept", true);
   }
-  if (request.keepModificationTime && !KeepTimes(out.fd, file.st)) {
-    outcome.why = std::move(reason);
-    outcome.fate = WriteFate::Written;
-    outcome.state = "its modification time could not be set back";
-    return outcome;
-  }
+  WriteOutcome outcome;
   outcome.fate = WriteFate::Written;
-  outcome.why = std::move(reason);
+  outcome.way = WriteWay::InPlace;
+  outcome.why = state.reason;
+  if (request.keepModificationTime && !KeepTimes(fd, file.st)) {
+    outcome.state = "its modification time could not be set back";
+  }
   return outcome;
+}
+
+WriteOutcome FinishRename(const WriteRequest& request, PendingWrite::State& state, FolderFlush folderFlush) {
+  bool changed = false;
+  const auto lastCheck = [&]() -> std::string {
+    if (request.beforeCommit) request.beforeCommit();
+    changed = !Unchanged(state.target, state.file.fingerprint);
+    return changed ? kChangedSince : "";
+  };
+  const std::string failure =
+      state.beside.Commit(state.file.st.st_mode & 07777, lastCheck,
+                          folderFlush == FolderFlush::Now ? FileBeside::FolderFlush::Now
+                                                          : FileBeside::FolderFlush::ByCaller);
+  if (changed) return ChangedSince();
+  if (!failure.empty()) return Failed(state.beside.Reason(), "left as it was", true);
+  WriteOutcome done;
+  done.fate = WriteFate::Written;
+  done.way = WriteWay::Rename;
+  if (state.beside.FolderSyncError() != 0) {
+    done.state = std::string("its folder could not be flushed: ") + std::strerror(state.beside.FolderSyncError());
+  }
+  return done;
 }
 
 }  // namespace
 
-WriteOutcome WriteReplaced(const WriteRequest& request, FileTextReader& reader) {
-  const std::string target = RealPath(request.path);
-  const FileText file = reader.Read(target, request.legacyEncoding, false);
-  if (!file.refusal.empty()) return Skipped(file.refusal);
-  if (!Matches(request.expected, file)) return ChangedSince();
-  WriteOutcome done;
-  {
+std::optional<WriteOutcome> PrepareWrite(const WriteRequest& request, FileTextReader& reader,
+                                         PendingWrite& pending) {
+  pending.state = std::make_unique<PendingWrite::State>();
+  PendingWrite::State& state = *pending.state;
+  state.target = RealPath(request.path);
+  state.file = reader.Read(state.target, request.legacyEncoding, false);
+  std::optional<WriteOutcome> outcome;
+  if (!state.file.refusal.empty()) {
+    outcome = Skipped(state.file.refusal);
+  } else if (!Matches(request.expected, state.file)) {
+    outcome = ChangedSince();
+  } else {
     Descriptor in;
-    in.fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in.fd < 0) return Skipped(std::strerror(errno));
-    std::string refusal = Refusal(target, in.fd);
-    if (!refusal.empty()) return Skipped(std::move(refusal));
-    std::string reason = InPlaceReason(target, file.st);
-    if (reason.empty()) {
-      FileBeside beside;
-      std::string failure = beside.Begin(target);
-      if (!failure.empty()) return Skipped(beside.Reason());
-      if (request.tempMade) request.tempMade(beside.TempPath());
-      reason = CopyAttributes(in.fd, beside.Fd(), file.st);
-      if (reason.empty()) {
-        if (request.backup) {
-          std::string why = request.backup(WriteWay::Rename, file);
-          if (!why.empty()) return Failed("its backup could not be made: " + why, "left as it was", true);
-        }
-        if (!beside.Write(request.newBytes.data(), request.newBytes.size())) {
-          return Failed(beside.Reason(), "left as it was", true);
-        }
-        if (request.keepModificationTime && !KeepTimes(beside.Fd(), file.st)) {
-          return Failed(std::strerror(errno), "left as it was", false);
-        }
-        bool changed = false;
-        const auto lastCheck = [&]() -> std::string {
-          if (request.beforeCommit) request.beforeCommit();
-          changed = !Unchanged(target, file.fingerprint);
-          return changed ? kChangedSince : "";
-        };
-        failure = beside.Commit(file.st.st_mode & 07777, lastCheck);
-        if (changed) return ChangedSince();
-        if (!failure.empty()) return Failed(beside.Reason(), "left as it was", true);
-        done.fate = WriteFate::Written;
-        done.way = WriteWay::Rename;
-        if (beside.FolderSyncError() != 0) {
-          done.state = std::string("its folder could not be flushed: ") + std::strerror(beside.FolderSyncError());
-        }
-      }
+    in.fd = ::open(state.target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    std::string refusal = in.fd < 0 ? std::string(std::strerror(errno)) : Refusal(state.target, in.fd);
+    if (!refusal.empty()) {
+      outcome = Skipped(std::move(refusal));
+    } else {
+      state.reason = InPlaceReason(state.target, state.file.st);
+      outcome = state.reason.empty() ? PrepareRename(request, state, in.fd) : PrepareInPlace(request, state);
     }
-    if (done.fate != WriteFate::Written) done = InPlace(request, target, file, std::move(reason));
   }
+  if (outcome) {
+    outcome->way = state.way;
+    pending.Discard();
+  }
+  return outcome;
+}
+
+WriteOutcome FinishWrite(const WriteRequest& request, PendingWrite& pending, FolderFlush folderFlush) {
+  if (!pending.state) return Failed(std::strerror(EBADF), "left as it was", true);
+  WriteOutcome outcome = pending.state->way == WriteWay::InPlace ? FinishInPlace(request, *pending.state)
+                                                                 : FinishRename(request, *pending.state, folderFlush);
+  outcome.way = pending.state->way;
+  // The target's descriptor and the new file go now, not at the batch's end.
+  if (pending.state->way == WriteWay::InPlace) {
+    ::close(pending.state->out.fd);
+    pending.state->out.fd = -1;
+  }
+  return outcome;
+}
+
+WriteOutcome WriteReplaced(const WriteRequest& request, FileTextReader& reader) {
+  PendingWrite pending;
+  if (std::optional<WriteOutcome> early = PrepareWrite(request, reader, pending)) return *early;
+  WriteOutcome done = FinishWrite(request, pending, FolderFlush::Now);
   if (done.fate == WriteFate::Written) done.sha256After = Sha256Hex(request.newBytes);
   return done;
 }

@@ -23,6 +23,16 @@
 // written; a non-empty answer stops the file (Failed, untouched). With
 // keepModificationTime the old modification time is set back.
 //
+// The same in two halves, for a run that backs up many files before it
+// writes any: PrepareWrite does every look up to REQUEST.backup and then
+// what touches no byte of the file itself (the new file beside it written
+// whole but not flushed; the room a file written in place grows into
+// reserved), so a full disk is told here, in the files' order; FinishWrite
+// then writes and commits, with its last look, on any one thread (one
+// PendingWrite per thread; the request must outlive it). FinishWrite with
+// FolderFlush::ByCaller leaves the folder's flush to the caller
+// (PendingWrite::Folder says which); WriteReplaced is the two at once.
+//
 // Failure: a value. Failed says why and the state the file was left in:
 // the rename path leaves it as it was; the in-place path restores it from
 // the bytes read at once ("restored from its backup"), and says so when
@@ -31,6 +41,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/replace/file_text.h"
@@ -69,6 +81,31 @@ struct WriteOutcome {
 };
 
 WriteOutcome WriteReplaced(const WriteRequest& request, FileTextReader& reader);
+
+// What PrepareWrite leaves open for FinishWrite; dropped unfinished, the
+// new file beside the target is removed and the target never touched.
+class PendingWrite {
+ public:
+  PendingWrite();
+  ~PendingWrite();
+  PendingWrite(PendingWrite&&) noexcept;
+  PendingWrite& operator=(PendingWrite&&) noexcept;
+
+  WriteWay Way() const;
+  // The folder a rename went into, to be flushed; empty in place.
+  std::string Folder() const;
+  void Discard();
+
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+// Empty: ready for FinishWrite. Otherwise the file's outcome (skipped,
+// failed) and PENDING holds nothing.
+std::optional<WriteOutcome> PrepareWrite(const WriteRequest& request, FileTextReader& reader,
+                                         PendingWrite& pending);
+enum class FolderFlush { Now, ByCaller };
+WriteOutcome FinishWrite(const WriteRequest& request, PendingWrite& pending, FolderFlush folderFlush);
 
 inline constexpr const char* kChangedSince = "changed since the search";
 
