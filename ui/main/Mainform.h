@@ -268,6 +268,9 @@ class TfrmMain : public QMainWindow {
   void About1Click();
   void View1Click();
   void Open1Click();
+  // Open's way with any file: the desktop's program for its type, or a box
+  // saying there is none.
+  void OpenWithDesktop(const std::string& path);
   void Edit1Click();
   void EditAtLine1Click();
   void CopyFiles1Click();

@@ -1,6 +1,7 @@
 // File, Replace... and File, Undo Replace: the replacement text asked for,
 // the preview of every change over the files of the current result, Apply,
-// and the undo of the last run; at start, the offer to put back what a
+// and the undo of the last run (its summary with a way to open a kept
+// backup); at start, the offer to put back what a
 // crash left unfinished.
 #include <QPushButton>
 
@@ -15,6 +16,7 @@
 #include "ui/main/Mainform.h"
 #include "ui/replace/ReplaceDialog.h"
 #include "ui/replace/ReplacePreview.h"
+#include "ui/replace/UndoSummary.h"
 
 namespace gleaner {
 namespace {
@@ -78,6 +80,11 @@ void TfrmMain::UndoReplace1Click() {
   UndoReplace1->setEnabled(HasUndoableRun(options.stateFolder));
   if (!summary.refusal.empty()) {
     ShowMessageBox(this, QString::fromStdString(summary.refusal), QStringLiteral("Message"), BoxIcon::Information);
+    return;
+  }
+  if (TfrmUndoSummary::HasKeptBackup(summary)) {
+    TfrmUndoSummary window(this, summary, [this](const std::string& backup) { OpenWithDesktop(backup); });
+    window.exec();
     return;
   }
   ShowLines(this, QStringLiteral("Undo Replace:"), summary);

@@ -69,9 +69,12 @@ void TfrmMain::Open1Click() {
   const bool document = IsDocumentOnDisk(row);
   CurrentFilePath = document ? row.Directory + row.FileName : RowFilePath(row);
   if (!document && !row.ExtractedPath.empty() && !ConfirmZipCopy()) return;
+  OpenWithDesktop(CurrentFilePath);
+}
+
+void TfrmMain::OpenWithDesktop(const std::string& path) {
   // Asked before starting: once the opener runs it cannot tell us any more.
-  if (!HasAssociatedApplication(CurrentFilePath) ||
-      !OpenWithAssociatedApplication(CurrentFilePath).started) {
+  if (!HasAssociatedApplication(path) || !OpenWithAssociatedApplication(path).started) {
     ShowMessageBox(this, kNoAssociationText, QString());
   }
 }

@@ -13,11 +13,16 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include <QListWidget>
+
 #include "ui/accessibility_walk.h"
 #include "core/fixture.h"
+#include "core/replace/replace_fixture.h"
+#include "tests/platform/widgets/launch_fixture.h"
 #include "ui/test_search_fixture.h"
 #include "ui/replace/ReplaceDialog.h"
 #include "ui/replace/ReplacePreview.h"
+#include "ui/replace/UndoSummary.h"
 
 namespace gleaner::testing {
 namespace {
@@ -107,6 +112,51 @@ TEST_F(ReplaceWindowTest, ReplaceUntickApplyAndUndoThroughTheWindow) {
   frm->UndoReplace1Click();
   EXPECT_EQ(ReadAll(a), "one color\ntwo color\n");
   EXPECT_FALSE(frm->UndoReplace1->isEnabled());
+}
+
+// An undo that leaves a file changed since the run names it with its kept
+// backup, and Open backup opens that backup the way Open opens a listed
+// file: the desktop's opener (a recording stand-in here) gets its path.
+TEST_F(ReplaceWindowTest, UndoOpensTheKeptBackupOfAFileChangedSince) {
+  StandInPrograms programs;
+  programs.Script("xdg-mime", "echo stand-in.desktop");
+  programs.Recorder("xdg-open");
+  const std::string a = Write("a.txt", "a color\n");
+  const std::string b = Write("b.txt", "b color\n");
+  const ReplacePreview preview =
+      PlanFiles(replace_test::Targets({a, b}), replace_test::Request("colou-r", "hue"));
+  ASSERT_EQ(ApplyPlans(preview.files, ReplaceOptionsOf(frm->settings)).Count(FileFate::Replaced), 2);
+  Write("b.txt", "b hue, edited since\n");
+  frm->OfferUnfinishedReplace();  // enables Undo Replace as a start would
+  ASSERT_TRUE(frm->UndoReplace1->isEnabled());
+
+  std::optional<std::vector<std::string>> opened;
+  std::string backupBytes;
+  bool openedWhereRestored = true;
+  WhenUp<TfrmUndoSummary>([&](TfrmUndoSummary& window) {
+    ExpectNamed(window);
+    ASSERT_EQ(window.lstFiles->count(), 2);
+    EXPECT_TRUE(window.lstFiles->item(0)->text().startsWith("restored")) << window.lstFiles->item(0)->text().toStdString();
+    EXPECT_TRUE(window.lstFiles->item(1)->text().startsWith("left")) << window.lstFiles->item(1)->text().toStdString();
+    // The kept row is chosen at once; the restored one has nothing to open.
+    EXPECT_EQ(window.lstFiles->currentRow(), 1);
+    EXPECT_TRUE(window.cmdOpenBackup->isEnabled());
+    window.cmdOpenBackup->click();
+    opened = programs.ArgumentsOf("xdg-open");
+    if (opened && opened->size() == 1) backupBytes = ReadAll(opened->front());
+    window.lstFiles->setCurrentRow(0);
+    openedWhereRestored = window.cmdOpenBackup->isEnabled();
+    window.cmdOK->click();
+  });
+  BoxRecorder yes(BoxAnswer::Yes);
+  frm->UndoReplace1Click();
+  ASSERT_TRUE(opened.has_value()) << "the opener was not started";
+  ASSERT_EQ(opened->size(), 1u);
+  EXPECT_NE(opened->front().find("b.txt"), std::string::npos) << "named after its file: " << opened->front();
+  EXPECT_EQ(backupBytes, "b color\n");
+  EXPECT_FALSE(openedWhereRestored);
+  EXPECT_EQ(ReadAll(a), "a color\n");
+  EXPECT_EQ(ReadAll(b), "b hue, edited since\n");
 }
 
 TEST_F(ReplaceWindowTest, ASearchWithAndIsRefusedInWords) {
