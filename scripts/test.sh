@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 # page is rendered by man-db.
 scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian \
   python3-pyatspi at-spi2-core dbus dbus-x11
-# The archive tests make their archives with the standard tools.
-scripts/deps.sh libarchive-dev libicu-dev libsqlite3-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage libpoppler-cpp-dev libexpat1-dev qpdf
+# The archive tests make their archives with the standard tools; the
+# replace's I/O error rows make an ext4 file system on a loop device.
+scripts/deps.sh e2fsprogs libarchive-dev libicu-dev libsqlite3-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage libpoppler-cpp-dev libexpat1-dev qpdf
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DGLEANER_SANITIZE=ON >/dev/null
 cmake --build build/test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -3,7 +3,9 @@
 // its undo.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/loop.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "core/fixture.h"
@@ -87,6 +91,106 @@ TEST_F(ReplaceFailures, AFullDiskStopsTheRunAndLeavesEveryFileWhole) {
   }
   for (const auto& entry : std::filesystem::directory_iterator(disk)) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << "a new file was left: " << entry.path();
+  }
+}
+
+// A small ext4 file system on a loop device over a sparse file in FOLDER.
+// Break() moves the device's end down to its first 64 KiB, below every
+// block a new write needs, so from then on the disk itself fails under the
+// file system and a flush gets EIO. Needs root, the loop driver and
+// mkfs.ext4; `missing` says what could not be had.
+class FailingDisk {
+ public:
+  explicit FailingDisk(const std::string& folder) : backing_(folder + "/backing"), root(folder + "/disk") {
+    std::filesystem::create_directories(root);
+    const int file = open(backing_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (file < 0 || ftruncate(file, 64 << 20) != 0 || control < 0) {
+      missing = "no loop device can be had here (needs root and the loop driver)";
+    }
+    // Another program may take the free device between the two calls.
+    for (int attempt = 0; missing.empty() && device_ < 0 && attempt < 20; ++attempt) {
+      const int number = ioctl(control, LOOP_CTL_GET_FREE);
+      const std::string path = "/dev/loop" + std::to_string(number);
+      const int device = number < 0 ? -1 : open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (device >= 0 && ioctl(device, LOOP_SET_FD, file) == 0) {
+        device_ = device;
+        devicePath_ = path;
+      } else if (device >= 0) {
+        close(device);
+      } else {
+        missing = "no loop device node can be opened here";
+      }
+    }
+    if (file >= 0) close(file);
+    if (control >= 0) close(control);
+    if (missing.empty() && device_ < 0) missing = "every loop device is busy";
+    const std::string make = "mkfs.ext4 -q -F -E lazy_itable_init=0,lazy_journal_init=0 " + devicePath_ + " >/dev/null 2>&1";
+    if (missing.empty() && std::system(make.c_str()) != 0) missing = "mkfs.ext4 could not make a file system";
+    if (missing.empty() && mount(devicePath_.c_str(), root.c_str(), "ext4", 0, "errors=continue") != 0) {
+      missing = std::string("the ext4 file system could not be mounted: ") + std::strerror(errno);
+    }
+    mounted_ = missing.empty();
+  }
+  ~FailingDisk() {
+    if (mounted_ && umount(root.c_str()) != 0) umount2(root.c_str(), MNT_DETACH);
+    if (device_ >= 0) {
+      ioctl(device_, LOOP_CLR_FD, 0);
+      close(device_);
+    }
+  }
+  FailingDisk(const FailingDisk&) = delete;
+  FailingDisk& operator=(const FailingDisk&) = delete;
+
+  // What was written so far reaches the disk; every write after fails.
+  bool Break() const {
+    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && syncfs(fd) == 0;
+    if (fd >= 0) close(fd);
+    return flushed && truncate(backing_.c_str(), 64 << 10) == 0 && ioctl(device_, LOOP_SET_CAPACITY, 0) == 0;
+  }
+
+ private:
+  std::string backing_;
+  std::string devicePath_;
+  int device_ = -1;
+  bool mounted_ = false;
+
+ public:
+  const std::string root;
+  std::string missing;
+};
+
+// A disk that fails with EIO under the flush of the new bytes, on the
+// rename path and on the in-place path: the file keeps its bytes, the run
+// stops, and no file counts as replaced.
+TEST_F(ReplaceFailures, AnIOErrorStopsTheRunAndLeavesEveryFileWhole) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "rename");
+    const FailingDisk disk(tree.MakeFolder(inPlace ? "in-place" : "rename"));
+    if (!disk.missing.empty()) GTEST_SKIP() << disk.missing << "; the I/O error rows were not run";
+    const std::string first = disk.root + "/first.txt";
+    const std::string later = disk.root + "/later.txt";
+    std::ofstream(first, std::ios::binary) << Colors(300);
+    std::ofstream(later, std::ios::binary) << Colors(3);
+    if (inPlace) {
+      ASSERT_EQ(link(first.c_str(), (disk.root + "/second-link.txt").c_str()), 0);
+    }
+    const ReplacePreview preview = Preview({first, later});
+    const Snapshot before = Snap(first);
+    ASSERT_TRUE(disk.Break());
+    const RunSummary summary = ApplyPlans(preview.files, Options());
+    const FileSummary* file = SummaryOf(summary, first);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->fate, FileFate::Failed);
+    EXPECT_NE(file->why.find("Input/output error"), std::string::npos) << file->why;
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.Count(FileFate::Replaced), 0);
+    EXPECT_EQ(Snap(first), before);
+    // Written beside it at once, the later file failed the same way or was
+    // never begun; either way it is as it was.
+    EXPECT_NE(SummaryOf(summary, later)->fate, FileFate::Replaced);
+    EXPECT_EQ(Bytes(later), Colors(3));
   }
 }
 
