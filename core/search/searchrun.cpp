@@ -423,8 +423,7 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
         zipFailed_ = !hooks_.unpackedAhead(archive, report);
         if (!zipFailed_) {
           WalkMembers(*members[index], memberSpec, collation, [&] {
-            RemoveTree(folders[index]);
-            mkdir(folders[index].c_str(), 0700);
+            EmptyFolder(folders[index]);
             unpack({archive, folders[index], allowances[index], nullptr}, [this] { return stopRequested_; });
           });
         }
@@ -454,8 +453,7 @@ void SearchRun::SearchArchiveMembers(const std::string& archive, const std::stri
   zipFailed_ = !hooks_.extractMembers(archive, folder, &members);
   if (!zipFailed_) {
     WalkMembers(members, memberSpec, collation, [&] {
-      RemoveTree(folder);
-      mkdir(folder.c_str(), 0700);
+      EmptyFolder(folder);
       // What the archive tells was told: unpacked again without a word.
       if (hooks_.unpacker) {
         hooks_.unpacker()({archive, folder, allowance, nullptr}, [this] { return stopRequested_; });
@@ -535,9 +533,15 @@ void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& me
 // A share of the allowance was too small for the archive: it is unpacked
 // again, from an empty folder, with what a run of one thread would give it.
 void SearchRun::RedoInTurn(const std::string& archive, const std::string& folder) {
+  EmptyFolder(folder);
+  zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
+}
+
+// An archive unpacked again starts from an empty folder, so its members
+// take the names they took the first time.
+void SearchRun::EmptyFolder(const std::string& folder) {
   RemoveTree(folder);
   mkdir(folder.c_str(), 0700);
-  zipFailed_ = !hooks_.extract || !hooks_.extract(archive, folder);
 }
 
 // The copies rows point to stay for the match list, the viewer, Open and

@@ -246,6 +246,7 @@ class SearchRun {
   void SearchArchives(const std::string& memberSpec);
   void SearchArchivesAhead(size_t archiveCount, const std::string& memberSpec);
   void RedoInTurn(const std::string& archive, const std::string& folder);
+  void EmptyFolder(const std::string& folder);
   FileSearchOptions MemberOptions(const std::string& archive);
   std::shared_ptr<const WalkRules> MemberRules(const std::string& folder) const;
   void SearchArchiveMembers(const std::string& archive, const std::string& memberSpec,

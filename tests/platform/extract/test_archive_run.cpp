@@ -55,12 +55,17 @@ class ArchiveRun : public ::testing::Test {
                              int nested = 0, std::vector<std::string>* told = nullptr, bool fromDisk = false) {
     std::vector<ResultRow> rows;
     SearchRunHooks hooks;
-    hooks.readOptions = [searchZip] {
+    bool caseTicked = false;
+    hooks.readOptions = [searchZip, &caseTicked] {
       LiveOptions live;
       live.searchZip = searchZip;
+      live.caseSensitive = caseTicked;
       return live;
     };
-    hooks.rowFound = [&](const ResultRow& row) { rows.push_back(row); };
+    hooks.rowFound = [&](const ResultRow& row) {
+      rows.push_back(row);
+      caseTicked = caseTickedAtFirstRow_;
+    };
     hooks.extract = [told](const std::string& archive, const std::string& folder) {
       TZipMaster zip;
       zip.ZipFilename = archive;
@@ -125,6 +130,7 @@ class ArchiveRun : public ::testing::Test {
 
   MainGlobals globals_;
   int unpackedAhead_ = 0;  // archives whose unpacking went ahead of the run
+  bool caseTickedAtFirstRow_ = false;  // "Case-sensitive" ticked once a row is listed
 };
 
 // Every file under ROOT last written at WHEN, so every format stores it whole.
@@ -328,6 +334,36 @@ TEST_F(ArchiveRun, EachMemberIsReadToItsOwnEndOnly) {
   for (const int threads : {1, 8}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     EXPECT_EQ(named(Run(searched, "*.*", true, threads)), expected);
+  }
+}
+
+// A box changed while an archive's members are listed: the members after
+// it are searched with the box as it is then, as in a folder unpacked
+// first, though they were searched ahead with the box as it was.
+TEST_F(ArchiveRun, ABoxChangedDuringAnArchiveCountsForTheMembersAfterIt) {
+  ZipTree tree;
+  WriteFile(tree.src() / "a.txt", "needle\n");
+  WriteFile(tree.src() / "b.txt", "NEEDLE\n");
+  WriteFile(tree.src() / "c.txt", "needle NEEDLE\n");
+  WriteFile(tree.src() / "d.txt", "NEEDLE\n");
+  SetTimes(tree.src(), kStoredTime);
+  const fs::path searched = tree.root() / "searched";
+  fs::create_directories(searched);
+  ASSERT_TRUE(Made(tree, searched / "t.tar.gz", "tar -czf \"$A\" d.txt c.txt b.txt a.txt"));
+  caseTickedAtFirstRow_ = true;
+
+  const auto named = [](const std::vector<ResultRow>& rows) {
+    std::vector<std::string> names;
+    for (const ResultRow& row : rows) names.push_back(row.FileName + " " + row.Matches);
+    return names;
+  };
+  const std::vector<std::string> expected = {"a.txt 1", "c.txt 1"};
+  EXPECT_EQ(named(Run(searched, "*.*", true, 1, 0, nullptr, true)), expected);
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const std::vector<ResultRow> rows = Run(searched, "*.*", true, threads);
+    EXPECT_EQ(named(rows), expected);
+    ExpectOnlyTheRowsCopies(rows, tree.src(), kStoredTime);
   }
 }
 
