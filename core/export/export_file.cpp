@@ -51,7 +51,7 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
   MatchLister lister;
   writer->Begin(request.search);
   const size_t total = request.rows.size();
-  const bool found = request.foundLines.size() == total;
+
   for (size_t done = 0; done < total; ++done) {
     if (progress && !progress(done, total)) {
       file.Discard();
@@ -59,9 +59,10 @@ ExportOutcome WriteExport(const ExportRequest& request, const ExportProgress& pr
       return outcome;
     }
     const ResultRow& row = request.rows[done];
+    const std::vector<MatchLine>* found = request.foundLines ? request.foundLines(done) : nullptr;
     std::vector<MatchLine> searched;
-    if (!found) searched = lister.List(RowLinesRequest(request.lines, row));
-    const std::vector<MatchLine>& lines = found ? request.foundLines[done] : searched;
+    if (found == nullptr) searched = lister.List(RowLinesRequest(request.lines, row));
+    const std::vector<MatchLine>& lines = found != nullptr ? *found : searched;
     outcome.linesWritten += static_cast<int64_t>(lines.size());
     writer->File(row, lines);
     if (!drain(false)) return fail(file.Reason());

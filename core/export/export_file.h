@@ -1,7 +1,8 @@
 // An export of a search result to the file the user named: every row in
 // list order, each with its match lines as the match list finds them (same
 // pattern, case flag and limits): those the run found with the row's count,
-// or else found again here; written by the format's writer.
+// or else found again here; written by the format's writer. (The command
+// line's export is written while its run goes on: export_stream.h.)
 //
 // Contract: the write is atomic. The text goes to a temporary file beside
 // the target, which replaces the target only once everything is written; a
@@ -38,10 +39,10 @@ struct ExportRequest {
   // The match list's request with everything but the row's own path, type
   // and size, which are filled in per row.
   MatchListRequest lines;
-  // Each row's match lines as the run found them with its count (with
-  // `lines` as its request), when there is one list per row; otherwise each
-  // row's file is searched again here.
-  std::vector<std::vector<MatchLine>> foundLines;
+  // Row I's match lines as the run found them with its count (with `lines`
+  // as its request); unset, or null for a row, and that row's file is
+  // searched again here.
+  std::function<const std::vector<MatchLine>*(size_t row)> foundLines;
   // What the run could not search, written after the rows where the format
   // has a place for it.
   std::vector<NotSearchedFile> notSearched;

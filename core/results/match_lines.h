@@ -71,6 +71,7 @@ struct MatchListRequest {
   // The code page of text neither UTF-8 nor UTF-16/32; empty: as it stands.
   std::string legacyEncoding = std::string(kDefaultLegacyEncoding);
   int contextLines = 0;        // ContextLines: lines shown around each match
+  friend bool operator==(const MatchListRequest&, const MatchListRequest&) = default;
 };
 
 constexpr int kBinaryContext = 30;

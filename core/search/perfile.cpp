@@ -366,7 +366,7 @@ FileResult FileSearcher::HandleOpen(const std::string& path, int fd, const struc
   int64_t count = 0;
   TextEncoding encoding = TextEncoding::Utf8;
   std::optional<Listing> listing;
-  if (options.matchLines) {
+  if (options.matchLines && !(options.stopListing && options.stopListing->load(std::memory_order_relaxed))) {
     listing.emplace();
     listing->request = *options.matchLines;
     listing->request.path = path;

@@ -116,6 +116,9 @@ struct FileSearchOptions {
   // request (its pattern, case, limits and context; the path, kind and size
   // are the file's), a text file's in the same pass over the file.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // With matchLines: once this turns true, files begun after are not
+  // listed any more (the lines' keeper is full); null: listed to the end.
+  std::shared_ptr<const std::atomic<bool>> stopListing;
   // Set with matchLines: a matched file's row and lines become its export
   // text (FileResult::formatted) on the searching thread, the lines dropped.
   std::shared_ptr<const RowFormatterMaker> formatRows;

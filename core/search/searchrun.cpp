@@ -88,6 +88,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.legacyEncoding = input.legacyEncoding;
   fileOptions_.matchLines = input.matchLines;
   fileOptions_.formatRows = input.formatRows;
+  fileOptions_.stopListing = input.stopListing;
   if (!input.listedRun) fileOptions_.candidates = input.candidates;
   if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
     fileOptions_.searchDocuments = true;

@@ -187,6 +187,8 @@ struct SearchRunInput {
   // The result will be exported: every row's match lines are found with its
   // count, as this request lists them (perfile.h), and handed to rowLines.
   std::shared_ptr<const MatchListRequest> matchLines;
+  // With matchLines: once true, files begun after are not listed.
+  std::shared_ptr<const std::atomic<bool>> stopListing;
   // With matchLines: every row's lines made its export text on the thread
   // that searched it (perfile.h), and handed to rowFormatted.
   std::shared_ptr<const RowFormatterMaker> formatRows;

@@ -114,7 +114,7 @@ Exported RunAndExport(const TempFolder& d, int threads, int context, bool samePa
     request.search = SearchOf(d, result);
     request.rows = rows;
     request.lines = lines;
-    request.foundLines = found;
+    if (samePass) request.foundLines = [&found](size_t row) { return &found.at(row); };
     EXPECT_EQ(WriteExport(request).status, ExportStatus::Written);
     exported.bytes.push_back(Slurp(request.target));
   }

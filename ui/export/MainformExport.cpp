@@ -1,6 +1,8 @@
 // File, Export Results: the listed rows, in the list's order, each with its
-// match lines found again as the match list finds them, written to a file
-// the user names in the format its type names. The export runs on this
+// match lines as the match list finds them, written to a file the user
+// names in the format its type names. Right after a run, with nothing
+// changed since, the lines are those the run found with each row's count;
+// otherwise each file is searched again. The export runs on this
 // thread like a search does, letting the window's events through between
 // files, with a progress dialog whose Cancel ends it and leaves no file.
 #include <QCheckBox>
@@ -77,6 +79,7 @@ ExportOutcome TfrmMain::ExportToFile(const QString& file, ExportFormat format) {
     request.rows.push_back(RowFromTexts(lstFiles1->Row(row)));
   }
   request.lines = MatchListTemplate();
+  request.foundLines = keptLines_.For(request.rows, request.lines);
   if (searchRun_) request.notSearched = CouldNotSearch(*searchRun_, archivesNotSearched_);
 
   QProgressDialog progress(QStringLiteral("Exporting results to %1").arg(file), QStringLiteral("Cancel"), 0,

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "core/export/export_file.h"
+#include "core/export/kept_lines.h"
 #include "core/export/not_searched.h"
 #include "core/globals/globals.h"
 #include "core/globals/locale_formats.h"
@@ -363,6 +364,7 @@ class TfrmMain : public QMainWindow {
   MainGlobals globals_;
   std::unique_ptr<SearchRun> searchRun_;
   ArchivesNotSearched archivesNotSearched_;  // of the last run, for its export
+  KeptLines keptLines_;  // the last run's match lines, for an export right after it
   StatusThrottle* status_ = nullptr;  // paints pnlStatus
   SharedRowTexts foundRowTexts_;      // the rows a run finds, cells shared with the row before
   bool closeAfterRun_ = false;        // the window was closed while a run went on

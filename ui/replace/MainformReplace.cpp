@@ -65,7 +65,11 @@ void TfrmMain::Replace1Click() {
   job.request.legacyEncoding = settings.LegacyTextEncoding;
   job.options = ReplaceOptionsOf(settings);
   TfrmReplacePreview preview(this, std::move(job));
-  connect(&preview, &TfrmReplacePreview::Applied, this, [this] { UndoReplace1->setEnabled(true); });
+  // The files changed: the run's lines are no longer theirs.
+  connect(&preview, &TfrmReplacePreview::Applied, this, [this] {
+    keptLines_.Clear();
+    UndoReplace1->setEnabled(true);
+  });
   preview.Compute();
   preview.exec();
 }
@@ -77,6 +81,7 @@ void TfrmMain::UndoReplace1Click() {
     return;
   }
   const RunSummary summary = UndoLastRun(options);
+  keptLines_.Clear();
   UndoReplace1->setEnabled(HasUndoableRun(options.stateFolder));
   if (!summary.refusal.empty()) {
     ShowMessageBox(this, QString::fromStdString(summary.refusal), QStringLiteral("Message"), BoxIcon::Information);

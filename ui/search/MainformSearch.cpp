@@ -61,6 +61,12 @@ void TfrmMain::cmdSearchClick() {
     ShowRunStarting();
     ResetResultsForRun();
     SearchRunInput input = RunInput();
+    // The run finds each file's lines with its count while they fit in
+    // what the window keeps, so that Export Results right after it need
+    // not search the files again.
+    input.matchLines = std::make_shared<const MatchListRequest>(MatchListTemplate());
+    keptLines_.Begin(*input.matchLines);
+    input.stopListing = keptLines_.Full();
     IndexedWindowRun indexed;
     const std::string indexStatus = indexed.Begin(input);
     result = searchRun_->Execute(input);
@@ -254,7 +260,11 @@ void TfrmMain::MakeSearchRun() {
   // mount); the window stays live while the run waits for it.
   hooks.whileWaiting = [] { QCoreApplication::processEvents(); };
   hooks.readOptions = [this] { return ReadLiveOptions(); };
-  hooks.rowFound = [this](const ResultRow& row) { Tree1FileFound(row); };
+  hooks.rowFound = [this](const ResultRow& row) {
+    keptLines_.Row(row);
+    Tree1FileFound(row);
+  };
+  hooks.rowLines = [this](std::vector<MatchLine>&& lines) { keptLines_.Lines(std::move(lines)); };
   hooks.setStatus = [this](const std::string& text) { status_->ShowNow(PathToText(text)); };
   hooks.showProgress = [this](const std::string& text) { status_->ShowProgress(text); };
   hooks.extract = [this](const std::string& archive, const std::string& folder) {

@@ -1,6 +1,7 @@
 // File, Export Results on the main window: what is exported (every listed
 // row with its lines, not only the selected one), the question before a file
-// is replaced, the errors it tells, and what the run could not search.
+// is replaced, the errors it tells, what the run could not search, and the
+// run's own lines taken right after it.
 #include <QAction>
 #include <QFile>
 
@@ -60,6 +61,8 @@ TEST_F(ExportWindowTest, EveryListedRowIsExportedWithItsLines) {
   // An existing file is replaced only after a Yes.
   boxAnswer = BoxAnswer::No;
   Write("b.txt", "hit\nhit\n");
+  Search("hit", "*.txt");  // a new result to export
+  boxes.boxes.clear();
   frm->ExportResults1->trigger();
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].buttons, BoxButtons::YesNo);
@@ -98,6 +101,53 @@ TEST_F(ExportWindowTest, RefusalsAreTold) {
   answer.clear();
   frm->ExportResults1->trigger();
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Right after a run the export writes the lines the run found, the very
+// bytes of an export that searches the files again, in the list's order
+// whether sorted or not, with and without context lines; once the lines
+// asked for are not the run's, the files are searched again.
+TEST_F(ExportWindowTest, RightAfterARunTheRunsOwnLinesAreWritten) {
+  fs::create_directories(tree.path() + "/out");
+  for (int context : {0, 2}) {
+    SCOPED_TRACE(context);
+    Write("in/a.txt", "one hit\ntwo\nthree\nhit again\nfive\n");
+    Write("in/sub/b.txt", "hit\nplain\n");
+    Write("in/sub/c.dat", std::string("\x01\x02 a hit \x00 in binary", 21));
+    frm->settings.ContextLines = context;
+    frm->settings.MaxMatches = 500;
+    frm->chkInclSub->setChecked(true);
+    Search("hit", "*.*", "in");
+    ASSERT_EQ(frm->lstFiles1->RowCount(), 3);
+    boxAnswer = BoxAnswer::Yes;
+    const auto exported = [&](const std::string& name) {
+      answer = QString::fromStdString(tree.path() + "/out/" + name);
+      frm->ExportResults1->trigger();
+      return Read(answer.toStdString());
+    };
+    for (const char* format : {"jsonl", "html"}) {
+      SCOPED_TRACE(format);
+      const std::string kept = exported(std::string("kept.") + format);
+      // Another limit: the same lines here, but not the run's request.
+      frm->settings.MaxMatches = 499;
+      EXPECT_EQ(exported(std::string("again.") + format), kept);
+      frm->settings.MaxMatches = 500;
+      frm->lstFiles1ColumnClick(4);  // sorted by size: another order, the same lines
+      const std::string sortedKept = exported(std::string("sorted.") + format);
+      frm->settings.MaxMatches = 499;
+      EXPECT_EQ(exported(std::string("sortedAgain.") + format), sortedKept);
+      EXPECT_NE(sortedKept, kept) << "the order did not change";
+      frm->settings.MaxMatches = 500;
+    }
+    // The run's lines, not the file's as it is now; searched again, the file's.
+    Write("in/sub/b.txt", "hit changed\n");
+    EXPECT_NE(exported("run.jsonl").find("\"text\":\"hit\"}"), std::string::npos);
+    frm->chkCase->setChecked(true);
+    const std::string now = exported("now.jsonl");
+    frm->chkCase->setChecked(false);
+    EXPECT_NE(now.find("hit changed"), std::string::npos) << now;
+    EXPECT_EQ(now.find("\"text\":\"hit\"}"), std::string::npos) << now;
+  }
 }
 
 // The records of what the run could not search, in the formats that have a
