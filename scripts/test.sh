@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 # Debian's checker, lintian, on it. The screen-reader check reads the window
 # through the AT-SPI bus (at-spi2-core, Python's pyatspi) in a session bus.
 # Exports are read back by Python's csv, json and html.parser; the manual
-# page is rendered by man-db.
+# page is rendered by man-db. The main window's sizes are checked under a
+# real window manager, openbox, driven by wmctrl and xdotool.
 scripts/deps.sh python3 man-db grep poppler-utils fonts-dejavu-core desktop-file-utils xvfb xauth x11-utils dpkg-dev lintian \
-  python3-pyatspi at-spi2-core dbus dbus-x11
+  python3-pyatspi at-spi2-core dbus dbus-x11 openbox wmctrl xdotool
 # The archive tests make their archives with the standard tools; the
 # replace's I/O error rows make an ext4 file system on a loop device.
 scripts/deps.sh e2fsprogs libarchive-dev libicu-dev libsqlite3-dev p7zip-full zstd xz-utils bzip2 lz4 cpio genisoimage libpoppler-cpp-dev libexpat1-dev qpdf

@@ -81,6 +81,9 @@ void TfrmMain::AdoptSplash(std::unique_ptr<TfrmSplash> splash) { splash_ = std::
 
 bool TfrmMain::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
+  // The window manager's frame is known by the time it activates the window.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate) FollowFrame();
   return QMainWindow::event(event);
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QStringList>
 #include <memory>
 
@@ -358,6 +359,13 @@ class TfrmMain : public QMainWindow {
   void ApplyCompactLayout();
   QSize CompactClientSize() const;  // the compact layout's client: the least of any layout
   int PanelControlsRight() const;   // the right edge of the bottom panel's rightmost control
+  QSize LeastClientSize() const;    // the least client of the base layout, the frame known so far
+  // Once the system's frame is known (after the window shows): the least
+  // size without it, and the compact window's outer size and place.
+  void FollowFrame();
+  QMargins knownFrame_;
+  bool compactToPlace_ = false;  // the compact layout, placed before the frame was known
+  int compactLack_ = 0;          // what the compact layout widened by for a wide font
   void PlaceStatusPanel();
 
   MainformEnvironment environment_;

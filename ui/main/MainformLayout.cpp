@@ -2,6 +2,7 @@
 // whose size is also the least any layout of the window may be given.
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <algorithm>
 
@@ -56,6 +57,8 @@ void TfrmMain::ApplyCompactLayout() {
   // A font wider than the design's can need more than the compact panel:
   // the layout widens by what it lacks, so its least size holds every control.
   const int lack = std::max(0, PanelControlsRight() + pnlBottom->lineWidth() - kCompactPanelWidth);
+  compactLack_ = lack;
+  compactToPlace_ = true;
   SetClientSize(CompactClientSize() + QSize(lack, 0));
   move(0, 0);
 
@@ -66,6 +69,24 @@ void TfrmMain::ApplyCompactLayout() {
   lstLines1->setColumnWidth(0, 45);  // the text takes the rest of the view
   SetTopHeightWidth(pnlBottom, 309, pnlBottom->height(), kCompactPanelWidth + lack);
   pnlStatus->resize(pnlStatus->width(), kCompactStatusHeight);
+}
+
+void TfrmMain::FollowFrame() {
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  if (frame == knownFrame_ || baseLayout_.client.isEmpty()) return;
+  knownFrame_ = frame;
+  // A window manager's frame is known only once the window shows: the least
+  // size, and the compact layout's outer size and place, take it off now,
+  // so the window is no wider than the screen and its title is on it.
+  Client->setMinimumSize(LeastClientSize());
+  if (compactToPlace_ && windowState() == Qt::WindowNoState) {
+    compactToPlace_ = false;
+    layout()->activate();  // the window's own least follows the client's before the resize
+    resize(size() - Client->size() + CompactClientSize() + QSize(compactLack_, 0));
+    move(0, 0);
+  }
 }
 
 void TfrmMain::PlaceStatusPanel() {

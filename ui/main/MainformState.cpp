@@ -62,6 +62,7 @@ void TfrmMain::RestoreWindowState() {
   const WindowState state = ReadWindowState(&registry.Key());
   if (state.main) {
     const WindowPlace& place = *state.main;
+    compactToPlace_ = false;  // the user's own size and place stand
     // A screen unplugged since: the window keeps its size at its own place.
     if (OnSomeScreen(QRect(place.left, place.top, place.width, place.height))) move(place.left, place.top);
     resize(QSize(place.width, place.height).expandedTo(minimumSizeHint()));

@@ -68,12 +68,17 @@ void TfrmMain::CaptureBaseLayout() {
   // it), or wider when the bottom panel's controls reach further (a wide
   // font), and tall enough for the lists' least beside the note's row;
   // below the base size the lists give up their height first.
+  Client->setMinimumSize(LeastClientSize());
+}
+
+QSize TfrmMain::LeastClientSize() const {
+  const ListsLayout& base = baseLayout_;
   const int holdsControls =
       PanelControlsRight() + pnlBottom->lineWidth() + base.client.width() - base.bottom.width();
-  Client->setMinimumSize(CompactClientSize()
-                             .boundedTo(base.client)
-                             .expandedTo({holdsControls, 0})
-                             .expandedTo(LeastClient(base) + QSize(0, HyphenNoteLineRow(lblHyphenNote))));
+  return CompactClientSize()
+      .boundedTo(base.client)
+      .expandedTo({holdsControls, 0})
+      .expandedTo(LeastClient(base) + QSize(0, HyphenNoteLineRow(lblHyphenNote)));
 }
 
 void TfrmMain::SetSplit(ListsSplit split) {
