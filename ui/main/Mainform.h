@@ -358,7 +358,7 @@ class TfrmMain : public QMainWindow {
   void LayOutClient();
   void ApplyCompactLayout();
   QSize CompactClientSize() const;  // the compact layout's client: the least of any layout
-  int PanelControlsRight() const;   // the right edge of the bottom panel's rightmost control
+  int PanelControlsRight() const;   // the right edge of the panel's rightmost control, at the base
   QSize LeastClientSize() const;    // the least client of the base layout, the frame known so far
   // Once the system's frame is known (after the window shows): the least
   // size without it, and the compact window's outer size and place.

@@ -50,7 +50,9 @@ int TfrmMain::PanelControlsRight() const {
   for (const QWidget* control : pnlBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control != lblHyphenNote) right = std::max(right, control->geometry().right() + 1);
   }
-  return right;
+  // Where it stands in the base layout: a large window moved it right with
+  // everything right of the folder tree.
+  return right - stripShift_;
 }
 
 void TfrmMain::ApplyCompactLayout() {
