@@ -58,12 +58,14 @@ bool ArchiveMembers::Searched(const std::string& name, int fd, uint64_t size, st
   }
   searcher.SetCancel(nullptr);
   const bool copy = fd >= 0 && member.result.outcome == FileOutcome::Matched;
+  if (fd < 0 || copy) filesLeft_.push_back(name);
   members_.push_back(std::move(member));
   return copy;
 }
 
 void ArchiveMembers::CopyFailed(const std::string& name) {
   if (!members_.empty() && members_.back().name == name) members_.pop_back();
+  if (!filesLeft_.empty() && filesLeft_.back() == name) filesLeft_.pop_back();
 }
 
 bool SameFileOptions(const FileSearchOptions& a, const FileSearchOptions& b) {

@@ -54,6 +54,9 @@ class ArchiveMembers final : public MemberSink {
   void CopyFailed(const std::string& name) override;
 
   const std::vector<SearchedMember>& Members() const { return members_; }
+  // The names of the files the extraction left in the folder: the copies
+  // asked for, and the members searched from their files.
+  const std::vector<std::string>& FilesLeft() const { return filesLeft_; }
   const FileSearchOptions& Options() const { return options_; }
   const std::string& FolderPath() const { return folderPath_; }
 
@@ -65,6 +68,7 @@ class ArchiveMembers final : public MemberSink {
   uint64_t memoryBudget_;
   const std::atomic<bool>* cancel_;
   std::vector<SearchedMember> members_;
+  std::vector<std::string> filesLeft_;
 };
 
 // Whether a file searched with A gives what a search with B would: the

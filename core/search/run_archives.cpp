@@ -98,7 +98,7 @@ uint64_t RunArchives::FolderBytes(const std::string& folder) {
   return bytes;
 }
 
-bool RunArchives::KeepOnlyRowCopies(const std::string& folder) {
+bool RunArchives::KeepOnlyRowCopies(const std::string& folder, const std::vector<std::string>* left) {
   // Only this folder's copies: an archive inside another is cleared while
   // the outer folder's copies are still held.
   std::unordered_set<std::string> kept;
@@ -111,7 +111,19 @@ bool RunArchives::KeepOnlyRowCopies(const std::string& folder) {
       ++it;
     }
   }
+  if (left) {
+    for (const std::string& name : *left) {
+      const std::string path = folder + "/" + name;
+      struct stat st;
+      if (kept.count(path) != 0) {
+        if (lstat(path.c_str(), &st) == 0) unpackedBytes_ += st.st_size;
+      } else if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+        RemoveTree(path);
+      }
+    }
+  }
   if (kept.empty()) return RemoveTree(folder) != RemovalResult::Failed;
+  if (left) return false;
 
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folderFd < 0) return false;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace gleaner {
 
@@ -41,8 +42,10 @@ class RunArchives {
   std::string MakeFolder(const std::string& tempPath, const std::string& archivePath, bool create = true);
 
   void KeepCopy(const std::string& copyPath) { keptCopies_.insert(copyPath); }
-  // Returns true when FOLDER held no kept copy and is gone.
-  bool KeepOnlyRowCopies(const std::string& folder);
+  // Returns true when FOLDER held no kept copy and is gone. LEFT, when
+  // given, names every file the folder holds (members searched as they were
+  // unpacked leave only those), so the folder is not read.
+  bool KeepOnlyRowCopies(const std::string& folder, const std::vector<std::string>* left = nullptr);
   uint64_t UnpackedBytes() const { return unpackedBytes_; }
   // The bytes of the files directly in FOLDER (0 when it cannot be read).
   static uint64_t FolderBytes(const std::string& folder);

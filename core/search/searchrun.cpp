@@ -417,20 +417,21 @@ void SearchRun::SearchArchivesAhead(size_t archiveCount, const std::string& memb
         KeepOnlyRowCopies(folders[index]);
         break;
       }
+      bool fromMemory = false;  // what the folder holds is known without reading it
       if (report.tooLarge && allowances[index] < UnpackAllowance()) {
         RedoInTurn(archive, folders[index]);
         if (!zipFailed_) WalkMasks(folders[index], memberSpec);
       } else {
         zipFailed_ = !hooks_.unpackedAhead(archive, report);
         if (!zipFailed_) {
-          WalkMembers(*members[index], memberSpec, collation, [&] {
+          fromMemory = WalkMembers(*members[index], memberSpec, collation, [&] {
             EmptyFolder(folders[index]);
             unpack({archive, folders[index], allowances[index], nullptr}, [this] { return stopRequested_; });
           });
         }
       }
+      KeepOnlyRowCopies(folders[index], fromMemory ? &members[index]->FilesLeft() : nullptr);
       members[index].reset();
-      KeepOnlyRowCopies(folders[index]);
     }
   }
   // After a stop: the archives unpacked ahead and never walked go, once
@@ -452,8 +453,9 @@ void SearchRun::SearchArchiveMembers(const std::string& archive, const std::stri
                          MemberMemoryBudget(1), &stopMembers_);
   const uint64_t allowance = UnpackAllowance();
   zipFailed_ = !hooks_.extractMembers(archive, folder, &members);
+  bool fromMemory = false;
   if (!zipFailed_) {
-    WalkMembers(members, memberSpec, collation, [&] {
+    fromMemory = WalkMembers(members, memberSpec, collation, [&] {
       EmptyFolder(folder);
       // What the archive tells was told: unpacked again without a word.
       if (hooks_.unpacker) {
@@ -463,7 +465,7 @@ void SearchRun::SearchArchiveMembers(const std::string& archive, const std::stri
       }
     });
   }
-  KeepOnlyRowCopies(folder);
+  KeepOnlyRowCopies(folder, fromMemory ? &members.FilesLeft() : nullptr);
 }
 
 FileSearchOptions SearchRun::MemberOptions(const std::string& archive) {
@@ -486,7 +488,7 @@ std::shared_ptr<const WalkRules> SearchRun::MemberRules(const std::string& folde
 // Where the boxes read at a member are not those its search was made with,
 // the archive is unpacked again to its folder (UNPACKTODISK) and the rest
 // is searched from there.
-void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
+bool SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& memberSpec,
                             const NameCollation& collation, const std::function<void()>& unpackToDisk) {
   const std::string& path = members.FolderPath();
   walkRules_ = MemberRules(path);
@@ -529,6 +531,7 @@ void SearchRun::WalkMembers(const ArchiveMembers& members, const std::string& me
       TakeResult(memberPath, result);
     }
   }
+  return !onDisk;
 }
 
 // A share of the allowance was too small for the archive: it is unpacked
@@ -548,8 +551,8 @@ void SearchRun::EmptyFolder(const std::string& folder) {
 // The copies rows point to stay for the match list, the viewer, Open and
 // Edit; the rest of the archive goes as soon as its folder has been walked,
 // so archives do not pile up in the temporary folder during a run.
-void SearchRun::KeepOnlyRowCopies(const std::string& folder) {
-  if (!archives_.KeepOnlyRowCopies(folder)) return;
+void SearchRun::KeepOnlyRowCopies(const std::string& folder, const std::vector<std::string>* left) {
+  if (!archives_.KeepOnlyRowCopies(folder, left)) return;
   std::vector<std::string>& folders = globals_.TempFolders;
   for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
     if (*it == folder) {

@@ -253,12 +253,13 @@ class SearchRun {
   std::shared_ptr<const WalkRules> MemberRules(const std::string& folder) const;
   void SearchArchiveMembers(const std::string& archive, const std::string& memberSpec,
                             const NameCollation& collation);
-  void WalkMembers(const ArchiveMembers& members, const std::string& memberSpec, const NameCollation& collation,
+  // False when the boxes changed and the rest was searched from the folder.
+  bool WalkMembers(const ArchiveMembers& members, const std::string& memberSpec, const NameCollation& collation,
                    const std::function<void()>& unpackToDisk);
   void TakeResult(const std::string& path, FileResult& result);
   void SearchArchive(const std::string& archive, const std::string& shown, int level,
                      const std::string& memberSpec);
-  void KeepOnlyRowCopies(const std::string& folder);
+  void KeepOnlyRowCopies(const std::string& folder, const std::vector<std::string>* left = nullptr);
   void OnDirectoryFound(TTreeScanner& scanner);
   void OnFileFound(TTreeScanner& scanner);
   void WalkAsListed(const std::string& directory, const std::string& mask);
