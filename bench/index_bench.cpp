@@ -1,13 +1,15 @@
 // gleaner-index-bench: the index's own side of bench/index.
 //
 //   gleaner-index-bench build DIR
-//   gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--runs N] search DIR TEXT
+//   gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--walk] [--runs N] search DIR TEXT
 //
 // build indexes DIR on every core into $XDG_CACHE_HOME/Gleaner/index/ and
 // prints "seconds bytes files always-searched trigrams". search runs the
 // window's search of TEXT in DIR (masks "*", subfolders, text and binary
-// files) N times, each time opening the index afresh as a press of Search
-// does, and prints per run "milliseconds matched-files total-matches
+// files) N times, each time opening the index as a press of Search does:
+// the index and the tree's listing are kept in memory between runs, as the
+// window keeps them, and the run takes its file list from there (--walk:
+// the index read afresh each run and the tree walked), and prints per run "milliseconds matched-files total-matches
 // candidates files-searched open-milliseconds" (the last the index's
 // opening and plan alone); --no-index searches plainly; --watch watches the
 // indexed folder with inotify from before the first run, as the window
@@ -31,6 +33,7 @@
 #include "core/index/index_build.h"
 #include "core/index/index_filter.h"
 #include "core/index/index_location.h"
+#include "core/index/kept_index.h"
 #include "core/search/pattern.h"
 #include "core/search/searchrun.h"
 #include "core/setup/run_setup.h"
@@ -63,7 +66,7 @@ int Build(const std::string& folder) {
 }
 
 int Search(const std::string& folder, const std::string& text, bool caseSensitive, bool literal, bool useIndex,
-           bool watch, int runs) {
+           bool watch, bool keep, int runs) {
   std::unique_ptr<gleaner::WatchedFiles> watched;
   if (watch) {
     const gleaner::FoundIndex found = gleaner::IndexFor(gleaner::DefaultIndexCacheFolder(), folder);
@@ -81,6 +84,7 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
   gleaner::InitMainGlobals(globals);
   gleaner::RunSources sources;
   gleaner::RunFields fields;
+  gleaner::KeptIndex kept;  // as the window keeps it between its searches
   fields.pattern = gleaner::BuildSearchPattern(text, literal, false);
   fields.fileSpec = "*";
   fields.startDirectory = folder;
@@ -92,8 +96,10 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
     double openMs = 0;
     if (useIndex) {
       indexed = gleaner::OpenIndexedSearch(gleaner::DefaultIndexCacheFolder(), input.startDirectory,
-                                           input.searchPattern, input.legacyEncoding, watched.get());
+                                           input.searchPattern, input.legacyEncoding, watched.get(),
+                                           keep ? &kept : nullptr);
       input.candidates = indexed.filter;
+      input.lister = indexed.lister;
       openMs = Since(start) * 1000;
     }
     gleaner::SearchRunHooks hooks;
@@ -114,7 +120,7 @@ int Search(const std::string& folder, const std::string& text, bool caseSensitiv
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  bool caseSensitive = false, literal = false, useIndex = true, watch = false;
+  bool caseSensitive = false, literal = false, useIndex = true, watch = false, keep = true;
   int runs = 1;
   int at = 1;
   for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
@@ -123,14 +129,15 @@ int main(int argc, char** argv) {
     else if (flag == "--literal") literal = true;
     else if (flag == "--no-index") useIndex = false;
     else if (flag == "--watch") watch = true;
+    else if (flag == "--walk") keep = false;
     else if (flag == "--runs" && at + 1 < argc) runs = std::max(1, std::atoi(argv[++at]));
     else break;
   }
   const int left = argc - at;
   if (left == 2 && std::strcmp(argv[at], "build") == 0) return Build(argv[at + 1]);
   if (left == 3 && std::strcmp(argv[at], "search") == 0)
-    return Search(argv[at + 1], argv[at + 2], caseSensitive, literal, useIndex, watch, runs);
+    return Search(argv[at + 1], argv[at + 2], caseSensitive, literal, useIndex, watch, keep, runs);
   std::cerr << "usage: gleaner-index-bench build DIR\n"
-               "       gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--runs N] search DIR TEXT\n";
+               "       gleaner-index-bench [--case] [--literal] [--no-index] [--watch] [--walk] [--runs N] search DIR TEXT\n";
   return 1;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,18 @@ struct VerifiedFiles {
 };
 
 struct WatchedFiles {
-  explicit WatchedFiles(std::unique_ptr<FolderChanges> watch) : changes(std::move(watch)) {}
+  explicit WatchedFiles(std::unique_ptr<FolderChanges> watch) : changes(std::move(watch)), serial(NextSerial()) {}
   std::unique_ptr<FolderChanges> changes;
+  const uint64_t serial;  // tells one watch from the next, whatever its address
   bool broken = false;
   std::string index;                       // which build the marks are of
   std::shared_ptr<VerifiedFiles> verified;  // null until a search of that build
+
+ private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+  }
 };
 
 }  // namespace gleaner

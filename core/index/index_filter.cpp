@@ -15,7 +15,9 @@
 #include "core/index/index_build.h"
 #include "core/index/index_location.h"
 #include "core/index/index_store.h"
+#include "core/index/kept_index.h"
 #include "core/index/trigram_plan.h"
+#include "core/walk/treescan.h"
 #include "regex/encoding.h"
 
 namespace gleaner {
@@ -65,25 +67,23 @@ int64_t FloorSeconds(int64_t ns) {
 
 class IndexCandidates : public CandidateFilter {
  public:
-  IndexCandidates(std::string runPrefix, std::string indexPrefix, std::vector<IndexedFile> files,
-                  std::vector<bool> search, std::unordered_map<std::string, uint32_t> byPath,
-                  std::shared_ptr<VerifiedFiles> verified)
+  IndexCandidates(std::string runPrefix, std::string indexPrefix, std::shared_ptr<const IndexFiles> index,
+                  std::vector<bool> search, std::shared_ptr<VerifiedFiles> verified)
       : runPrefix_(std::move(runPrefix)),
         indexPrefix_(std::move(indexPrefix)),
-        files_(std::move(files)),
+        index_(std::move(index)),
         search_(std::move(search)),
-        byPath_(std::move(byPath)),
         verified_(std::move(verified)) {}
 
   std::optional<MatchlessFile> Matchless(const std::string& path, int dirFd, const char* name) const override {
     if (path.compare(0, runPrefix_.size(), runPrefix_) != 0) return std::nullopt;
-    const auto at = byPath_.find(indexPrefix_ + path.substr(runPrefix_.size()));
-    if (at == byPath_.end()) {
+    const auto at = index_->byPath.find(indexPrefix_ + path.substr(runPrefix_.size()));
+    if (at == index_->byPath.end()) {
       stale_.fetch_add(1, std::memory_order_relaxed);  // new since the index was built
       return std::nullopt;
     }
     if (search_[at->second]) return std::nullopt;
-    const IndexedFile& f = files_[at->second];
+    const IndexedFile& f = index_->files[at->second];
     if (verified_ && verified_->ids[at->second].load(std::memory_order_relaxed)) {
       return MatchlessFile{(f.flags & kFileBinary) != 0, (f.flags & kFileArchiveContent) != 0, f.size,
                            static_cast<std::time_t>(FloorSeconds(f.mtimeNs))};
@@ -111,16 +111,36 @@ class IndexCandidates : public CandidateFilter {
   mutable std::atomic<int64_t> stale_{0};  // files met that are new or changed
   std::string runPrefix_;    // the run's folder as its walk spells it, with '/'
   std::string indexPrefix_;  // the same folder inside the indexed one
-  std::vector<IndexedFile> files_;
+  std::shared_ptr<const IndexFiles> index_;
   std::vector<bool> search_;  // by id: must be read whatever its stat says
-  std::unordered_map<std::string, uint32_t> byPath_;
   std::shared_ptr<VerifiedFiles> verified_;  // under an intact watch
+};
+
+// The run's walks of its folder as the kept index lists them; a walk of
+// any other folder (an archive's) lists its folders.
+class KeptLister : public WalkLister {
+ public:
+  KeptLister(const KeptIndex& kept, std::string shownStart, std::string relative, std::vector<bool> search)
+      : kept_(kept), shownStart_(std::move(shownStart)), relative_(std::move(relative)), search_(std::move(search)) {}
+
+  std::optional<ListedWalk> List(const std::string& directory, const std::string& mask,
+                                 const std::shared_ptr<const WalkRules>& rules) const override {
+    if (rules || directory != shownStart_) return std::nullopt;
+    return kept_.Walk(shownStart_, relative_, mask, search_);
+  }
+
+ private:
+  const KeptIndex& kept_;
+  std::string shownStart_;
+  std::string relative_;
+  std::vector<bool> search_;
 };
 
 // Brings WATCHED's marks to what its watch saw since the last search and
 // returns them, or null when the watch is broken (a stat walk then).
 std::shared_ptr<VerifiedFiles> ApplyWatch(WatchedFiles& watched, const std::string& build,
-                                          const std::vector<IndexedFile>& files) {
+                                          const IndexFiles& index) {
+  const std::vector<IndexedFile>& files = index.files;
   std::vector<std::string> changedFiles, changedFolders;
   if (watched.broken || !watched.changes || !watched.changes->Take(changedFiles, changedFolders)) {
     watched.broken = true;
@@ -137,9 +157,9 @@ std::shared_ptr<VerifiedFiles> ApplyWatch(WatchedFiles& watched, const std::stri
   for (const std::string& p : changedFiles) changed.emplace(p, false);
   for (const std::string& p : changedFolders) changed[p] = true;
   std::vector<std::atomic<bool>>& ids = watched.verified->ids;
-  for (size_t id = 0; id < files.size(); ++id) {
+  for (const auto& [held, id] : index.byPath) {
     if (!ids[id].load(std::memory_order_relaxed)) continue;
-    const std::string_view path = files[id].path;
+    const std::string_view path = held;
     bool touched = changed.count(path) != 0;
     for (size_t slash = path.find('/'); !touched && slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
       const auto at = changed.find(path.substr(0, slash));
@@ -159,7 +179,7 @@ std::string GroupedCount(int64_t n) {
 }
 
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
-                                const std::string& legacyEncoding, WatchedFiles* watched) {
+                                const std::string& legacyEncoding, WatchedFiles* watched, KeptIndex* kept) {
   IndexedSearch out;
   const FoundIndex found = IndexFor(cacheFolder, start);
   if (found.database.empty()) return out;
@@ -178,8 +198,11 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   IndexReader reader;
   if (std::string why = reader.Open(found.database); !why.empty()) return unreadable(why);
   if (reader.Meta().root != found.folder) return unreadable("it is the index of " + reader.Meta().root);
-  std::vector<IndexedFile> files;
-  if (std::string why = reader.LoadFiles(files); !why.empty()) return unreadable(why);
+  KeptIndex once;  // without a kept index, the files are read for this search alone
+  KeptIndex& held = kept ? *kept : once;
+  if (std::string why = held.Load(found.database, reader); !why.empty()) return unreadable(why);
+  const std::shared_ptr<const IndexFiles> index = held.Files();
+  const std::vector<IndexedFile>& files = index->files;
   QueryEvaluator evaluate(reader);
   const std::vector<uint32_t> hits = evaluate.Evaluate(*plan);
   if (!evaluate.error.empty()) return unreadable(evaluate.error);
@@ -191,9 +214,8 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   if (runPrefix.empty() || runPrefix.back() != '/') runPrefix += '/';
 
   std::shared_ptr<VerifiedFiles> verified;
-  if (watched) {
-    verified = ApplyWatch(*watched, found.database + "\n" + std::to_string(reader.Meta().startedNs) + "\n" +
-                                        std::to_string(reader.Meta().finishedNs), files);
+  if (watched && !kept) {
+    verified = ApplyWatch(*watched, IndexBuildKey(found.database, reader.Meta()), *index);
     if (verified)
       for (const std::atomic<bool>& id : verified->ids) out.unlooked += id.load(std::memory_order_relaxed) ? 1 : 0;
   }
@@ -201,22 +223,25 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   const int64_t unsettled = reader.Meta().startedNs - kUnsettledNs;
   std::vector<bool> search(files.size(), false);
   for (uint32_t id : hits) search[id] = true;
-  std::unordered_map<std::string, uint32_t> byPath;
-  byPath.reserve(files.size());
   for (size_t id = 0; id < files.size(); ++id) {
-    IndexedFile& f = files[id];
+    const IndexedFile& f = files[id];
     if ((f.flags & kAlwaysSearch) || ((f.flags & kLegacyDependent) && !sameDecoding) ||
         std::max(f.mtimeNs, f.ctimeNs) >= unsettled)
       search[id] = true;
-    if (f.path.compare(0, indexPrefix.size(), indexPrefix) == 0) {
-      ++out.files;
-      if (search[id]) ++out.candidates;
-    }
-    byPath.emplace(std::move(f.path), static_cast<uint32_t>(id));
-    f.path.clear();
   }
-  auto filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), std::move(files),
-                                                  std::move(search), std::move(byPath), std::move(verified));
+  for (const auto& [path, id] : index->byPath) {
+    if (path.compare(0, indexPrefix.size(), indexPrefix) != 0) continue;
+    ++out.files;
+    if (search[id]) ++out.candidates;
+  }
+  if (kept) {
+    const std::string relative = indexPrefix.empty() ? std::string() : indexPrefix.substr(0, indexPrefix.size() - 1);
+    kept->Refresh(relative, watched);
+    out.unlooked = kept->Unlooked();
+    out.lister = std::make_shared<KeptLister>(*kept, WalkStart(start), relative, search);
+  }
+  auto filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), index,
+                                                  std::move(search), std::move(verified));
   out.staleFiles = [filter] { return filter->Stale(); };
   out.filter = std::move(filter);
   out.status = "searched with the index: " + GroupedCount(out.candidates) + " candidates of " + GroupedCount(out.files) + " files";

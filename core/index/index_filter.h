@@ -18,6 +18,12 @@
 // stat; a file under a link, with a second hard link, or the whole search
 // when the watch is broken, are looked at as above.
 //
+// With KEPT (kept_index.h), the window's index of that folder kept in
+// memory between searches, the files are read from the database only for
+// a new build, the tree under the run's folder is brought up to date
+// (with WATCHED, from what the watch saw; else a stat pass on every core)
+// and the result's lister gives the run its file list without a walk.
+//
 // Failure: no index gives no filter and no status; an index that cannot be
 // read (missing, damaged, a folder, locked, another format version, another
 // folder's) or a pattern with no trigrams every match holds gives no filter
@@ -31,11 +37,18 @@
 
 #include "core/index/folder_changes.h"
 #include "core/search/candidate_filter.h"
+#include "core/search/listed_walk.h"
 
 namespace gleaner {
 
+class KeptIndex;
+
 struct IndexedSearch {
   std::shared_ptr<const CandidateFilter> filter;  // null: a plain search
+  // With a kept index: the run's walks as it lists them (listed_walk.h),
+  // the filter serving the walks it does not list. Lives no longer than
+  // the kept index, and serves one run.
+  std::shared_ptr<const WalkLister> lister;
   std::string status;     // for the status line; empty when no index applies
   std::string folder;     // the indexed folder found, if any
   bool unreadable = false;  // the index is there but could not be read
@@ -52,6 +65,7 @@ struct IndexedSearch {
 std::string GroupedCount(int64_t n);
 
 IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::string& start, const std::string& pattern,
-                                const std::string& legacyEncoding, WatchedFiles* watched = nullptr);
+                                const std::string& legacyEncoding, WatchedFiles* watched = nullptr,
+                                KeptIndex* kept = nullptr);
 
 }  // namespace gleaner

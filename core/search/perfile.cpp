@@ -236,6 +236,28 @@ struct FileSearcher::Impl {
   }
 };
 
+std::optional<FileResult> KnownFileResult(const std::string& path, const MatchlessFile& known,
+                                         const FileSearchOptions& options,
+                                         const std::function<void(const std::string&)>& onSearching) {
+  FileResult result;
+  const bool zip = HasZipExtension(path);
+  if (zip && !options.searchZip) return result;
+  if (zip || options.searchingZips || IsDocument(path, options) || (options.searchZip && known.archiveContent))
+    return std::nullopt;
+  // The same turns, in the same order, as for a file that is read.
+  const bool limited = options.limits.Any();
+  const auto failsLimit = [&] {
+    result.limit = LimitFailed(options.limits, known.size, known.modified);
+    return result.limit != FileLimit::None;
+  };
+  if (limited && !options.searchZip && failsLimit()) return result;
+  if (!(known.binary ? options.binaryFiles : options.textFiles)) return result;
+  if (limited && options.searchZip && failsLimit()) return result;
+  if (onSearching) onSearching(path);
+  result.outcome = FileOutcome::NoMatch;
+  return result;
+}
+
 FileSearcher::FileSearcher() : impl_(std::make_unique<Impl>()) {}
 FileSearcher::~FileSearcher() = default;
 
@@ -261,20 +283,8 @@ FileResult FileSearcher::Examine(const std::string& path, FileAt at, const FileS
   if (zip && !options.searchZip) return result;
 
   if (!zip && options.candidates && !options.searchingZips && !IsDocument(path, options)) {
-    if (const std::optional<MatchlessFile> known = options.candidates->Matchless(path, at.dirFd, at.name);
-        known && !(options.searchZip && known->archiveContent)) {
-      // The same turns, in the same order, as for a file that is read.
-      const bool limited = options.limits.Any();
-      const auto failsLimit = [&] {
-        result.limit = LimitFailed(options.limits, known->size, known->modified);
-        return result.limit != FileLimit::None;
-      };
-      if (limited && !options.searchZip && failsLimit()) return result;
-      if (!(known->binary ? options.binaryFiles : options.textFiles)) return result;
-      if (limited && options.searchZip && failsLimit()) return result;
-      if (onSearching) onSearching(path);
-      result.outcome = FileOutcome::NoMatch;
-      return result;
+    if (const std::optional<MatchlessFile> known = options.candidates->Matchless(path, at.dirFd, at.name)) {
+      if (std::optional<FileResult> unread = KnownFileResult(path, *known, options, onSearching)) return *unread;
     }
   }
 

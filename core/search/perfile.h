@@ -38,6 +38,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,14 @@ struct FileAt {
   int dirFd;
   const char* name;
 };
+
+// What Handle makes of the file at PATH that an index vouches for (KNOWN,
+// candidate_filter.h) without reading it: the same turns, in the same
+// order, as for a file that is read; nothing when it must be read all the
+// same (an archive to look into, a document, a member of an archive).
+std::optional<FileResult> KnownFileResult(const std::string& path, const MatchlessFile& known,
+                                         const FileSearchOptions& options,
+                                         const std::function<void(const std::string&)>& onSearching);
 
 class FileSearcher {
  public:

@@ -90,6 +90,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   fileOptions_.formatRows = input.formatRows;
   fileOptions_.stopListing = input.stopListing;
   if (!input.listedRun) fileOptions_.candidates = input.candidates;
+  lister_ = input.listedRun ? nullptr : input.lister;
   if (input.searchDocuments && input.documents && !globals_.TempPath.empty()) {
     fileOptions_.searchDocuments = true;
     fileOptions_.documentFolder = globals_.TempPath + kDocumentTextFolder + "/";
@@ -143,6 +144,7 @@ SearchRunResult SearchRun::Execute(const SearchRunInput& input) {
   const std::vector<NotSearchedFile> byRule = skipped_.ListedByRule();
   notSearched_.insert(notSearched_.end(), byRule.begin(), byRule.end());
   walkRules_.reset();
+  lister_.reset();
   result.summary = SummaryLine(totalMatches_, filesMatched_, filesSearched_, stopRequested_,
                                result.elapsedSeconds, input.decimalSeparator, skipped_.SkippedPhrase());
   SetStatus(result.summary);
@@ -185,6 +187,7 @@ void SearchRun::WalkMasks(const std::string& directory, const std::string& specT
     skip.skipHidden = skipOptions_.skipHidden;
   }
   walkRules_ = WalkRules::Make(skip, WalkStart(directory));
+  if (WalkFromLists(directory, masks)) return;
   if (readAhead_) {
     std::vector<ReadAheadWalk> walks;
     for (const std::string& mask : masks) walks.push_back(WalkOf(directory, mask));

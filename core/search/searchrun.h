@@ -76,6 +76,7 @@
 #include "core/search/archives_ahead.h"
 #include "core/search/candidate_filter.h"
 #include "core/search/filespec.h"
+#include "core/search/listed_walk.h"
 #include "core/search/folder_at.h"
 #include "core/globals/globals.h"
 #include "core/search/perfile.h"
@@ -89,6 +90,7 @@
 namespace gleaner {
 
 class ReadAhead;
+class FilesAhead;
 struct ReadAheadWalk;
 
 // The boxes a run reads while it goes, so a change takes effect at once.
@@ -195,6 +197,9 @@ struct SearchRunInput {
   // An index's word on the files of an ordinary run (candidate_filter.h);
   // a listed run and the archives' members are always read.
   std::shared_ptr<const CandidateFilter> candidates;
+  // The ordinary run's walks as an index kept in memory lists them
+  // (listed_walk.h), where it can; every other walk lists its folders.
+  std::shared_ptr<const WalkLister> lister;
 };
 
 struct SearchRunResult {
@@ -265,6 +270,11 @@ class SearchRun {
   void WalkAsListed(const std::string& directory, const std::string& mask);
   // False when the walk is to end (Stop).
   bool HandleFile(const std::string& path, FileAt at, bool listed);
+  // The walks of DIRECTORY with MASKS as the lister gives them (run_listed.cpp);
+  // false, having walked nothing, when it gives none.
+  bool WalkFromLists(const std::string& directory, const std::vector<std::string>& masks);
+  void WalkListed(const ListedWalk& walk);
+  bool HandleListedFile(const std::string& path, const ListedWalkFile& file, FilesAhead* ahead, size_t slot);
   FileResult SearchItself(const std::string& path, FileAt at);
   void OnSearching(const std::string& path);
   LiveOptions ReadOptions() const;
@@ -300,6 +310,7 @@ class SearchRun {
   size_t unreadableCount_ = 0;
   WalkSkipOptions skipOptions_;
   std::shared_ptr<const WalkRules> walkRules_;  // of the walks under way
+  std::shared_ptr<const WalkLister> lister_;     // of the run under way
   SkippedTally skipped_;
   int32_t filesSearched_ = 0;
   int32_t filesMatched_ = 0;

@@ -12,7 +12,7 @@
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/FileListBox.h"
 #include "platform/widgets/Fonts.h"
-#include "ui/index/IndexJobs.h"
+#include "ui/index/IndexFolderAction.h"
 #include "ui/main/Mainform.h"
 
 namespace gleaner {
@@ -67,12 +67,9 @@ TfrmDirListing::TfrmDirListing(TfrmMain* owner)
                     QStringLiteral("Closes this list"));
   connect(cmdSelect, &QPushButton::clicked, this, &TfrmDirListing::cmdSelectClick);
   connect(cmdClose, &QPushButton::clicked, this, &TfrmDirListing::cmdCloseClick);
-  IndexThisFolder1 = new QAction(QStringLiteral("&Index this folder"), this);
-  IndexThisFolder1->setObjectName(QStringLiteral("IndexThisFolder1"));
-  IndexThisFolder1->setToolTip(QStringLiteral("Build this folder's index in the background, so searches of it read only the files that may match"));
+  IndexThisFolder1 = MakeIndexFolderAction(this, "IndexThisFolder1", main_);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   addAction(IndexThisFolder1);
-  connect(IndexThisFolder1, &QAction::triggered, this, &TfrmDirListing::IndexThisFolder1Click);
   FormCreate();
 }
 
@@ -114,11 +111,5 @@ void TfrmDirListing::cmdSelectClick() {
 }
 
 void TfrmDirListing::cmdCloseClick() { close(); }
-
-void TfrmDirListing::IndexThisFolder1Click() {
-  IndexJobs& jobs = IndexJobs::Instance();
-  if (!jobs.Start(main_->Dir1->Directory(), main_->settings.LegacyTextEncoding)) return;
-  jobs.ReportTo(main_->pnlStatus);
-}
 
 }  // namespace gleaner

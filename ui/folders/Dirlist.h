@@ -47,7 +47,6 @@ class TfrmDirListing : public QDialog {
  public slots:
   void cmdSelectClick();
   void cmdCloseClick();
-  void IndexThisFolder1Click();
 
  private:
   void FormCreate();

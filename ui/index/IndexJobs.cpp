@@ -100,13 +100,15 @@ std::string IndexedWindowRun::Begin(SearchRunInput& input) {
   if (found.database.empty()) return {};
   const bool building = jobs.Running() && RealFolder(jobs.Folder()) == found.folder;
   WatchedFiles* watched = building ? nullptr : IndexWatches::Instance().For(found.folder);
+  KeptIndex* kept = building ? nullptr : &IndexWatches::Instance().Kept(found.folder);
   const IndexedSearch indexed = OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory,
-                                                  input.searchPattern, input.legacyEncoding, watched);
+                                                  input.searchPattern, input.legacyEncoding, watched, kept);
   if (indexed.folder.empty()) return {};
   if (jobs.Running() && RealFolder(jobs.Folder()) == indexed.folder) {
     return "the index of " + indexed.folder + " is being built: plain search";
   }
   input.candidates = indexed.filter;
+  input.lister = indexed.lister;
   folder_ = indexed.folder;
   legacy_ = input.legacyEncoding;
   staleFiles_ = indexed.staleFiles;

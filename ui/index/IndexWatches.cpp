@@ -22,4 +22,10 @@ WatchedFiles* IndexWatches::For(const std::string& folder) {
   return entry.state.get();
 }
 
+KeptIndex& IndexWatches::Kept(const std::string& folder) {
+  Entry& entry = folders_[folder];
+  if (!entry.kept) entry.kept = std::make_unique<KeptIndex>();
+  return *entry.kept;
+}
+
 }  // namespace gleaner

@@ -1,6 +1,8 @@
 // The window's watches of its indexed folders: one per indexed folder
 // searched since the window started, begun at its first search there, so
-// a later search of it stats only what changed (folder_changes.h).
+// a later search of it stats only what changed (folder_changes.h); and
+// beside each, the folder's index and tree kept in memory, so a search
+// lists no folder the watch or a stat vouches for.
 //
 // Contract: For returns the watched state of FOLDER (an indexed folder's
 // real path), starting the watch when there is none or the last one broke;
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "core/index/folder_changes.h"
+#include "core/index/kept_index.h"
 
 namespace gleaner {
 
@@ -23,11 +26,15 @@ class IndexWatches {
   static constexpr int kMaxStarts = 3;
   static IndexWatches& Instance();
   WatchedFiles* For(const std::string& folder);
+  // The index of FOLDER kept in memory between searches (kept_index.h),
+  // made at its first search; it lives as long as the application.
+  KeptIndex& Kept(const std::string& folder);
 
  private:
   struct Entry {
     std::unique_ptr<WatchedFiles> state;
     int starts = 0;
+    std::unique_ptr<KeptIndex> kept;
   };
   std::map<std::string, Entry> folders_;
 };

@@ -161,6 +161,7 @@ class TfrmMain : public QMainWindow {
   QAction* SaveSearch1;
   QAction* Refresh1;
   QAction* GoToFolder1;        // Ctrl+L (MainformFolders.cpp)
+  QAction* IndexThisFolder2;   // Drive1's right-click menu (ui/index/IndexFolderAction.h)
   QAction* FilesNotSearched1;  // enabled after a run that could not read some file
   QAction* Preferences1;
   QAction* ExportResults1;

@@ -9,6 +9,7 @@
 #include "platform/widgets/DirectoryListBox.h"
 #include "platform/widgets/DriveComboBox.h"
 #include "platform/widgets/ListView.h"
+#include "ui/index/IndexFolderAction.h"
 #include "ui/main/Mainform.h"
 
 namespace gleaner {
@@ -90,6 +91,10 @@ void TfrmMain::ConnectHandlers() {
   connect(cboRegExp, &QComboBox::activated, this, &TfrmMain::cboRegExpClick);
   connect(Dir1, &TDirectoryListBox::MouseDown, this, &TfrmMain::Dir1MouseDown);
   connect(Drive1, &TDriveComboBox::Change, this, &TfrmMain::Drive1Change);
+  // Dir1's right button lists the folder's files; the folder field's offers its index.
+  IndexThisFolder2 = MakeIndexFolderAction(Drive1, "IndexThisFolder2", this);
+  Drive1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  Drive1->addAction(IndexThisFolder2);
   ConnectMatchListHandlers();
   BuildKeys();
 }

@@ -25,6 +25,7 @@
 #include "core/index/index_filter.h"
 #include "core/index/index_location.h"
 #include "core/index/index_store.h"
+#include "core/index/kept_index.h"
 #include "core/search/searchrun.h"
 #include "regex/ygrep.h"
 #include "tests/common/settled_tree.h"
@@ -152,7 +153,8 @@ class IndexRows : public ::testing::Test {
   std::string CacheFolder() const { return cache_.Path("index/"); }
   std::string Database() const { return IndexDatabasePath(CacheFolder(), RealFolder(tree_.Root())); }
 
-  Outcome Run(const Search& s, std::shared_ptr<const CandidateFilter> filter, const std::string& legacy, int threads) {
+  Outcome Run(const Search& s, std::shared_ptr<const CandidateFilter> filter, const std::string& legacy, int threads,
+              std::shared_ptr<const WalkLister> lister = nullptr) {
     Outcome out;
     SearchRunHooks hooks;
     hooks.readOptions = [&] {
@@ -171,6 +173,7 @@ class IndexRows : public ::testing::Test {
     input.threads = threads;
     input.legacyEncoding = legacy;
     input.candidates = std::move(filter);
+    input.lister = std::move(lister);
     const SearchRunResult result = run.Execute(input);
     out.searched = result.FilesSearched;
     out.matched = result.FilesMatched;
@@ -180,14 +183,22 @@ class IndexRows : public ::testing::Test {
   }
 
   // Every search of the table, with the index and without, on one thread
-  // and on several; the number of files the index vouched for.
+  // and on several, by the walk with the index's filter and by the file
+  // list of the index kept between searches (each with its own watch,
+  // when there is one); the number of files the index vouched for.
   int64_t ExpectSameRows(const std::string& when, const std::string& legacy = std::string(kDefaultLegacyEncoding),
                          bool expectIndex = true) {
     int64_t vouched = 0;
     for (const Search& s : Searches()) {
       const IndexedSearch indexed = OpenIndexedSearch(CacheFolder(), tree_.Root(), s.pattern, legacy, watched_);
+      const IndexedSearch listed =
+          OpenIndexedSearch(CacheFolder(), tree_.Root(), s.pattern, legacy, keptWatched_, &kept_);
       if (expectIndex && indexed.filter) vouched += indexed.files - indexed.candidates;
+      EXPECT_EQ(listed.filter != nullptr, indexed.filter != nullptr) << when << ", " << s.pattern;
+      EXPECT_EQ(listed.lister != nullptr, indexed.filter != nullptr) << when << ", " << s.pattern;
+      EXPECT_EQ(listed.candidates, indexed.candidates) << when << ", " << s.pattern;
       unlooked_ += indexed.unlooked;
+      keptUnlooked_ += listed.unlooked;
       if (!expectIndex) {
         EXPECT_EQ(indexed.filter, nullptr) << when;
         // A weak plan never reads the database; every other search finds it unreadable.
@@ -197,11 +208,13 @@ class IndexRows : public ::testing::Test {
       for (int threads : {1, 3}) {
         const Outcome plain = Run(s, nullptr, legacy, threads);
         const Outcome withIndex = Run(s, indexed.filter, legacy, threads);
-        EXPECT_TRUE(SameRows(plain.rows, withIndex.rows) && plain.searched == withIndex.searched &&
-                    plain.matched == withIndex.matched && plain.matches == withIndex.matches &&
-                    plain.notSearched == withIndex.notSearched)
-            << when << ", " << s.pattern << " on " << threads << " threads\n  plain: " << Listed(plain)
-            << "\n  index: " << Listed(withIndex);
+        const Outcome fromList = Run(s, listed.filter, legacy, threads, listed.lister);
+        for (const auto& [how, o] : {std::pair{"index", &withIndex}, std::pair{"kept index", &fromList}}) {
+          EXPECT_TRUE(SameRows(plain.rows, o->rows) && plain.searched == o->searched && plain.matched == o->matched &&
+                      plain.matches == o->matches && plain.notSearched == o->notSearched)
+              << when << ", " << s.pattern << " on " << threads << " threads\n  plain: " << Listed(plain) << "\n  "
+              << how << ": " << Listed(*o);
+        }
       }
     }
     return vouched;
@@ -211,7 +224,10 @@ class IndexRows : public ::testing::Test {
   fixture::TempFolder cache_;
   MainGlobals globals_;
   WatchedFiles* watched_ = nullptr;  // the searches' watch, if any
+  WatchedFiles* keptWatched_ = nullptr;  // the kept index's, beside it
+  KeptIndex kept_;
   int64_t unlooked_ = 0;  // files vouched for without a stat, over the searches so far
+  int64_t keptUnlooked_ = 0;
 };
 
 }  // namespace gleaner::index_rows

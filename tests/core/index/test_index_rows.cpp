@@ -2,7 +2,9 @@
 // search with the index gives the rows, counts and unreadable files of the
 // same search without it, right after indexing, after each kind of change
 // to the tree, and with the database damaged in each way a disk can.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,23 @@ TEST_F(IndexRows, RowsEqualPlainSearchAfterIndexingAndEachChange) {
 
   fs::rename(tree_.Path("words.txt"), tree_.Path("sub/renamed.txt"));
   ExpectSameRows("after a rename");
+
+  // The folder's own mtime put back: only its ctime tells the listing changed.
+  struct stat folder;
+  ASSERT_EQ(stat(tree_.Path("sub").c_str(), &folder), 0);
+  tree_.Write("sub/quiet.txt", "a quiet needle, hello world\n");
+  const timespec times[2] = {folder.st_atim, folder.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("sub").c_str(), times, 0), 0);
+  ExpectSameRows("after an addition to a folder whose mtime was put back");
+
+  tree_.Write("made/er/x.txt", "a made needle, colour\n");
+  fs::rename(tree_.Path("deep"), tree_.Path("old-deep"));
+  fs::rename(tree_.Path("made"), tree_.Path("deep"));
+  ExpectSameRows("after a folder was replaced by a rename");
+
+  fs::remove(tree_.Path("a.txt"));
+  tree_.Write("a.txt/inner.txt", "hello world inside, needle\n");
+  ExpectSameRows("after a file turned into a folder");
 
   ExpectSameRows("with no legacy code page", "");
   ExpectSameRows("with another legacy code page", "ISO-8859-2");

@@ -32,11 +32,21 @@ class WatchedIndexRows : public IndexRows {
     TreeWatch* raw = watch.get();
     state_ = std::make_unique<WatchedFiles>(std::move(watch));
     watched_ = state_.get();
+    keptWatch_ = TreeWatch::Start(RealFolder(tree_.Root()), why);
+    EXPECT_NE(keptWatch_, nullptr) << why;
+    TreeWatch* kept = keptWatch_.get();
+    keptState_ = std::make_unique<WatchedFiles>(std::move(keptWatch_));
+    keptWatched_ = keptState_.get();
+    keptRaw_ = kept;
     return raw;
   }
-  // The files vouched for without a stat by the searches since the last call.
+  // The files vouched for without a stat by the searches since the last
+  // call, through the filter's marks and through the kept index.
   int64_t Unlooked() { return std::exchange(unlooked_, 0); }
-  std::unique_ptr<WatchedFiles> state_;
+  int64_t KeptUnlooked() { return std::exchange(keptUnlooked_, 0); }
+  std::unique_ptr<WatchedFiles> state_, keptState_;
+  std::unique_ptr<TreeWatch> keptWatch_;
+  TreeWatch* keptRaw_ = nullptr;
 };
 
 TEST_F(WatchedIndexRows, RowsEqualPlainSearchAfterEachChangeTheWatchSees) {
@@ -46,8 +56,10 @@ TEST_F(WatchedIndexRows, RowsEqualPlainSearchAfterEachChangeTheWatchSees) {
   // The first search looks at every file; the later ones trust the marks.
   ExpectSameRows("right after indexing");
   EXPECT_GT(Unlooked(), 50);
+  EXPECT_GT(KeptUnlooked(), 50);
   ExpectSameRows("with nothing changed");
   EXPECT_GT(Unlooked(), 50);
+  EXPECT_GT(KeptUnlooked(), 50);
 
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
       {"an append", [&] { tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\nneedle appended\n"); }},
@@ -78,7 +90,9 @@ TEST_F(WatchedIndexRows, RowsEqualPlainSearchAfterEachChangeTheWatchSees) {
     change();
     ExpectSameRows("after " + what);
     EXPECT_GT(Unlooked(), 30) << what;
+    EXPECT_GT(KeptUnlooked(), 30) << what;
     ASSERT_FALSE(state_->broken) << what;
+    ASSERT_FALSE(keptState_->broken) << what;
   }
 }
 
@@ -90,11 +104,15 @@ TEST_F(WatchedIndexRows, ABrokenWatchGivesTheStatWalk) {
   EXPECT_GT(Unlooked(), 50);
 
   // As an overflow of its queue would: the change below is never told.
+  KeptUnlooked();
   watch->ForceBroken();
+  keptRaw_->ForceBroken();
   RewriteKeepingMtime("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
   ExpectSameRows("after a rewrite the broken watch missed");
   EXPECT_TRUE(state_->broken);
+  EXPECT_TRUE(keptState_->broken);
   EXPECT_EQ(Unlooked(), 0);
+  EXPECT_EQ(KeptUnlooked(), 0);
 }
 
 // What the watch tells, path by path, as the filter reads it.

@@ -11,6 +11,7 @@
 
 #include "common/settled_tree.h"
 #include "core/index/index_location.h"
+#include "platform/widgets/DriveComboBox.h"
 #include "ui/folders/Dirlist.h"
 #include "ui/index/IndexJobs.h"
 #include "ui/index/IndexPage.h"
@@ -94,6 +95,19 @@ TEST_F(IndexWindow, TheFolderPopupIndexesTheFolderWithItsProgressInTheStatusLine
   EXPECT_NE(frm->pnlStatus->text().toStdString().find("is indexed"), std::string::npos);
   delete listing;
   EXPECT_EQ(ListIndexes(DefaultIndexCacheFolder()).size(), 1u);
+}
+
+TEST_F(IndexWindow, TheFolderFieldsRightClickMenuIndexesTheFolder) {
+  Write("a.txt", "alpha needle\n");
+  ASSERT_TRUE(frm->Dir1->SetDirectory(tree.path()));
+  ASSERT_EQ(frm->Drive1->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_TRUE(frm->Drive1->actions().contains(frm->IndexThisFolder2));
+  EXPECT_EQ(frm->IndexThisFolder2->text(), QStringLiteral("&Index this folder"));
+  EXPECT_FALSE(frm->IndexThisFolder2->toolTip().isEmpty());
+  frm->IndexThisFolder2->trigger();
+  EXPECT_NE(BuildFinished().find("is indexed: 1 files"), std::string::npos);
+  ASSERT_EQ(ListIndexes(DefaultIndexCacheFolder()).size(), 1u);
+  EXPECT_EQ(ListIndexes(DefaultIndexCacheFolder()).front().folder, RealFolder(tree.path()));
 }
 
 TEST_F(IndexWindow, AnUnreadableIndexGivesAPlainSearchAndIsBuiltAgain) {
