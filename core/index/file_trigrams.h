@@ -29,6 +29,9 @@ inline constexpr uint32_t kFileBinary = 1;
 inline constexpr uint32_t kFileArchiveContent = 2;
 inline constexpr uint32_t kAlwaysSearch = 4;
 inline constexpr uint32_t kLegacyDependent = 8;
+// Read again after the build by an update (index_update.h), its times then
+// settled: the build's 2 s rule does not hold it.
+inline constexpr uint32_t kReadSinceBuild = 16;
 
 inline constexpr size_t kMaxFileTrigrams = size_t{1} << 20;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -79,7 +80,7 @@ class IndexCandidates : public CandidateFilter {
     if (path.compare(0, runPrefix_.size(), runPrefix_) != 0) return std::nullopt;
     const auto at = index_->byPath.find(indexPrefix_ + path.substr(runPrefix_.size()));
     if (at == index_->byPath.end()) {
-      stale_.fetch_add(1, std::memory_order_relaxed);  // new since the index was built
+      Stale(indexPrefix_ + path.substr(runPrefix_.size()));  // new since the index was built
       return std::nullopt;
     }
     if (search_[at->second]) return std::nullopt;
@@ -98,7 +99,7 @@ class IndexCandidates : public CandidateFilter {
     if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
         static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Nanoseconds(st.st_mtim) != f.mtimeNs ||
         Nanoseconds(st.st_ctim) != f.ctimeNs) {
-      stale_.fetch_add(1, std::memory_order_relaxed);
+      Stale(at->first);
       return std::nullopt;
     }
     if (markable) verified_->ids[at->second].store(true, std::memory_order_relaxed);
@@ -106,9 +107,24 @@ class IndexCandidates : public CandidateFilter {
   }
 
   int64_t Stale() const { return stale_.load(); }
+  // The paths of the files met new or changed, relative to the indexed
+  // folder; nothing when there were too many to keep.
+  std::optional<std::vector<std::string>> StalePaths() const {
+    std::lock_guard<std::mutex> lock(staleMutex_);
+    if (stale_.load() > static_cast<int64_t>(kKeptStalePaths)) return std::nullopt;
+    return stalePaths_;
+  }
 
  private:
+  static constexpr size_t kKeptStalePaths = 10000;
+  void Stale(const std::string& relative) const {
+    if (stale_.fetch_add(1, std::memory_order_relaxed) >= static_cast<int64_t>(kKeptStalePaths)) return;
+    std::lock_guard<std::mutex> lock(staleMutex_);
+    stalePaths_.push_back(relative);
+  }
   mutable std::atomic<int64_t> stale_{0};  // files met that are new or changed
+  mutable std::mutex staleMutex_;
+  mutable std::vector<std::string> stalePaths_;
   std::string runPrefix_;    // the run's folder as its walk spells it, with '/'
   std::string indexPrefix_;  // the same folder inside the indexed one
   std::shared_ptr<const IndexFiles> index_;
@@ -226,13 +242,18 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   for (size_t id = 0; id < files.size(); ++id) {
     const IndexedFile& f = files[id];
     if ((f.flags & kAlwaysSearch) || ((f.flags & kLegacyDependent) && !sameDecoding) ||
-        std::max(f.mtimeNs, f.ctimeNs) >= unsettled)
+        (!(f.flags & kReadSinceBuild) && std::max(f.mtimeNs, f.ctimeNs) >= unsettled))
       search[id] = true;
   }
-  for (const auto& [path, id] : index->byPath) {
-    if (path.compare(0, indexPrefix.size(), indexPrefix) != 0) continue;
-    ++out.files;
-    if (search[id]) ++out.candidates;
+  if (indexPrefix.empty()) {
+    out.files = static_cast<int64_t>(files.size());
+    out.candidates = static_cast<int64_t>(std::count(search.begin(), search.end(), true));
+  } else {
+    for (const auto& [path, id] : index->byPath) {
+      if (path.compare(0, indexPrefix.size(), indexPrefix) != 0) continue;
+      ++out.files;
+      if (search[id]) ++out.candidates;
+    }
   }
   if (kept) {
     const std::string relative = indexPrefix.empty() ? std::string() : indexPrefix.substr(0, indexPrefix.size() - 1);
@@ -243,6 +264,7 @@ IndexedSearch OpenIndexedSearch(const std::string& cacheFolder, const std::strin
   auto filter = std::make_shared<IndexCandidates>(std::move(runPrefix), std::move(indexPrefix), index,
                                                   std::move(search), std::move(verified));
   out.staleFiles = [filter] { return filter->Stale(); };
+  out.stalePaths = [filter] { return filter->StalePaths(); };
   out.filter = std::move(filter);
   out.status = "searched with the index: " + GroupedCount(out.candidates) + " candidates of " + GroupedCount(out.files) + " files";
   return out;

@@ -33,7 +33,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/index/folder_changes.h"
 #include "core/search/candidate_filter.h"
@@ -59,6 +61,10 @@ struct IndexedSearch {
   // since the index was built (candidates are read without a look at their
   // stat and are not counted). Unset without a filter.
   std::function<int64_t()> staleFiles;
+  // The same files' paths, relative to the indexed folder, for an update
+  // that reads them alone (index_update.h); nothing when there were too
+  // many to keep (then the index is built again).
+  std::function<std::optional<std::vector<std::string>>()> stalePaths;
 };
 
 // N with a comma between each three digits, as the status says it.

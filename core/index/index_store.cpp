@@ -273,4 +273,25 @@ std::string IndexReader::Postings(uint32_t trigram, std::vector<uint32_t>& ids) 
   return failed;
 }
 
+std::string IndexReader::EachPosting(const std::function<std::string(uint32_t, const void*, size_t)>& each) {
+  if (db_ == nullptr) return "the index is not open";
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT trigram, ids FROM postings ORDER BY trigram", -1, &q, nullptr) != SQLITE_OK)
+    return Fail();
+  int step;
+  std::string stopped;
+  while (stopped.empty() && (step = sqlite3_step(q)) == SQLITE_ROW) {
+    const int64_t trigram = sqlite3_column_int64(q, 0);
+    if (trigram < 0 || trigram > UINT32_MAX) {
+      stopped = "a trigram in it is damaged";
+      break;
+    }
+    stopped = each(static_cast<uint32_t>(trigram), sqlite3_column_blob(q, 1),
+                   static_cast<size_t>(sqlite3_column_bytes(q, 1)));
+  }
+  if (stopped.empty() && step != SQLITE_DONE) stopped = Reason(db_, step);
+  sqlite3_finalize(q);
+  return stopped;
+}
+
 }  // namespace gleaner

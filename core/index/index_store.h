@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class IndexReader {
   std::string LoadFiles(std::vector<IndexedFile>& files);
   // The ids of the files holding TRIGRAM (none: empty).
   std::string Postings(uint32_t trigram, std::vector<uint32_t>& ids);
+  // Every trigram's blob as stored, in ascending order of trigram, until
+  // EACH returns a reason (which is returned).
+  std::string EachPosting(const std::function<std::string(uint32_t, const void*, size_t)>& each);
 
  private:
   std::string Fail();

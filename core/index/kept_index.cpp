@@ -202,8 +202,21 @@ std::string KeptIndex::Load(const std::string& database, IndexReader& reader) {
     files->byPath.emplace(std::move(f.path), static_cast<uint32_t>(id));
     f.path.clear();
   }
-  // Another build: ids of the kept listings mean nothing now.
-  folders_.clear();
+  // An update of the same build keeps its files' ids and adds new ones at
+  // the end: the listings stay, their ids looked up again and every file
+  // looked at once more. Another build's ids mean nothing to them.
+  const bool updated = files_ && files_->meta.startedNs == files->meta.startedNs &&
+                       files_->meta.root == files->meta.root && files_->build.substr(0, files_->build.find('\n')) ==
+                                                                    build.substr(0, build.find('\n'));
+  if (!updated) folders_.clear();
+  for (auto& [relative, folder] : folders_) {
+    for (size_t i = 0; i < folder->names.size(); ++i) {
+      const auto at = files->byPath.find(Join(relative, folder->names[i]));
+      folder->ids[i] = at == files->byPath.end() ? -1 : static_cast<int32_t>(at->second);
+    }
+    folder->lookedUnder = 0;
+    folder->check = true;
+  }
   root_ = reader.Meta().root;
   files_ = std::move(files);
   return {};

@@ -236,14 +236,17 @@ struct FileSearcher::Impl {
   }
 };
 
+bool KnownFileIsRead(const std::string& path, const MatchlessFile& known, const FileSearchOptions& options) {
+  return HasZipExtension(path) || options.searchingZips || IsDocument(path, options) ||
+         (options.searchZip && known.archiveContent);
+}
+
 std::optional<FileResult> KnownFileResult(const std::string& path, const MatchlessFile& known,
                                          const FileSearchOptions& options,
                                          const std::function<void(const std::string&)>& onSearching) {
   FileResult result;
-  const bool zip = HasZipExtension(path);
-  if (zip && !options.searchZip) return result;
-  if (zip || options.searchingZips || IsDocument(path, options) || (options.searchZip && known.archiveContent))
-    return std::nullopt;
+  if (HasZipExtension(path) && !options.searchZip) return result;
+  if (KnownFileIsRead(path, known, options)) return std::nullopt;
   // The same turns, in the same order, as for a file that is read.
   const bool limited = options.limits.Any();
   const auto failsLimit = [&] {

@@ -161,6 +161,9 @@ struct FileAt {
 // candidate_filter.h) without reading it: the same turns, in the same
 // order, as for a file that is read; nothing when it must be read all the
 // same (an archive to look into, a document, a member of an archive).
+// Whether such a file must be read all the same (and KnownFileResult
+// gives nothing): a ".zip" named file with Search Zip files ticked counts.
+bool KnownFileIsRead(const std::string& path, const MatchlessFile& known, const FileSearchOptions& options);
 std::optional<FileResult> KnownFileResult(const std::string& path, const MatchlessFile& known,
                                          const FileSearchOptions& options,
                                          const std::function<void(const std::string&)>& onSearching);

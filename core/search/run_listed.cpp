@@ -37,7 +37,10 @@ void SearchRun::WalkListed(const ListedWalk& walk) {
       for (size_t i = folder.firstFile; i < folder.firstFile + folder.files; ++i) {
         const ListedWalkFile& file = walk.files[i];
         path.assign(folder.path).append(file.name);
-        if (file.known && KnownFileResult(path, *file.known, fileOptions_, nullptr)) continue;
+        // What KnownFileResult answers for is not read.
+        if (file.known && ((HasZipExtension(path) && !fileOptions_.searchZip) ||
+                           !KnownFileIsRead(path, *file.known, fileOptions_)))
+          continue;
         slotOf[i] = paths.size();
         paths.push_back(path);
       }

@@ -668,11 +668,13 @@ void SearchRun::RequestStop() {
 }
 
 void SearchRun::OnSearching(const std::string& path) {
-  const std::string text = " Searching " + path;
+  // One buffer for the run: a string made per file cost a run over a tree
+  // of small files a good part of its time.
+  progressText_.assign(" Searching ").append(path);
   if (hooks_.showProgress) {
-    hooks_.showProgress(text);
+    hooks_.showProgress(progressText_);
   } else {
-    SetStatus(text);
+    SetStatus(progressText_);
   }
   filesSearched_ = SaturatingAdd(filesSearched_, 1);
 }

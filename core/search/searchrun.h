@@ -311,6 +311,7 @@ class SearchRun {
   WalkSkipOptions skipOptions_;
   std::shared_ptr<const WalkRules> walkRules_;  // of the walks under way
   std::shared_ptr<const WalkLister> lister_;     // of the run under way
+  std::string progressText_;                     // " Searching PATH"
   SkippedTally skipped_;
   int32_t filesSearched_ = 0;
   int32_t filesMatched_ = 0;

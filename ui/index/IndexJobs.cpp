@@ -4,6 +4,7 @@
 
 #include "core/index/index_filter.h"
 #include "core/index/index_location.h"
+#include "core/index/index_update.h"
 #include "core/search/searchrun.h"
 #include "ui/index/IndexWatches.h"
 
@@ -34,16 +35,40 @@ IndexJobs::~IndexJobs() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool IndexJobs::Start(const std::string& folder, const std::string& legacyEncoding) {
+bool IndexJobs::Start(const std::string& folder, const std::string& legacyEncoding,
+                      std::optional<std::vector<std::string>> changed) {
   if (running_) return false;
   if (thread_.joinable()) thread_.join();
   running_ = true;
   done_ = false;
   folder_ = folder;
+  readAgain_ = -1;
   progress_ = std::make_unique<IndexBuildProgress>();
   IndexBuildOptions options;
   options.legacyEncoding = legacyEncoding;
-  thread_ = std::thread([this, folder, options, progress = progress_.get()] {
+  thread_ = std::thread([this, folder, options, changed = std::move(changed), progress = progress_.get()] {
+    if (changed) {
+      const IndexUpdateResult updated = UpdateIndex(folder, *changed, options, *progress);
+      if (updated.error.empty()) {
+        result_ = IndexBuildResult{};
+        result_.cancelled = updated.cancelled;
+        result_.database = updated.database;
+        result_.folder = updated.folder;
+        result_.files = updated.files;
+        readAgain_ = updated.read;
+        done_.store(true, std::memory_order_release);
+        return;
+      }
+      if (progress->cancel.load()) {
+        result_ = IndexBuildResult{};
+        result_.cancelled = true;
+        done_.store(true, std::memory_order_release);
+        return;
+      }
+      progress->listed = 0;
+      progress->total = -1;
+      progress->read = 0;
+    }
     result_ = BuildIndex(folder, options, *progress);
     done_.store(true, std::memory_order_release);
   });
@@ -83,7 +108,9 @@ void IndexJobs::Poll() {
   } else if (!result_.error.empty()) {
     sentence = QString::fromLocal8Bit(result_.error.c_str());
   } else {
-    sentence = QStringLiteral("%1 is indexed: %2 files.").arg(folder, Grouped(result_.files));
+    sentence = readAgain_ < 0 ? QStringLiteral("%1 is indexed: %2 files.").arg(folder, Grouped(result_.files))
+                              : QStringLiteral("%1 is indexed: %2 files (%3 read again).")
+                                    .arg(folder, Grouped(result_.files), Grouped(readAgain_));
   }
   if (report_) report_->setText(sentence);
   report_ = nullptr;
@@ -112,13 +139,15 @@ std::string IndexedWindowRun::Begin(SearchRunInput& input) {
   folder_ = indexed.folder;
   legacy_ = input.legacyEncoding;
   staleFiles_ = indexed.staleFiles;
+  stalePaths_ = indexed.stalePaths;
   if (indexed.unreadable && jobs.Start(indexed.folder, input.legacyEncoding)) return indexed.status + "; rebuilding";
   return indexed.status;
 }
 
 std::string IndexedWindowRun::End() const {
   const int64_t stale = staleFiles_ ? staleFiles_() : 0;
-  if (stale == 0 || !IndexJobs::Instance().Start(folder_, legacy_)) return {};
+  if (stale == 0 || !IndexJobs::Instance().Start(folder_, legacy_, stalePaths_ ? stalePaths_() : std::nullopt))
+    return {};
   return "; " + GroupedCount(stale) + (stale == 1 ? " file" : " files") +
          " changed since indexing: bringing the index up to date";
 }

@@ -23,8 +23,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/index/index_build.h"
 
@@ -38,7 +40,11 @@ class IndexJobs : public QObject {
   static IndexJobs& Instance();
   ~IndexJobs() override;
 
-  bool Start(const std::string& folder, const std::string& legacyEncoding);
+  // With CHANGED (paths relative to FOLDER, an indexed folder), only those
+  // files are read again (index_update.h); should that fail, the folder is
+  // indexed whole.
+  bool Start(const std::string& folder, const std::string& legacyEncoding,
+             std::optional<std::vector<std::string>> changed = std::nullopt);
   void Cancel();
   bool Running() const { return running_; }
   // The folder being indexed, as given to Start.
@@ -60,6 +66,7 @@ class IndexJobs : public QObject {
   std::thread thread_;
   std::unique_ptr<IndexBuildProgress> progress_;
   IndexBuildResult result_;
+  int64_t readAgain_ = -1;  // files an update read, -1 after a whole build
   std::atomic<bool> done_{false};
   bool running_ = false;
   std::string folder_;
@@ -70,9 +77,9 @@ class IndexJobs : public QObject {
 // INPUT's candidates and returns the status to show after the summary
 // (empty: no index there), and builds an index that cannot be read again
 // in the background (a watch of the folder, IndexWatches.h, spares the
-// stat of files it saw untouched); End, after the run, adds to that status and builds
-// the index again in the background when the run met files new or changed
-// since it was built.
+// stat of files it saw untouched); End, after the run, adds to that status and
+// reads again in the background the files the run met new or changed since
+// the index was built (the whole folder when they were too many).
 class IndexedWindowRun {
  public:
   std::string Begin(SearchRunInput& input);
@@ -82,6 +89,7 @@ class IndexedWindowRun {
   std::string folder_;
   std::string legacy_;
   std::function<int64_t()> staleFiles_;
+  std::function<std::optional<std::vector<std::string>>()> stalePaths_;
 };
 
 }  // namespace gleaner

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/index/index_update.h"
 #include "tests/core/index/index_rows_fixture.h"
 
 using namespace gleaner;
@@ -61,6 +64,49 @@ TEST_F(IndexRows, RowsEqualPlainSearchAfterIndexingAndEachChange) {
 
   ExpectSameRows("with no legacy code page", "");
   ExpectSameRows("with another legacy code page", "ISO-8859-2");
+}
+
+// The files a search met new or changed are read again alone; afterwards
+// the index vouches for them and the rows are still the plain search's.
+TEST_F(IndexRows, AnUpdateReadsTheChangedFilesAloneAndVouchesForThemAfter) {
+  WaitForSettledTree();
+  ASSERT_EQ(Build().error, "");
+  tree_.Write("a.txt", "hello world\nfoo bar\nnothing here\nneedle appended\n");
+  RewriteKeepingMtime("sub/c.txt", "needle and Colour\nHELLO here\nfood\n");
+  fs::remove(tree_.Path("sub/b.c"));
+  tree_.Write("new/added.txt", "an added needle, pm-runtime\n");
+  WaitForSettledTree();
+
+  const IndexedSearch before = OpenIndexedSearch(CacheFolder(), tree_.Root(), "needle", std::string(kDefaultLegacyEncoding));
+  ASSERT_NE(before.filter, nullptr);
+  Run({"needle"}, before.filter, std::string(kDefaultLegacyEncoding), 3);
+  EXPECT_EQ(before.staleFiles(), 3);
+  const std::optional<std::vector<std::string>> stale = before.stalePaths();
+  ASSERT_TRUE(stale.has_value());
+  std::vector<std::string> sorted = *stale;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"a.txt", "new/added.txt", "sub/c.txt"}));
+
+  IndexBuildOptions options;
+  options.cacheFolder = CacheFolder();
+  options.legacyEncoding = std::string(kDefaultLegacyEncoding);
+  IndexBuildProgress progress;
+  const IndexUpdateResult updated = UpdateIndex(tree_.Root(), *stale, options, progress);
+  ASSERT_EQ(updated.error, "");
+  EXPECT_EQ(updated.read, 3);
+  ExpectSameRows("after an update");
+
+  const IndexedSearch after = OpenIndexedSearch(CacheFolder(), tree_.Root(), "needle", std::string(kDefaultLegacyEncoding));
+  ASSERT_NE(after.filter, nullptr);
+  Run({"needle"}, after.filter, std::string(kDefaultLegacyEncoding), 3);
+  EXPECT_EQ(after.staleFiles(), 0);
+  // Read again, the changed files are candidates by what they hold now.
+  const IndexedSearch absent = OpenIndexedSearch(CacheFolder(), tree_.Root(), "zzqqzz", std::string(kDefaultLegacyEncoding));
+  EXPECT_EQ(absent.candidates, 0);
+
+  // An index read with another decoding is not updated: it is built again.
+  const IndexUpdateResult refused = UpdateIndex(tree_.Root(), {"a.txt"}, IndexBuildOptions{CacheFolder(), "", 0}, progress);
+  EXPECT_NE(refused.error.find("another decoding"), std::string::npos) << refused.error;
 }
 
 TEST_F(IndexRows, ADamagedLockedOrOlderDatabaseGivesAPlainSearch) {
