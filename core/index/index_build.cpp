@@ -21,12 +21,6 @@
 namespace gleaner {
 namespace {
 
-int64_t NowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return Nanoseconds(t);
-}
-
 // One thread's postings: per trigram the ids it read, ascending, as
 // varint deltas from the last one.
 struct Posting {
@@ -64,12 +58,7 @@ void ReadFiles(const std::string& root, std::vector<IndexedFile>& files, const s
       continue;
     }
     // Taken before the read: a change while it is read shows in the times.
-    file.device = static_cast<uint64_t>(st.st_dev);
-    file.inode = static_cast<uint64_t>(st.st_ino);
-    file.size = static_cast<int64_t>(st.st_size);
-    file.mtimeNs = Nanoseconds(st.st_mtim);
-    file.ctimeNs = Nanoseconds(st.st_ctim);
-    file.mode = st.st_mode;
+    SetStat(file, st);
     FileTrigramsResult read = reader.Read(fd, st, legacy);
     close(fd);
     file.flags = read.flags;

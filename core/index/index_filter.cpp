@@ -24,8 +24,6 @@
 namespace gleaner {
 namespace {
 
-constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
-
 // The files holding a match may be among; ids ascending.
 class QueryEvaluator {
  public:
@@ -59,13 +57,6 @@ class QueryEvaluator {
   IndexReader& reader_;
 };
 
-// A stat's whole seconds of a time in nanoseconds (rounded down, as
-// tv_sec is for times before 1970 too).
-int64_t FloorSeconds(int64_t ns) {
-  const int64_t s = ns / 1000000000;
-  return ns % 1000000000 < 0 ? s - 1 : s;
-}
-
 class IndexCandidates : public CandidateFilter {
  public:
   IndexCandidates(std::string runPrefix, std::string indexPrefix, std::shared_ptr<const IndexFiles> index,
@@ -96,9 +87,7 @@ class IndexCandidates : public CandidateFilter {
     if (fstatat(dirFd, name, &st, verified_ ? AT_SYMLINK_NOFOLLOW : 0) != 0) return std::nullopt;
     const bool markable = verified_ && S_ISREG(st.st_mode) && st.st_nlink == 1;
     if (verified_ && !markable && fstatat(dirFd, name, &st, 0) != 0) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_dev) != f.device || static_cast<uint64_t>(st.st_ino) != f.inode ||
-        static_cast<int64_t>(st.st_size) != f.size || st.st_mode != f.mode || Nanoseconds(st.st_mtim) != f.mtimeNs ||
-        Nanoseconds(st.st_ctim) != f.ctimeNs) {
+    if (!SameStat(st, f)) {
       Stale(at->first);
       return std::nullopt;
     }

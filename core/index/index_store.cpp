@@ -1,6 +1,9 @@
 #include "core/index/index_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <ctime>
 
 #include "core/index/varint.h"
 
@@ -55,6 +58,27 @@ bool GetFile(const unsigned char*& p, const unsigned char* end, IndexedFile& f) 
 }
 
 }  // namespace
+
+int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return Nanoseconds(t);
+}
+
+void SetStat(IndexedFile& file, const struct stat& st) {
+  file.device = static_cast<uint64_t>(st.st_dev);
+  file.inode = static_cast<uint64_t>(st.st_ino);
+  file.size = static_cast<int64_t>(st.st_size);
+  file.mtimeNs = Nanoseconds(st.st_mtim);
+  file.ctimeNs = Nanoseconds(st.st_ctim);
+  file.mode = st.st_mode;
+}
+
+bool SameStat(const struct stat& st, const IndexedFile& f) {
+  return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode &&
+         static_cast<int64_t>(st.st_size) == f.size && st.st_mode == f.mode && Nanoseconds(st.st_mtim) == f.mtimeNs &&
+         Nanoseconds(st.st_ctim) == f.ctimeNs;
+}
 
 void EncodeIds(const std::vector<uint32_t>& ids, std::string& out) {
   uint32_t previous = 0;

@@ -20,6 +20,8 @@
 // Nothing is thrown. Thread safety: one object per thread.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -48,6 +50,21 @@ struct IndexedFile {
 
 // A stat time as the index keeps it.
 inline int64_t Nanoseconds(const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; }
+// Whole seconds of such a time (rounded down, as tv_sec is before 1970 too).
+inline int64_t FloorSeconds(int64_t ns) {
+  const int64_t s = ns / 1000000000;
+  return ns % 1000000000 < 0 ? s - 1 : s;
+}
+// A file or folder whose times lie this close to a read of it may change
+// again within the same timestamp: it is not trusted by its stat.
+inline constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
+// The wall clock, as stat times are kept.
+int64_t NowNs();
+
+// FILE takes what ST says of it (device, inode, size, times, mode); Same
+// tells whether ST is still what FILE holds.
+void SetStat(IndexedFile& file, const struct stat& st);
+bool SameStat(const struct stat& st, const IndexedFile& file);
 
 struct IndexMeta {
   std::string root;      // the folder, as its real path

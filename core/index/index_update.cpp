@@ -15,18 +15,6 @@
 #include "core/index/index_store.h"
 
 namespace gleaner {
-namespace {
-
-constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
-
-int64_t NowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return Nanoseconds(t);
-}
-
-}  // namespace
-
 IndexUpdateResult UpdateIndex(const std::string& folder, const std::vector<std::string>& changed,
                               const IndexBuildOptions& options, IndexBuildProgress& progress) {
   IndexUpdateResult result;
@@ -73,12 +61,7 @@ IndexUpdateResult UpdateIndex(const std::string& folder, const std::vector<std::
     const bool settled = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)) < readStart - kUnsettledNs;
     IndexedFile f;
     f.path = path;
-    f.device = static_cast<uint64_t>(st.st_dev);
-    f.inode = static_cast<uint64_t>(st.st_ino);
-    f.size = static_cast<int64_t>(st.st_size);
-    f.mtimeNs = Nanoseconds(st.st_mtim);
-    f.ctimeNs = Nanoseconds(st.st_ctim);
-    f.mode = st.st_mode;
+    SetStat(f, st);
     FileTrigramsResult read = trigrams.Read(fd, st, options.legacyEncoding);
     close(fd);
     f.flags = read.flags | (settled ? kReadSinceBuild : 0);

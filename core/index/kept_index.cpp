@@ -22,31 +22,12 @@ namespace gleaner {
 
 namespace {
 
-constexpr int64_t kUnsettledNs = int64_t{2} * 1000000000;
-
 enum EntryFlag : uint8_t {
   kLink = 1,       // a link, followed at every look
   kPresent = 2,    // a regular file (or a link to one) at the last look
   kFresh = 4,      // as the index read it at the last look
   kLookAlways = 8,  // a link or a second hard link: no watch vouches for it
 };
-
-int64_t NowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return Nanoseconds(t);
-}
-
-int64_t FloorSeconds(int64_t ns) {
-  const int64_t s = ns / 1000000000;
-  return ns % 1000000000 < 0 ? s - 1 : s;
-}
-
-bool SameAsRead(const struct stat& st, const IndexedFile& f) {
-  return static_cast<uint64_t>(st.st_dev) == f.device && static_cast<uint64_t>(st.st_ino) == f.inode &&
-         static_cast<int64_t>(st.st_size) == f.size && st.st_mode == f.mode && Nanoseconds(st.st_mtim) == f.mtimeNs &&
-         Nanoseconds(st.st_ctim) == f.ctimeNs;
-}
 
 std::string Join(const std::string& parent, std::string_view name) {
   return parent.empty() ? std::string(name) : parent + "/" + std::string(name);
@@ -138,7 +119,7 @@ void LookAtFiles(int fd, const IndexFiles& index, bool onlyAlways, KeptIndex::Fo
     flags |= kPresent;
     if (link || st.st_nlink > 1) flags |= kLookAlways;
     const int32_t id = folder.ids[i];
-    if (id >= 0 && SameAsRead(st, index.files[static_cast<size_t>(id)])) flags |= kFresh;
+    if (id >= 0 && SameStat(st, index.files[static_cast<size_t>(id)])) flags |= kFresh;
   }
 }
 

@@ -81,13 +81,7 @@ void SearchRun::WalkListed(const ListedWalk& walk) {
 
 bool SearchRun::HandleListedFile(const std::string& path, const ListedWalkFile& file, FilesAhead* ahead,
                                  size_t slot) {
-  if (hooks_.processMessagesAtFile) {
-    hooks_.processMessagesAtFile();
-  } else {
-    ProcessMessages();
-  }
-  if (stopRequested_) return false;
-  RefreshFileOptions(ReadOptions());
+  if (!BeforeFile()) return false;
   if (file.known) {
     if (std::optional<FileResult> known = KnownFileResult(path, *file.known, fileOptions_, onSearching_)) {
       TakeResult(path, *known);

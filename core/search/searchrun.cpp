@@ -593,7 +593,7 @@ void SearchRun::OnFileFound(TTreeScanner& scanner) {
   if (!HandleFile(scanner.FileFound(), at, false)) scanner.KeepScanning = false;
 }
 
-bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
+bool SearchRun::BeforeFile() {
   if (hooks_.processMessagesAtFile) {
     hooks_.processMessagesAtFile();
   } else {
@@ -601,6 +601,11 @@ bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
   }
   if (stopRequested_) return false;
   RefreshFileOptions(ReadOptions());
+  return true;
+}
+
+bool SearchRun::HandleFile(const std::string& path, FileAt at, bool listed) {
+  if (!BeforeFile()) return false;
 
   std::optional<FileResult> ahead;
   if (readAhead_) {

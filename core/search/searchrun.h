@@ -270,6 +270,9 @@ class SearchRun {
   void WalkAsListed(const std::string& directory, const std::string& mask);
   // False when the walk is to end (Stop).
   bool HandleFile(const std::string& path, FileAt at, bool listed);
+  // What comes before each file: messages, the stop, the boxes read; false
+  // when the walk is to end.
+  bool BeforeFile();
   // The walks of DIRECTORY with MASKS as the lister gives them (run_listed.cpp);
   // false, having walked nothing, when it gives none.
   bool WalkFromLists(const std::string& directory, const std::vector<std::string>& masks);
