@@ -30,15 +30,19 @@
 
 namespace gleaner {
 
-struct ExportRequest {
+// Where an export goes and how its lines are listed.
+struct ExportDestination {
   std::string target;  // bytes of the path; with outputFd, the name told
   int outputFd = -1;   // when not -1, written here instead of to target
   ExportFormat format = ExportFormat::Csv;
-  ExportSearch search;
-  std::vector<ResultRow> rows;
   // The match list's request with everything but the row's own path, type
   // and size, which are filled in per row.
   MatchListRequest lines;
+};
+
+struct ExportRequest : ExportDestination {
+  ExportSearch search;
+  std::vector<ResultRow> rows;
   // Row I's match lines as the run found them with its count (with `lines`
   // as its request); unset, or null for a row, and that row's file is
   // searched again here.

@@ -43,14 +43,6 @@
 
 namespace gleaner {
 
-struct ExportDestination {
-  std::string target;  // bytes of the path; with outputFd, the name told
-  int outputFd = -1;   // when not -1, written here instead of to target
-  ExportFormat format = ExportFormat::Csv;
-  // The match list's request the run lists every row's lines with.
-  MatchListRequest lines;
-};
-
 class ExportStream {
  public:
   ExportStream() = default;
