@@ -118,7 +118,7 @@ void IndexJobs::Poll() {
   emit Finished(sentence);
 }
 
-std::string IndexedWindowRun::Begin(SearchRunInput& input) {
+std::string IndexedWindowRun::Begin(SearchRunInput& input, bool wholeTree) {
   if (input.listedRun) return {};
   IndexJobs& jobs = IndexJobs::Instance();
   // The watch begins before the index is read, so what changes after its
@@ -126,8 +126,9 @@ std::string IndexedWindowRun::Begin(SearchRunInput& input) {
   const FoundIndex found = IndexFor(DefaultIndexCacheFolder(), input.startDirectory);
   if (found.database.empty()) return {};
   const bool building = jobs.Running() && RealFolder(jobs.Folder()) == found.folder;
-  WatchedFiles* watched = building ? nullptr : IndexWatches::Instance().For(found.folder);
-  KeptIndex* kept = building ? nullptr : &IndexWatches::Instance().Kept(found.folder);
+  const bool keep = !building && wholeTree;
+  WatchedFiles* watched = keep ? IndexWatches::Instance().For(found.folder) : nullptr;
+  KeptIndex* kept = keep ? &IndexWatches::Instance().Kept(found.folder) : nullptr;
   const IndexedSearch indexed = OpenIndexedSearch(DefaultIndexCacheFolder(), input.startDirectory,
                                                   input.searchPattern, input.legacyEncoding, watched, kept);
   if (indexed.folder.empty()) return {};

@@ -79,10 +79,15 @@ class IndexJobs : public QObject {
 // in the background (a watch of the folder, IndexWatches.h, spares the
 // stat of files it saw untouched); End, after the run, adds to that status and
 // reads again in the background the files the run met new or changed since
-// the index was built (the whole folder when they were too many).
+// the index was built (the whole folder when they were too many). With
+// WHOLETREE false (Include subdirectories unticked as the run begins) the
+// kept tree is left as it is: bringing the whole tree up to date would cost
+// more than listing the one folder the run reads, so that folder is walked
+// with the index's word on its files, and the watch's changes wait for the
+// next search of the whole tree.
 class IndexedWindowRun {
  public:
-  std::string Begin(SearchRunInput& input);
+  std::string Begin(SearchRunInput& input, bool wholeTree = true);
   std::string End() const;
 
  private:

@@ -68,7 +68,7 @@ void TfrmMain::cmdSearchClick() {
     keptLines_.Begin(*input.matchLines);
     input.stopListing = keptLines_.Full();
     IndexedWindowRun indexed;
-    const std::string indexStatus = indexed.Begin(input);
+    const std::string indexStatus = indexed.Begin(input, chkInclSub->isChecked());
     result = searchRun_->Execute(input);
     // The summary is a plain search's; the index's word follows it.
     if (!indexStatus.empty())

@@ -15,6 +15,7 @@
 #include "ui/folders/Dirlist.h"
 #include "ui/index/IndexJobs.h"
 #include "ui/index/IndexPage.h"
+#include "ui/index/IndexWatches.h"
 #include "ui/test_search_fixture.h"
 
 namespace gleaner::testing {
@@ -83,6 +84,34 @@ TEST_F(IndexWindow, AFolderIndexedFromPreferencesIsSearchedThroughItAndSeesAChan
   Search("needle", "*.*");
   EXPECT_EQ(Summary().find("index"), std::string::npos) << Summary();
   EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+}
+
+// With Include subdirectories unticked the run reads one folder: the kept
+// tree is not brought up to date for it (a stat of every file below), and
+// the rows are still a plain search's.
+TEST_F(IndexWindow, ASearchOfOneFolderLeavesTheKeptTreeForTheNextSearchOfTheWholeTree) {
+  Write("a.txt", "alpha needle\n");
+  Write("sub/b.txt", "beta needle\n");
+  ASSERT_TRUE(fixture::WaitForSettledTree(tree.path(), cache.path()));
+  IndexPage page([] { return std::string("Windows-1252"); });
+  const IndexPage::FolderChooser old =
+      IndexPage::SetFolderChooser([this](QWidget*) { return std::optional<std::string>(tree.path()); });
+  page.cmdAddIndex->click();
+  EXPECT_NE(BuildFinished().find("is indexed: 2 files"), std::string::npos);
+  IndexPage::SetFolderChooser(old);
+  const KeptIndex& kept = IndexWatches::Instance().Kept(RealFolder(tree.path()));
+
+  frm->chkInclSub->setChecked(false);
+  Search("needle", "*.*");
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt"}));
+  EXPECT_NE(Summary().find("searched with the index"), std::string::npos) << Summary();
+  EXPECT_EQ(kept.Files(), nullptr);
+
+  frm->chkInclSub->setChecked(true);
+  Search("needle", "*.*");
+  EXPECT_EQ(RowPaths(), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+  EXPECT_NE(kept.Files(), nullptr);
+  EXPECT_GT(kept.Listed(), 0);
 }
 
 TEST_F(IndexWindow, TheFolderPopupIndexesTheFolderWithItsProgressInTheStatusLine) {
