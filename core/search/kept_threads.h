@@ -27,8 +27,10 @@
 // Failure: Start throws std::system_error when no thread can be started;
 // the tasks already started go on and Wait still waits for them.
 //
-// Thread safety: groups may be used from any threads at once; one group's
-// Start and Wait come from one thread.
+// Thread safety: groups may be used from any threads at once. A group's
+// Start may come from several threads at once, its own tasks among them
+// (a task started by another task of the group while that one runs is
+// waited for as well); its Wait from one thread.
 #pragma once
 
 #include <condition_variable>

@@ -174,12 +174,15 @@ ReadAhead::ReadAhead(int workers, const FileSearchOptions& options, bool include
   s.keepDirectoryFds = !OwnDescriptorsOffered();
   s.idle.reserve(s.workerCount);
   s.includeSubdirectories = includeSubdirectories;
+  s.steadyCount = std::clamp<size_t>(steadyWorkers, 1, s.workerCount);
+  s.extrasStarted = s.steadyCount;
+  // The walker and one worker now; the others as work appears for them
+  // (readahead_workers.cpp).
+  s.steadyStarted = 1;
+  s.steadyStarting = 1;
   try {
     s.threads.Start([&s] { s.WalkAhead(); });
-    for (size_t index = 0; index < s.workerCount; ++index) {
-      const bool extra = index >= std::max<size_t>(steadyWorkers, 1);
-      s.threads.Start([&s, index, extra] { s.Work(index, extra); });
-    }
+    s.threads.Start([&s] { s.Work(0, false); });
   } catch (...) {
     Stop();
     s.threads.Wait();

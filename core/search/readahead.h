@@ -4,7 +4,10 @@
 // listings in the run's own order (the scanner's order, the same masks).
 // The run still walks, reads the boxes and counts on its thread; at each
 // directory and each file it asks here for what was found ahead. How many
-// workers a run starts is SearchingThreads' (core/files/cpu_count.h).
+// workers a run may have is SearchingThreads' (core/files/cpu_count.h);
+// the walker and one worker start with the read-ahead, the others only as
+// work appears that no idle worker takes (a directory to list, files to
+// search), so a small tree costs a thread or two.
 //
 // Contract:
 //   - Nothing is ever shown from here: the run hands over every directory

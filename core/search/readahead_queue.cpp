@@ -82,22 +82,24 @@ void ReadAhead::State::PopWalksBefore(uint64_t walk) {
 // Takes the work lock.
 void ReadAhead::State::OptionsChanged(const FileSearchOptions& latest) {
   options = latest;
-  std::lock_guard<AdaptiveMutex> work(workMutex);
-  workOptions = latest;
-  walkOptions.reset();
-  std::vector<EntryPtr> redo;
-  for (size_t index = consumed; index < entries.size(); ++index) {
-    Entry& entry = *entries[index];
-    if (entry.kind != EntryKind::File || entry.state.load() != JobState::Done) continue;
-    if (SameSearchOptions(*entry.options, options)) continue;
-    if (!Move(entry.state, JobState::Done, JobState::Pending)) continue;
-    entry.searching = false;
-    ++counts.searchedAgain;
-    redo.push_back(entries[index]);
-  }
   std::vector<uint32_t> wake;
-  OfferLocked(redo, true, wake);
-  WakeWorkers(wake);  // under the lock, but rare: only when the options changed
+  {
+    std::lock_guard<AdaptiveMutex> work(workMutex);
+    workOptions = latest;
+    walkOptions.reset();
+    std::vector<EntryPtr> redo;
+    for (size_t index = consumed; index < entries.size(); ++index) {
+      Entry& entry = *entries[index];
+      if (entry.kind != EntryKind::File || entry.state.load() != JobState::Done) continue;
+      if (SameSearchOptions(*entry.options, options)) continue;
+      if (!Move(entry.state, JobState::Done, JobState::Pending)) continue;
+      entry.searching = false;
+      ++counts.searchedAgain;
+      redo.push_back(entries[index]);
+    }
+    OfferLocked(redo, true, wake);
+  }
+  WakeWorkers(wake);  // under the queue's lock, but rare: only when the options changed
 }
 
 }  // namespace gleaner

@@ -73,6 +73,9 @@ namespace gleaner::readahead_internal {
 // Directories listed ahead of the walker, at most.
 constexpr size_t kListingsAhead = 512;
 
+// In a list of workers to wake: a worker not started yet, to be started.
+constexpr uint32_t kStartWorker = uint32_t{1} << 31;
+
 enum class EntryKind { Directory, File, WalkEnd };
 
 enum class JobState {
@@ -170,6 +173,17 @@ struct ReadAhead::State {
   std::vector<uint32_t> idle;
   std::unique_ptr<Sleeper[]> sleepers;
   size_t idleExtras = 0;  // workers beyond the steady ones, waiting for a backlog
+  // Workers are started as work appears for them, not all at the run's
+  // start: a small tree needs one or two, and every thread started costs
+  // the run its start and the address-space changes every other thread
+  // takes part in. Workers below steadyCount are the steady ones; the
+  // counts are of those started (or being started), the indexes handed
+  // out in order.
+  size_t steadyCount = 1;
+  size_t steadyStarted = 0;
+  size_t extrasStarted = 0;      // counted from steadyCount
+  size_t steadyStarting = 0;     // started, not yet at their first look for work
+  bool extraStarting = false;
   int64_t claimedByExtras = 0;
   int64_t mostClaimable = 0;
   std::atomic<int64_t> searchedAsListed{0};  // the walker's count, read by Statistics
@@ -300,8 +314,9 @@ struct ReadAhead::State {
   void OfferLocked(std::vector<EntryPtr>& files, bool atFront, std::vector<uint32_t>& wake);
   void PickIdle(size_t count, std::vector<uint32_t>& wake);
   void WakeWorkers(std::vector<uint32_t>& wake);
+  void StartWorker(size_t index);
   size_t Unclaimed() const { return claimable.size(); }
-  void WakeExtraIfBacklog();
+  void WakeExtraIfBacklog(std::vector<uint32_t>& wake);
   void Claim(std::vector<EntryPtr>& claimed);
   void Steal(size_t self, std::vector<EntryPtr>& claimed);
   void Work(size_t self, bool extra);

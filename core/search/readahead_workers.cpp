@@ -5,11 +5,15 @@
 // publishing its entry's state. A worker lists a directory ahead of the
 // walker first when one is wanted (readahead_listing.cpp). Idle steady
 // workers sleep each on a word of its own, woken after the work lock is
-// let go; the workers beyond the steady ones wait for a backlog.
+// let go; the workers beyond the steady ones wait for a backlog. Workers
+// are started as work appears for them: a steady one when files or
+// directories wait and no idle worker is left to take them, one beyond
+// the steady ones at a time while the backlog lasts.
 #include "core/search/readahead_state.h"
 
 #include <algorithm>
 #include <iterator>
+#include <system_error>
 
 #include "core/files/own_descriptors.h"
 #include "core/threads/futex.h"
@@ -90,11 +94,14 @@ void ReadAhead::State::OfferLocked(std::vector<EntryPtr>& files, bool atFront, s
   // directory would have most of them find nothing and sleep again.
   PickIdle((files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4), wake);
   files.clear();
-  WakeExtraIfBacklog();
+  WakeExtraIfBacklog(wake);
 }
 
 // With the work lock: up to COUNT idle workers, most recently idle first,
-// are told to wake and added to WAKE.
+// are told to wake and added to WAKE. What is left beyond them is first
+// for the steady workers being started, which look for work before they
+// sleep, then for steady workers not started yet, added to WAKE to be
+// started.
 void ReadAhead::State::PickIdle(size_t count, std::vector<uint32_t>& wake) {
   for (; count > 0 && !idle.empty(); --count) {
     const uint32_t worker = idle.back();
@@ -102,19 +109,55 @@ void ReadAhead::State::PickIdle(size_t count, std::vector<uint32_t>& wake) {
     sleepers[worker].Set();
     wake.push_back(worker);
   }
+  count -= std::min(count, steadyStarting);
+  for (; count > 0 && steadyStarted < steadyCount && !workStop; --count) {
+    ++steadyStarting;
+    wake.push_back(kStartWorker | static_cast<uint32_t>(steadyStarted++));
+  }
 }
 
 // Without the work lock: a wake-up is a system call, and made under the
-// lock it kept every other worker waiting for the lock that long.
+// lock it kept every other worker waiting for the lock that long; a start
+// is several, and takes the lock itself when it fails.
 void ReadAhead::State::WakeWorkers(std::vector<uint32_t>& wake) {
-  for (const uint32_t worker : wake) sleepers[worker].Wake();
+  for (const uint32_t worker : wake) {
+    if ((worker & kStartWorker) != 0) {
+      StartWorker(worker & ~kStartWorker);
+    } else {
+      sleepers[worker].Wake();
+    }
+  }
   wake.clear();
 }
 
-// One extra worker at a time; each that finds the backlog still there
-// wakes the next. Called with the work lock held.
-void ReadAhead::State::WakeExtraIfBacklog() {
-  if (idleExtras > 0 && Unclaimed() >= kBacklog) extrasWake.notify_one();
+// Without the work lock: worker INDEX, handed out by PickIdle or
+// WakeExtraIfBacklog, begins. When no thread can be had the workers there
+// are go on, and the run searches what none of them comes to.
+void ReadAhead::State::StartWorker(size_t index) {
+  const bool extra = index >= steadyCount;
+  try {
+    threads.Start([this, index, extra] { Work(index, extra); });
+  } catch (const std::system_error&) {
+    std::lock_guard<AdaptiveMutex> lock(workMutex);
+    if (extra) {
+      extraStarting = false;
+    } else {
+      --steadyStarting;
+    }
+  }
+}
+
+// One extra worker at a time, started when none waits; each that finds
+// the backlog still there wakes (or starts) the next. Called with the work
+// lock held; a worker to start is added to WAKE.
+void ReadAhead::State::WakeExtraIfBacklog(std::vector<uint32_t>& wake) {
+  if (Unclaimed() < kBacklog) return;
+  if (idleExtras > 0) {
+    extrasWake.notify_one();
+  } else if (!extraStarting && extrasStarted < workerCount && !workStop) {
+    extraStarting = true;
+    wake.push_back(kStartWorker | static_cast<uint32_t>(extrasStarted++));
+  }
 }
 
 // Called with the work lock held: claims up to kClaimBatch pending files,
@@ -167,6 +210,11 @@ void ReadAhead::State::Work(size_t self, bool extra) {
   ListingPtr toList;
   std::vector<uint32_t> wake;
   std::unique_lock<AdaptiveMutex> lock(workMutex);
+  if (extra) {
+    extraStarting = false;
+  } else {
+    --steadyStarting;
+  }
   const auto foundWork = [&] {
     if (workStop) return true;
     // Listing first, up to the bound of what is listed ahead: a listing
@@ -189,7 +237,7 @@ void ReadAhead::State::Work(size_t self, bool extra) {
       ++idleExtras;
       extrasWake.wait(lock, foundWork);
       --idleExtras;
-      if (!workStop) WakeExtraIfBacklog();
+      if (!workStop) WakeExtraIfBacklog(wake);
     } else {
       while (!foundWork()) {
         Sleeper& sleeper = sleepers[self];
@@ -217,6 +265,7 @@ void ReadAhead::State::Work(size_t self, bool extra) {
       continue;
     }
     lock.unlock();
+    WakeWorkers(wake);
     // Read without the lock; changed only under it, by this thread.
     for (const EntryPtr& entry : claimed) {
       if (!stopNow.load()) Search(searcher, folders, *entry);

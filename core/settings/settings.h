@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/encoding/legacy_encodings.h"
+#include "core/settings/editor_setting.h"
 
 namespace gleaner {
 
@@ -24,7 +25,7 @@ struct Settings {
   int MaxMatchLen = 300;  // longest matched text that still counts as a match
   int MaxMatches = 500;   // most matches listed for one file
   bool ShowHint = true;   // the application's tool-tip switch
-  std::string Editor = DefaultEditor();
+  EditorSetting Editor;  // looked up along the search path only when read
   std::string MatchFontName = "Fixedsys";
   int MatchFontSize = 11;
   std::string ViewerFontName = "Fixedsys";

@@ -120,7 +120,12 @@ LoadedSettings ReadSettings(const RegKey* key) {
   s.MatchFontName = StringOrDefault(key, "MatchFontName", defaults.MatchFontName, errors);
   s.ViewerFontName = StringOrDefault(key, "ViewerFontName", defaults.ViewerFontName, errors);
   s.PrintFontName = StringOrDefault(key, "PrintFontName", defaults.PrintFontName, errors);
-  s.Editor = StringOrDefault(key, "Editor", defaults.Editor, errors);
+  // Left the default, which is looked up only when read, unless one is stored.
+  if (key != nullptr) {
+    StringRead editor = ReadString(*key, "Editor");
+    if (editor.error) errors.push_back(*editor.error);
+    if (!editor.text.empty()) s.Editor = std::move(editor.text);
+  }
   s.LegacyTextEncoding = StoredLegacyEncoding(key, errors);
   loaded.ExtractPassword =
       StringOrDefault(key, kExtractPasswordValue, kDefaultExtractPassword, errors);

@@ -95,5 +95,23 @@ TEST_F(EditorCheckTest, DefaultEditorIsADesktopEditorOnThePathElseTheOpener) {
   EXPECT_EQ(DefaultEditor(), "kate");
 }
 
+// The settings' Editor is the default one as the path holds it when it is
+// read, not when the settings were made; a stored text stays as it is.
+TEST_F(EditorCheckTest, TheDefaultEditorSettingIsLookedUpWhenRead) {
+  const Settings made = [&] {
+    PathVariable path(folder_.Path("bin"));
+    return Settings{};
+  }();
+  Settings stored;
+  stored.Editor = "myedit --wait";
+  MakeProgram("bin/kate");
+  PathVariable path(folder_.Path("bin"));
+  EXPECT_EQ(made.Editor.Value(), "kate");
+  EXPECT_EQ(stored.Editor.Value(), "myedit --wait");
+  EXPECT_EQ(made, Settings{});
+  EXPECT_EQ(made.Editor, EditorSetting("kate"));  // as a stored "kate" would read
+  EXPECT_NE(made, stored);
+}
+
 }  // namespace
 }  // namespace gleaner

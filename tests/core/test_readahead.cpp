@@ -940,7 +940,7 @@ TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsGoBackToWaiting) {
   {
     ReadAhead ahead(4, options_, true);
     const KeptThreadCount running = KeptThreads();
-    EXPECT_EQ(running.kept - running.idle, 5u);  // the walker and four workers
+    EXPECT_EQ(running.kept - running.idle, 2u);  // the walker and one worker; no work for others yet
     ahead.Plan({Walk()});
     ahead.BeginWalk(Walk());
     ahead.Stop();
@@ -949,6 +949,57 @@ TEST_F(ReadAheadSeam, AfterStopNothingIsHandedOutAndTheThreadsGoBackToWaiting) {
     ahead.Stop();
   }
   threadsBefore.ExpectSettled();
+}
+
+// Searching threads at a task: the read-ahead's walker and the workers it
+// started (a started worker waits for work inside its task).
+size_t BusyThreads() {
+  const KeptThreadCount now = KeptThreads();
+  return now.kept - now.idle;
+}
+
+// Workers start as work appears that no idle worker takes, up to the
+// count and no further, and those beyond the steady ones only for a
+// backlog: a small folder is searched by the one worker there is, a
+// folder of many subfolders gets them all. Counted once the run entered
+// the top folder, by when the walker listed it and handed its
+// subfolders out.
+TEST(ReadAheadWorkers, StartAsWorkAppearsForThemAndNeverBeyondTheirCount) {
+  struct Case {
+    const char* what;
+    int files;
+    int subfolders;
+    int workers;
+    size_t steady;
+    size_t busy;  // the walker and the workers started
+  } const cases[] = {
+      {"two files", 2, 0, 8, ReadAhead::kDefaultSteadyWorkers, 2},
+      {"forty subfolders", 0, 40, 8, ReadAhead::kDefaultSteadyWorkers, 9},
+      {"forty subfolders, two workers", 0, 40, 2, ReadAhead::kDefaultSteadyWorkers, 3},
+      {"forty subfolders, one steady worker", 0, 40, 8, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tree;
+    for (int index = 0; index < c.files; ++index) tree.Write("f" + std::to_string(index) + ".txt", "abc\n");
+    for (int index = 0; index < c.subfolders; ++index) tree.Write("d" + std::to_string(index) + "/f.txt", "abc\n");
+    FileSearchOptions options;
+    options.pattern = "abc";
+    const ReadAheadWalk walk{tree.Root(), "*.*", false, ""};
+    const ThreadsBefore threadsBefore;
+    {
+      ReadAhead ahead(c.workers, options, true, ReadAhead::kDefaultFilesAhead, c.steady);
+      EXPECT_EQ(BusyThreads(), 2u);
+      ahead.Plan({walk});
+      ahead.BeginWalk(walk);
+      ahead.EnterDirectory(tree.Root(), true, nullptr);
+      for (int index = 0; index < c.files; ++index) {
+        ahead.Take(tree.Path("f" + std::to_string(index) + ".txt"), options, nullptr, nullptr);
+      }
+      EXPECT_EQ(BusyThreads(), c.busy);
+    }
+    threadsBefore.ExpectSettled();
+  }
 }
 
 TEST_F(ReadAheadSeam, StopCutsAWorkerShortInAHugeBinaryFileWhileTheRunStaysLive) {
