@@ -1,18 +1,49 @@
 #include "core/files/cgroup_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace gleaner {
 
+namespace {
+
+// Far beyond any mount table or limit file; what is past it is left unread.
+constexpr size_t kSmallFileLimit = size_t{64} << 20;
+
+// Calls TAKE with every line of TEXT, without its line feed.
+template <class Take>
+void ForEachLine(std::string_view text, Take take) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    take(text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+// Read straight from the descriptor: a stream's set-up (its locale and
+// buffers) cost more than the reads, and every search start reads these.
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char block[4096];
+  bool failed = false;
+  while (text.size() < kSmallFileLimit) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    failed = got < 0;
+    if (got <= 0) break;
+    text.append(block, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  if (failed) return std::nullopt;
   return text;
 }
 
@@ -55,38 +86,38 @@ bool ListHas(std::string_view commaList, std::string_view item) {
 
 std::vector<CgroupHierarchy> CgroupHierarchies(const std::string& mountinfo, std::string_view controller) {
   std::vector<CgroupHierarchy> found;
-  std::istringstream lines(mountinfo);
-  for (std::string line; std::getline(lines, line);) {
+  ForEachLine(mountinfo, [&](std::string_view line) {
     // id parent dev root mountpoint options [optional...] - fstype source superoptions
     const std::vector<std::string_view> fields = Fields(line, ' ');
     const auto dash = std::find(fields.begin(), fields.end(), "-");
-    if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) continue;
+    if (fields.size() < 5 || dash == fields.end() || fields.end() - dash < 4) return;
     const std::string_view type = dash[1];
     const std::string_view superOptions = dash[3];
     CgroupHierarchy hierarchy;
     if (type == "cgroup2") {
       hierarchy.unified = true;
     } else if (type != "cgroup" || !ListHas(superOptions, controller)) {
-      continue;
+      return;
     }
     hierarchy.hierarchyRoot = std::string(fields[3]);
     hierarchy.mountPoint = std::string(fields[4]);
     found.push_back(std::move(hierarchy));
-  }
+  });
   return found;
 }
 
 std::optional<std::string> CgroupOf(const std::string& procCgroup, bool unified, std::string_view controller) {
-  std::istringstream lines(procCgroup);
-  for (std::string line; std::getline(lines, line);) {
+  std::optional<std::string> group;
+  ForEachLine(procCgroup, [&](std::string_view line) {
+    if (group) return;
     const size_t first = line.find(':');
-    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string_view controllers = std::string_view(line).substr(first + 1, second - first - 1);
-    const bool isUnified = line.compare(0, first, "0") == 0 && controllers.empty();
-    if (unified ? isUnified : ListHas(controllers, controller)) return line.substr(second + 1);
-  }
-  return std::nullopt;
+    const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) return;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const bool isUnified = line.substr(0, first) == "0" && controllers.empty();
+    if (unified ? isUnified : ListHas(controllers, controller)) group = std::string(line.substr(second + 1));
+  });
+  return group;
 }
 
 void ForEachCgroupFolder(const std::string& root, const CgroupHierarchy& hierarchy, const std::string& group,
