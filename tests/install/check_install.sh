@@ -20,6 +20,7 @@ mkdir -m 700 "$work/runtime"
 expected="bin/gleaner
 lib/gleaner/gleaner-pdf-reader
 lib/gleaner/libgleaner-archive.so
+lib/gleaner/libgleaner-sqlite.so
 lib/gleaner/libgleaner-window.so
 lib/gleaner/libgleaner-zip.so
 share/applications/gleaner.desktop
@@ -34,11 +35,12 @@ found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 $found"
 [ -x "$prefix/bin/gleaner" ] || fail "the program is not executable"
 
-# Libzip and libarchive are loaded with their modules when first needed,
-# not at every start, and poppler only ever in the PDF reader's process: the
-# program does not need them, each module (and the reader) needs its own and
-# finds it.
-for pair in libgleaner-zip.so:libzip libgleaner-archive.so:libarchive gleaner-pdf-reader:poppler-cpp; do
+# Libzip, libarchive and SQLite are loaded with their modules when first
+# needed, not at every start, and poppler only ever in the PDF reader's
+# process: the program does not need them, each module (and the reader)
+# needs its own and finds it.
+for pair in libgleaner-zip.so:libzip libgleaner-archive.so:libarchive libgleaner-sqlite.so:libsqlite3 \
+            gleaner-pdf-reader:poppler-cpp; do
   module=${pair%%:*}
   library=${pair#*:}
   ldd "$prefix/bin/gleaner" | grep -q "$library" && fail "the program itself needs $library"
