@@ -179,7 +179,12 @@ int RunHeadlessSearch(const CommandLine& line, const HeadlessRowsTaker& takeRows
 
   RunSources sources = LoadSources(line);
   MainGlobals globals;
-  InitMainGlobals(globals);  // without one, archives are told as not unpacked
+  // The private folder is where archives and documents are unpacked; a run
+  // that meets neither makes none (its making and removal, and the look
+  // through the system's temporary folder for those of killed runs, were a
+  // good part of a small tree's search). Without one, archives are told as
+  // not unpacked.
+  InitMainGlobals(globals, line.searchZip || sources.archives.SearchDocuments);
   const DateTimeLocale locale = SystemDateTimeLocale();
   ApplyDateTimeRule(globals, locale);
 

@@ -20,17 +20,20 @@ std::string MakeBinaryChars() {
 
 }  // namespace
 
-bool InitMainGlobals(MainGlobals& globals) {
+bool InitMainGlobals(MainGlobals& globals, bool privateFolder) {
   globals.SortDirection = 1;
   globals.BinaryChars = MakeBinaryChars();
-  // Runs that were killed left their folders; ours is made after, so it is
-  // never a candidate.
-  RemoveAbandonedTempPaths();
-  globals.TempPath = MakePrivateTempPath();
+  globals.TempPath.clear();
+  if (privateFolder) {
+    // Runs that were killed left their folders; ours is made after, so it
+    // is never a candidate.
+    RemoveAbandonedTempPaths();
+    globals.TempPath = MakePrivateTempPath();
+  }
   globals.ZipFiles.clear();
   globals.TempFolders.clear();
   globals.DateTimeFormat.clear();
-  return !globals.TempPath.empty();
+  return !privateFolder || !globals.TempPath.empty();
 }
 
 bool RemovePrivateTempPath(MainGlobals& globals) {

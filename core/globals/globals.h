@@ -40,8 +40,10 @@ struct DateTimeLocale {
 // on Windows it is the user's temporary folder. Before it is made, the
 // private folders of earlier runs whose process has gone are removed
 // (RemoveAbandonedTempPaths). Returns false (TempPath left empty) when that
-// folder cannot be made; the rest is always set.
-bool InitMainGlobals(MainGlobals& globals);
+// folder cannot be made; the rest is always set. Without PRIVATEFOLDER (a
+// run that unpacks nothing) neither is done: TempPath stays empty, and true
+// is returned.
+bool InitMainGlobals(MainGlobals& globals, bool privateFolder = true);
 
 // Removes the private temporary folder made by InitMainGlobals, with all it
 // still holds, and empties TempPath; run when the main window closes, after

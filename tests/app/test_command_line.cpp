@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/StartArguments.h"
 #include "app/finished_program.h"
 #include "core/cli/command_line.h"
@@ -21,12 +24,14 @@ class CommandLineTest : public SearchWindowTest {
  protected:
   // Runs the program with ARGUMENTS and no window system at all: no display,
   // no platform plugin named, so a window made by mistake fails the run.
-  Finished Run(const QStringList& arguments) const {
+  // TEMPORARY, when given, is the system's temporary folder the run sees.
+  Finished Run(const QStringList& arguments, const std::string& temporary = {}) const {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.path()));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(cache.path()));
+    if (!temporary.empty()) environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temporary));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(GLEANER_PROGRAM), arguments);
     return Collect(program);
@@ -150,6 +155,40 @@ TEST_F(CommandLineTest, WhatCouldNotBeSearchedIsToldWrittenAndCountedAsGrepDoes)
   fs::remove(links);
   EXPECT_EQ(Run({Tree(), "--search", "nowhere", "--run", "--export", Out("r.html")}).exitCode, 1);
   EXPECT_EQ(Read(Out("r.html").toStdString()).find("Not searched"), std::string::npos);
+}
+
+// Only a run that may unpack (archives, documents) makes a private folder:
+// one that unpacks nothing leaves the system's temporary folder as it found
+// it, the folder a killed run abandoned there included, while one that
+// unpacks removes that folder before it makes its own, and leaves nothing
+// of its own either.
+TEST_F(CommandLineTest, OnlyARunThatMayUnpackMakesAPrivateFolder) {
+  Write("top.txt", "needle\n");
+  Write("z/member.txt", "needle\n");
+  Zip("z", "../inner.zip member.txt");
+  const struct {
+    const char* what;
+    QStringList options;
+    bool abandonedLeft;
+  } cases[] = {
+      {"a plain search", {}, true},
+      {"a search in archives", {"--zip"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir temporary;
+    const std::string abandoned = temporary.path() + "/gleaner-AbCdEf";
+    fs::create_directory(abandoned);
+    std::ofstream(abandoned + "/gleaner.lock") << "1\n";
+    const Finished finished =
+        Run(QStringList{Tree(), "--search", "needle", "--run", "--export", Out("r.jsonl"), "--no-config"} +
+                c.options,
+            temporary.path());
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_EQ(fs::exists(abandoned), c.abandonedLeft);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temporary.path()), fs::directory_iterator()),
+              c.abandonedLeft ? 1 : 0);
+  }
 }
 
 TEST_F(CommandLineTest, TheExportsOwnTargetInTheTreeIsNotSearched) {
