@@ -312,7 +312,7 @@ struct ReadAhead::State {
   void AssignOptions(Entry& entry);
   void Offer(std::vector<EntryPtr>& files, std::vector<uint32_t>& wake);
   void OfferLocked(std::vector<EntryPtr>& files, bool atFront, std::vector<uint32_t>& wake);
-  void PickIdle(size_t count, std::vector<uint32_t>& wake);
+  void PickIdle(size_t count, std::vector<uint32_t>& wake, size_t starts = SIZE_MAX);
   void WakeWorkers(std::vector<uint32_t>& wake);
   void StartWorker(size_t index);
   size_t Unclaimed() const { return claimable.size(); }

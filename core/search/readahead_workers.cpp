@@ -91,26 +91,31 @@ void ReadAhead::State::OfferLocked(std::vector<EntryPtr>& files, bool atFront, s
   }
   mostClaimable = std::max(mostClaimable, static_cast<int64_t>(claimable.size()));
   // One idle worker per few files: waking them all for a small
-  // directory would have most of them find nothing and sleep again.
-  PickIdle((files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4), wake);
+  // directory would have most of them find nothing and sleep again. A
+  // start costs more than the searches of a few small files, so a new
+  // worker is wanted only per claim's worth.
+  PickIdle((files.size() + kClaimBatch / 4 - 1) / (kClaimBatch / 4), wake,
+           (files.size() + kClaimBatch - 1) / kClaimBatch);
   files.clear();
   WakeExtraIfBacklog(wake);
 }
 
 // With the work lock: up to COUNT idle workers, most recently idle first,
-// are told to wake and added to WAKE. What is left beyond them is first
-// for the steady workers being started, which look for work before they
-// sleep, then for steady workers not started yet, added to WAKE to be
-// started.
-void ReadAhead::State::PickIdle(size_t count, std::vector<uint32_t>& wake) {
+// are told to wake and added to WAKE. Of the STARTS workers wanted (COUNT
+// when not given), those woken and the steady ones being started (which
+// look for work before they sleep) are had already; steady workers not
+// started yet are added to WAKE, to be started, for the rest.
+void ReadAhead::State::PickIdle(size_t count, std::vector<uint32_t>& wake, size_t starts) {
+  starts = std::min(starts, count);
   for (; count > 0 && !idle.empty(); --count) {
     const uint32_t worker = idle.back();
     idle.pop_back();
     sleepers[worker].Set();
     wake.push_back(worker);
+    if (starts > 0) --starts;
   }
-  count -= std::min(count, steadyStarting);
-  for (; count > 0 && steadyStarted < steadyCount && !workStop; --count) {
+  starts -= std::min(starts, steadyStarting);
+  for (; starts > 0 && steadyStarted < steadyCount && !workStop; --starts) {
     ++steadyStarting;
     wake.push_back(kStartWorker | static_cast<uint32_t>(steadyStarted++));
   }

@@ -974,6 +974,7 @@ TEST(ReadAheadWorkers, StartAsWorkAppearsForThemAndNeverBeyondTheirCount) {
     size_t busy;  // the walker and the workers started
   } const cases[] = {
       {"two files", 2, 0, 8, ReadAhead::kDefaultSteadyWorkers, 2},
+      {"ten files", 10, 0, 8, ReadAhead::kDefaultSteadyWorkers, 2},  // fewer than a claim's worth
       {"forty subfolders", 0, 40, 8, ReadAhead::kDefaultSteadyWorkers, 9},
       {"forty subfolders, two workers", 0, 40, 2, ReadAhead::kDefaultSteadyWorkers, 3},
       {"forty subfolders, one steady worker", 0, 40, 8, 1, 2},
