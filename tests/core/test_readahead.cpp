@@ -372,7 +372,7 @@ size_t Entries(const char* folder) {
 // the searching threads kept since.
 class ThreadsBefore {
  public:
-  ThreadsBefore() : threads_(Entries("/proc/self/task")), kept_(KeptThreads().kept) {}
+  ThreadsBefore() : threads_(ThreadsOnceOneHasStarted()), kept_(KeptThreads().kept) {}
 
   void ExpectSettled() const {
     const KeptThreadCount now = KeptThreads();
@@ -383,6 +383,14 @@ class ThreadsBefore {
   size_t Added() const { return KeptThreads().kept - kept_; }
 
  private:
+  // A sanitizer's runtime starts a thread of its own when the process
+  // first starts one; started before the count, it is not taken for a
+  // searching thread left behind.
+  static size_t ThreadsOnceOneHasStarted() {
+    std::thread([] {}).join();
+    return Entries("/proc/self/task");
+  }
+
   size_t threads_;
   size_t kept_;
 };
