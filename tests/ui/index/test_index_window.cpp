@@ -43,6 +43,14 @@ class IndexWindow : public SearchWindowTest {
     return finished.takeFirst().at(0).toString().toStdString();
   }
 
+  // Adds the test's tree on PAGE as a user does, through Add and its folder chooser.
+  void AddTreeOnThePage(IndexPage& page) {
+    const IndexPage::FolderChooser old =
+        IndexPage::SetFolderChooser([this](QWidget*) { return std::optional<std::string>(tree.path()); });
+    page.cmdAddIndex->click();
+    IndexPage::SetFolderChooser(old);
+  }
+
   TempDir cache;
 
  private:
@@ -54,11 +62,8 @@ TEST_F(IndexWindow, AFolderIndexedFromPreferencesIsSearchedThroughItAndSeesAChan
   Write("sub/b.txt", "beta\n");
   ASSERT_TRUE(fixture::WaitForSettledTree(tree.path(), cache.path()));
   IndexPage page([] { return std::string("Windows-1252"); });
-  const IndexPage::FolderChooser old =
-      IndexPage::SetFolderChooser([this](QWidget*) { return std::optional<std::string>(tree.path()); });
-  page.cmdAddIndex->click();
+  AddTreeOnThePage(page);
   EXPECT_NE(BuildFinished().find("is indexed: 2 files"), std::string::npos);
-  IndexPage::SetFolderChooser(old);
   ASSERT_EQ(page.lstIndexes->topLevelItemCount(), 1);
   EXPECT_EQ(page.lstIndexes->topLevelItem(0)->text(0).toStdString(), RealFolder(tree.path()));
   EXPECT_FALSE(page.lstIndexes->topLevelItem(0)->text(2).isEmpty());
@@ -94,11 +99,8 @@ TEST_F(IndexWindow, ASearchOfOneFolderLeavesTheKeptTreeForTheNextSearchOfTheWhol
   Write("sub/b.txt", "beta needle\n");
   ASSERT_TRUE(fixture::WaitForSettledTree(tree.path(), cache.path()));
   IndexPage page([] { return std::string("Windows-1252"); });
-  const IndexPage::FolderChooser old =
-      IndexPage::SetFolderChooser([this](QWidget*) { return std::optional<std::string>(tree.path()); });
-  page.cmdAddIndex->click();
+  AddTreeOnThePage(page);
   EXPECT_NE(BuildFinished().find("is indexed: 2 files"), std::string::npos);
-  IndexPage::SetFolderChooser(old);
   const KeptIndex& kept = IndexWatches::Instance().Kept(RealFolder(tree.path()));
 
   frm->chkInclSub->setChecked(false);
