@@ -86,6 +86,7 @@ def main():
         check(bool(said), "the second search went through the index: %r" % said)
     finally:
         end_program(program)
+        subprocess.run(["rm", "-rf", work])
     if failures:
         sys.exit("%d check(s) failed" % len(failures))
 
