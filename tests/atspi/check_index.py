@@ -20,7 +20,7 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screen_reader import (centre, check, end_program, failures, find_in, table_rows,  # noqa: E402
+from check_screen_reader import (centre, check, end_program, find_in, run_check, table_rows,  # noqa: E402
                                  text_of, the_app, wait_for)
 
 
@@ -87,9 +87,7 @@ def main():
     finally:
         end_program(program)
         subprocess.run(["rm", "-rf", work])
-    if failures:
-        sys.exit("%d check(s) failed" % len(failures))
 
 
 if __name__ == "__main__":
-    main()
+    run_check(main, "the index through a screen reader: all went as expected")

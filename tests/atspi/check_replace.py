@@ -19,7 +19,7 @@ import tempfile
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_screen_reader import (centre, check, end_program, failures, find_in, pump,  # noqa: E402
+from check_screen_reader import (centre, check, end_program, find_in, pump, run_check,  # noqa: E402
                                  text_of, the_app, wait_for)
 
 
@@ -163,10 +163,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as error:  # the bus or a call failed: a failure, said why
-        check(False, "unexpected %s: %s" % (type(error).__name__, error))
-    if failures:
-        sys.exit(1)
-    print("replace through a screen reader: all went as expected")
+    run_check(main, "replace through a screen reader: all went as expected")

@@ -347,11 +347,17 @@ def main():
         subprocess.run(["rm", "-rf", work])
 
 
-if __name__ == "__main__":
+def run_check(body, passed):
+    """Runs BODY as a check's whole: an exception (the bus or a call failed)
+    is a failure said why; any failure exits 1, else PASSED is printed."""
     try:
-        main()
-    except Exception as error:  # the bus or a call failed: a failure, said why
+        body()
+    except Exception as error:
         check(False, "unexpected %s: %s" % (type(error).__name__, error))
     if failures:
         sys.exit(1)
-    print("screen reader check: all read as expected")
+    print(passed)
+
+
+if __name__ == "__main__":
+    run_check(main, "screen reader check: all read as expected")
